@@ -1,0 +1,23 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+
+// Fills an open archive with realistic data for trials and benchmarks: movements spread over
+// several years with Italian texts, about 60 categories, 500 counterparts, 5 banks, stored
+// operations and due dates. Rows are appended after whatever the archive holds.
+namespace Riempimento {
+
+struct Opzioni {
+    int movimenti = 10000;
+    int anni = 10;
+    QDate fine = QDate::currentDate(); // the last day that gets movements
+    quint32 seme = 1;
+};
+
+struct Risultato {
+    int movimenti = 0, controparti = 0, banche = 0, categorie = 0, operazioni = 0, scadenze = 0;
+};
+
+Risultato riempi(QSqlDatabase db, const Opzioni &opzioni);
+
+} // namespace Riempimento

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+// Everything the program asks the user or hands to the desktop goes through one object,
+// so that the windows build their messages in one place and tests can answer them.
+class Dialoghi {
+public:
+    // Answers of the unsaved-changes prompt ("SI", "NO", "Annulla").
+    enum class Uscita { Salva, NonSalvare, Annulla };
+
+    virtual ~Dialoghi() = default;
+
+    // The notification "Messaggio di notifica" with one "Ok" button (never called with empty text).
+    virtual void notifica(const QString &testo) = 0;
+    // The confirmation "Messaggio di conferma" with "No" and "Si": true only for "Si".
+    virtual bool conferma(const QString &testo) = 0;
+    // The editors' prompt "Salvare prima di uscire?".
+    virtual Uscita confermaUscita() = 0;
+    // The system's plain message box, titled with the application's title, one OK button.
+    virtual void messaggio(const QString &testo) = 0;
+    // The application's standard error report for failures no window catches.
+    virtual void errore(const QString &testo) = 0;
+    // File dialogs: the chosen path, or an empty text when the user cancels.
+    virtual QString fileDaSalvare(const QString &titolo, const QString &cartella,
+                                  const QString &nomeSuggerito, const QString &filtro) = 0;
+    virtual QString fileDaAprire(const QString &titolo, const QString &cartella,
+                                 const QString &filtro) = 0;
+    // The desktop's "open" of a web or mail address.
+    virtual void apriIndirizzo(const QUrl &indirizzo) = 0;
+
+    // The object in use; until the program installs its own, messages go to standard error
+    // and every question is answered "no".
+    static Dialoghi &attivi();
+    static void installa(Dialoghi *dialoghi);
+};

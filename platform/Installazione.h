@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+// The settings of one installation, kept in "contabrio.ini" in the program folder.
+// The build or the installer writes the file; the program only reads it.
+// A missing value reads as the empty text (a missing port as 0).
+class Installazione {
+public:
+    explicit Installazione(const QString &cartellaProgramma);
+
+    QString versione() const { return m_versione; }
+    QString codice() const { return m_codice; }
+    QString passwordDatabase() const { return m_passwordDatabase; }
+    QString postaHost() const { return m_postaHost; }
+    int postaPorta() const { return m_postaPorta; }
+    QString postaUtente() const { return m_postaUtente; }
+    QString postaPassword() const { return m_postaPassword; }
+    QString onlineHost() const { return m_onlineHost; }
+    QString sitoProdotto() const { return m_sitoProdotto; }
+    QString sitoProduttore() const { return m_sitoProduttore; }
+    QString mailProduttore() const { return m_mailProduttore; }
+
+    static QString nomeFile() { return QStringLiteral("contabrio.ini"); }
+
+private:
+    QString m_versione, m_codice, m_passwordDatabase;
+    QString m_postaHost, m_postaUtente, m_postaPassword;
+    int m_postaPorta = 0;
+    QString m_onlineHost, m_sitoProdotto, m_sitoProduttore, m_mailProduttore;
+};

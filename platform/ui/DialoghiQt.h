@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/Dialoghi.h"
+
+// The program's message dialogs, file dialogs and the desktop's "open", on Qt widgets.
+class DialoghiQt : public Dialoghi {
+public:
+    void notifica(const QString &testo) override;
+    bool conferma(const QString &testo) override;
+    Uscita confermaUscita() override;
+    void messaggio(const QString &testo) override;
+    void errore(const QString &testo) override;
+    QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                          const QString &filtro) override;
+    QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
+    void apriIndirizzo(const QUrl &indirizzo) override;
+
+    // Only web and mail addresses are handed to the desktop.
+    static bool indirizzoApribile(const QUrl &indirizzo);
+};

@@ -1,0 +1,37 @@
+#include "storage/Aggiornamento.h"
+#include "startup/Verificatore.h"
+#include <QSqlQuery>
+
+namespace Aggiornamento {
+
+namespace {
+
+// Each statement commits on its own (the connection runs in autocommit between transactions).
+bool prova(QSqlDatabase &db, const char *sql)
+{
+    QSqlQuery q(db);
+    return q.exec(QLatin1String(sql));
+}
+
+} // namespace
+
+int esegui(QSqlDatabase db)
+{
+    int fatti = 0;
+    fatti += prova(db, "CREATE TABLE TDEF (ID VARCHAR(10), TDESCRIZIONI VARCHAR(255))");
+
+    if (prova(db, "CREATE TABLE TIMPOSTAZIONI (ID INTEGER,PSW VARCHAR(250))")) {
+        ++fatti;
+        // Only a table made just now gets the default password: an existing verifier stays.
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO TIMPOSTAZIONI (ID, PSW) VALUES (1, ?)"));
+        q.addBindValue(Verificatore::verificatorePredefinito);
+        q.exec();
+    }
+
+    fatti += prova(db, "CREATE TABLE TOPERAZIONI (ID INTEGER,OPERAZIONE  VARCHAR(255));");
+    fatti += prova(db, "ALTER TABLE TSCADENZE ADD IMPORTO FLOAT DEFAULT 0;");
+    return fatti;
+}
+
+} // namespace Aggiornamento

@@ -1,0 +1,392 @@
+#include "storage/DataSet.h"
+#include "storage/Errori.h"
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+bool eBlob(TipoCampo t) { return t == TipoCampo::Memo || t == TipoCampo::Binario; }
+bool eTesto(TipoCampo t) { return t == TipoCampo::Testo || t == TipoCampo::Memo; }
+
+QMetaType tipoMeta(TipoCampo t)
+{
+    switch (t) {
+    case TipoCampo::Intero:
+    case TipoCampo::Piccolo: return QMetaType(QMetaType::Int);
+    case TipoCampo::Reale: return QMetaType(QMetaType::Double);
+    case TipoCampo::Data: return QMetaType(QMetaType::QDate);
+    case TipoCampo::Binario: return QMetaType(QMetaType::QByteArray);
+    default: return QMetaType(QMetaType::QString);
+    }
+}
+
+} // namespace
+
+DataSet::DataSet(const QString &nome, const QString &tabella, const QVector<Campo> &campi,
+                 const QString &ordine, Scrittura scrittura, const QString &connessione, QObject *parent)
+    : QObject(parent), m_tabella(tabella), m_ordine(ordine), m_connessione(connessione),
+      m_campi(campi), m_nColonne(int(campi.size())), m_scrittura(scrittura)
+{
+    setObjectName(nome);
+}
+
+int DataSet::indiceCampo(const QString &campo) const
+{
+    for (int i = 0; i < m_campi.size(); ++i)
+        if (m_campi[i].nome.compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const Campo &DataSet::campo(const QString &nome) const
+{
+    const int i = indiceCampo(nome);
+    if (i < 0)
+        throw ErroreDatabase(QStringLiteral("Campo %1 non trovato in %2").arg(nome, objectName()));
+    return m_campi[i];
+}
+
+void DataSet::impostaCalcolati(const QStringList &nomi, Calcolati gestore)
+{
+    m_campi.resize(m_nColonne);
+    for (const QString &n : nomi)
+        m_campi.push_back({n, TipoCampo::Reale, 0});
+    m_calcolati = std::move(gestore);
+}
+
+void DataSet::impostaFiltro(const Filtro &filtro)
+{
+    m_filtro = filtro;
+    if (aperto())
+        riapri();
+}
+
+QString DataSet::sqlSelezione() const
+{
+    QStringList nomi;
+    for (int i = 0; i < m_nColonne; ++i)
+        nomi << m_campi[i].nome;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(nomi.join(QStringLiteral(", ")), m_tabella);
+    sql += m_filtro.clausola();
+    if (!m_ordine.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + m_ordine;
+    return sql;
+}
+
+QString DataSet::condizioneVecchi() const
+{
+    QStringList parti;
+    for (int i = 0; i < m_nColonne; ++i)
+        if (!eBlob(m_campi[i].tipo))
+            parti << QStringLiteral("%1 IS NOT DISTINCT FROM ?").arg(m_campi[i].nome);
+    return parti.join(QStringLiteral(" AND "));
+}
+
+QString DataSet::sqlInserimento() const
+{
+    QStringList nomi, segni;
+    for (int i = 0; i < m_nColonne; ++i) {
+        nomi << m_campi[i].nome;
+        segni << QStringLiteral("?");
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+    if (!m_generata.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + m_generata;
+    return sql;
+}
+
+// ROWS 1: rows are located by their values, and two identical rows must not change together.
+QString DataSet::sqlAggiornamento() const
+{
+    QStringList parti;
+    for (int i = 0; i < m_nColonne; ++i)
+        parti << QStringLiteral("%1 = ?").arg(m_campi[i].nome);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 ROWS 1")
+        .arg(m_tabella, parti.join(QStringLiteral(", ")), condizioneVecchi());
+}
+
+QString DataSet::sqlEliminazione() const
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 ROWS 1").arg(m_tabella, condizioneVecchi());
+}
+
+QVariant DataSet::nullo(const Campo &c) const { return QVariant(tipoMeta(c.tipo)); }
+
+QVariant DataSet::leggi(const Campo &c, const QVariant &grezzo) const
+{
+    if (grezzo.isNull())
+        return nullo(c);
+    switch (c.tipo) {
+    case TipoCampo::Intero:
+    case TipoCampo::Piccolo: return grezzo.toInt();
+    case TipoCampo::Reale: return grezzo.toDouble();
+    case TipoCampo::Data: return grezzo.toDate();
+    case TipoCampo::Memo: return QString::fromUtf8(grezzo.toByteArray());
+    case TipoCampo::Binario: return grezzo.toByteArray();
+    case TipoCampo::Testo: return grezzo.toString();
+    }
+    return grezzo;
+}
+
+void DataSet::apri()
+{
+    if (aperto())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sqlSelezione()))
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    for (const QVariant &p : m_filtro.parametri())
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError(), objectName());
+
+    QVector<Riga> righe;
+    while (q.next()) {
+        Riga r(m_campi.size());
+        for (int i = 0; i < m_nColonne; ++i)
+            r[i] = leggi(m_campi[i], q.value(i));
+        for (int i = m_nColonne; i < m_campi.size(); ++i)
+            r[i] = QVariant(0.0);
+        righe.push_back(std::move(r));
+    }
+    if (m_calcolati)
+        for (int i = 0; i < righe.size(); ++i)
+            m_calcolati(*this, i, righe[i]);
+
+    m_righe = std::move(righe);
+    m_pendenti.clear();
+    m_stato = Stato::Consultazione;
+    m_corrente = m_righe.isEmpty() ? -1 : 0;
+    Q_EMIT righeReimpostate();
+    Q_EMIT statoCambiato();
+    Q_EMIT posizioneCambiata(m_corrente);
+}
+
+void DataSet::chiudi()
+{
+    if (!aperto())
+        return;
+    m_righe.clear();
+    m_buffer.clear();
+    m_pendenti.clear();
+    m_corrente = -1;
+    m_stato = Stato::Chiuso;
+    Q_EMIT righeReimpostate();
+    Q_EMIT statoCambiato();
+    Q_EMIT posizioneCambiata(-1);
+}
+
+bool DataSet::vaiA(int riga)
+{
+    if (riga < 0 || riga >= m_righe.size())
+        return false;
+    if (inModifica())
+        registra();
+    if (riga != m_corrente) {
+        m_corrente = riga;
+        Q_EMIT posizioneCambiata(m_corrente);
+    }
+    return true;
+}
+
+int DataSet::cerca(const QString &campo, const QVariant &valore) const
+{
+    const int c = indiceCampo(campo);
+    if (c < 0)
+        return -1;
+    const bool testo = valore.typeId() == QMetaType::QString;
+    for (int i = 0; i < m_righe.size(); ++i) {
+        const QVariant &v = m_righe[i][c];
+        if (testo ? v.toString().compare(valore.toString(), Qt::CaseInsensitive) == 0 && !v.isNull()
+                  : v == valore)
+            return i;
+    }
+    return -1;
+}
+
+QVariant DataSet::valore(const QString &campo) const
+{
+    const int c = indiceCampo(campo);
+    if (c < 0)
+        throw ErroreDatabase(QStringLiteral("Campo %1 non trovato in %2").arg(campo, objectName()));
+    if (inModifica())
+        return m_buffer[c];
+    if (m_corrente < 0)
+        return nullo(m_campi[c]);
+    return m_righe[m_corrente][c];
+}
+
+QVariant DataSet::valore(int riga, const QString &campo) const
+{
+    if (inModifica() && riga == m_corrente)
+        return valore(campo);
+    const int c = indiceCampo(campo);
+    if (c < 0 || riga < 0 || riga >= m_righe.size())
+        return {};
+    return m_righe[riga][c];
+}
+
+void DataSet::richiediStato(bool modifica) const
+{
+    if (!aperto())
+        throw ErroreDatabase(QStringLiteral("%1: il data set è chiuso").arg(objectName()));
+    if (modifica != inModifica())
+        throw ErroreDatabase(modifica ? QStringLiteral("%1: il record non è in modifica").arg(objectName())
+                                      : QStringLiteral("%1: il record è in modifica").arg(objectName()));
+}
+
+void DataSet::imposta(const QString &campo, const QVariant &valore)
+{
+    richiediStato(true);
+    const int c = indiceCampo(campo);
+    if (c < 0)
+        throw ErroreDatabase(QStringLiteral("Campo %1 non trovato in %2").arg(campo, objectName()));
+    const Campo &def = m_campi[c];
+    QVariant v = valore;
+    if (v.isNull() || (eTesto(def.tipo) && v.toString().isEmpty()))
+        v = nullo(def);
+    else
+        v = leggi(def, v);
+    if (m_buffer[c] == v && m_buffer[c].isNull() == v.isNull())
+        return;
+    m_buffer[c] = v;
+    Q_EMIT campoCambiato(def.nome);
+    Q_EMIT rigaCambiata(m_corrente);
+}
+
+void DataSet::inserisci()
+{
+    if (!aperto())
+        apri();
+    if (inModifica())
+        registra();
+    Riga r(m_campi.size());
+    for (int i = 0; i < m_campi.size(); ++i)
+        r[i] = nullo(m_campi[i]);
+    m_righe.push_back(r);
+    m_buffer = r;
+    m_corrente = int(m_righe.size()) - 1;
+    m_stato = Stato::Inserimento;
+    Q_EMIT rigaAggiunta(m_corrente);
+    Q_EMIT posizioneCambiata(m_corrente);
+    Q_EMIT statoCambiato();
+}
+
+void DataSet::modifica()
+{
+    richiediStato(false);
+    if (m_corrente < 0)
+        throw ErroreDatabase(QStringLiteral("%1: nessun record da modificare").arg(objectName()));
+    m_buffer = m_righe[m_corrente];
+    m_stato = Stato::Modifica;
+    Q_EMIT statoCambiato();
+}
+
+void DataSet::registra()
+{
+    richiediStato(true);
+    const bool nuovo = m_stato == Stato::Inserimento;
+    const Operazione op = nuovo ? Operazione::Inserisci : Operazione::Aggiorna;
+    Riga nuova = m_buffer;
+    if (m_scrittura == Scrittura::Immediata)
+        esegui(op, m_righe[m_corrente], nuova);
+    else
+        m_pendenti.push_back({op, m_righe[m_corrente], nuova, m_corrente});
+    m_righe[m_corrente] = nuova;
+    m_buffer.clear();
+    m_stato = Stato::Consultazione;
+    Q_EMIT rigaCambiata(m_corrente);
+    Q_EMIT statoCambiato();
+}
+
+void DataSet::annulla()
+{
+    if (!inModifica())
+        return;
+    const bool nuovo = m_stato == Stato::Inserimento;
+    m_buffer.clear();
+    m_stato = Stato::Consultazione;
+    if (nuovo) {
+        const int r = m_corrente;
+        m_righe.removeAt(r);
+        m_corrente = std::min(r, int(m_righe.size()) - 1);
+        Q_EMIT rigaRimossa(r);
+        Q_EMIT posizioneCambiata(m_corrente);
+    } else {
+        Q_EMIT rigaCambiata(m_corrente);
+    }
+    Q_EMIT statoCambiato();
+}
+
+void DataSet::elimina()
+{
+    if (inModifica())
+        annulla();
+    richiediStato(false);
+    if (m_corrente < 0)
+        return;
+    Riga vecchia = m_righe[m_corrente];
+    if (m_scrittura == Scrittura::Immediata) {
+        Riga vuota;
+        esegui(Operazione::Elimina, vecchia, vuota);
+    } else {
+        m_pendenti.push_back({Operazione::Elimina, vecchia, {}, m_corrente});
+    }
+    const int r = m_corrente;
+    m_righe.removeAt(r);
+    m_corrente = std::min(r, int(m_righe.size()) - 1);
+    Q_EMIT rigaRimossa(r);
+    Q_EMIT posizioneCambiata(m_corrente);
+}
+
+void DataSet::applica()
+{
+    if (inModifica())
+        registra();
+    if (m_pendenti.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+    if (!db.transaction())
+        throw ErroreDatabase::da(db.lastError(), objectName());
+    try {
+        for (Pendente &p : m_pendenti)
+            esegui(p.op, p.vecchia, p.nuova);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw ErroreDatabase::da(db.lastError(), objectName());
+    m_pendenti.clear();
+}
+
+void DataSet::esegui(Operazione op, const Riga &vecchia, Riga &nuova)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    const QString sql = op == Operazione::Inserisci ? sqlInserimento()
+                      : op == Operazione::Aggiorna  ? sqlAggiornamento()
+                                                    : sqlEliminazione();
+    if (!q.prepare(sql))
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    if (op != Operazione::Elimina)
+        for (int i = 0; i < m_nColonne; ++i)
+            q.addBindValue(nuova[i]);
+    if (op != Operazione::Inserisci)
+        for (int i = 0; i < m_nColonne; ++i)
+            if (!eBlob(m_campi[i].tipo))
+                q.addBindValue(vecchia[i]);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    if (op == Operazione::Inserisci && !m_generata.isEmpty() && q.next()) {
+        const int c = indiceCampo(m_generata);
+        nuova[c] = leggi(m_campi[c], q.value(0));
+    }
+    if (op != Operazione::Inserisci && q.numRowsAffected() == 0)
+        throw ErroreDatabase(QStringLiteral("%1: il record non è più nell'archivio così come era stato letto.")
+                                 .arg(objectName()));
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include "storage/Filtro.h"
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+// The kinds of column a data set knows; they decide how values are read, bound and shown.
+enum class TipoCampo { Intero, Piccolo, Reale, Data, Testo, Memo, Binario };
+
+struct Campo {
+    QString nome;
+    TipoCampo tipo = TipoCampo::Testo;
+    int larghezza = 0; // characters a text column holds (0: not a bounded text)
+};
+
+// The rows of one table read into memory, with a current row and the states browse, insert and edit.
+// Writes locate a row by the old value of every non-blob column (NULLs matched) and touch one row.
+// An immediate data set writes each post at once (committed by the engine's autocommit); a cached one
+// keeps its posts until applica() writes them all in one transaction.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class Stato { Chiuso, Consultazione, Inserimento, Modifica };
+    enum class Scrittura { Immediata, Differita };
+    using Riga = QVector<QVariant>;
+    // Runs for each row as it is read, in order; sets the calculated fields of that row.
+    using Calcolati = std::function<void(DataSet &, int indice, Riga &riga)>;
+
+    DataSet(const QString &nome, const QString &tabella, const QVector<Campo> &campi,
+            const QString &ordine, Scrittura scrittura, const QString &connessione,
+            QObject *parent = nullptr);
+
+    QString nome() const { return objectName(); }
+    QString tabella() const { return m_tabella; }
+    const QVector<Campo> &campi() const { return m_campi; }
+    int indiceCampo(const QString &campo) const; // -1 when unknown
+    const Campo &campo(const QString &nome) const;
+
+    // A column whose value the archive generates on insert (read back with RETURNING).
+    void impostaColonnaGenerata(const QString &campo) { m_generata = campo.toUpper(); }
+    // Calculated fields: extra real-valued fields filled by the handler as rows are read.
+    void impostaCalcolati(const QStringList &nomi, Calcolati gestore);
+
+    // The filter applies from the next opening; on an open data set it reads the rows again.
+    void impostaFiltro(const Filtro &filtro);
+    const Filtro &filtro() const { return m_filtro; }
+
+    void apri();
+    void chiudi();
+    void riapri() { chiudi(); apri(); }
+    bool aperto() const { return m_stato != Stato::Chiuso; }
+    Stato stato() const { return m_stato; }
+    bool inModifica() const { return m_stato == Stato::Inserimento || m_stato == Stato::Modifica; }
+
+    int conteggio() const { return int(m_righe.size()); }
+    bool vuoto() const { return m_righe.isEmpty(); }
+    int riga() const { return m_corrente; }
+    bool vaiA(int riga);
+    void primo() { vaiA(0); }
+    void ultimo() { vaiA(conteggio() - 1); }
+    bool successivo() { return vaiA(m_corrente + 1); }
+    bool precedente() { return m_corrente > 0 && vaiA(m_corrente - 1); }
+    // The first row whose field equals the value (texts without regard to case); -1 if none.
+    int cerca(const QString &campo, const QVariant &valore) const;
+
+    // Values of the current row (the edit buffer while inserting or editing) or of any row.
+    QVariant valore(const QString &campo) const;
+    QVariant valore(int riga, const QString &campo) const;
+    QString testo(const QString &campo) const { return valore(campo).toString(); }
+    double reale(const QString &campo) const { return valore(campo).toDouble(); }
+    const Riga &datiRiga(int riga) const { return m_righe.at(riga); }
+
+    // Sets a field of the row being inserted or edited; an empty text becomes NULL.
+    void imposta(const QString &campo, const QVariant &valore);
+
+    void inserisci();   // appends a new empty row and makes it current
+    void modifica();    // edit the current row
+    void registra();    // post
+    void annulla();     // cancel: a new row disappears, an edited one gets its values back
+    void elimina();     // delete the current row
+    void applica();     // write the cached posts (cached data sets); nothing to do otherwise
+    bool modifichePendenti() const { return !m_pendenti.isEmpty(); }
+
+    // The statements the data set sends, for tests and readers.
+    QString sqlSelezione() const;
+    QString sqlInserimento() const;
+    QString sqlAggiornamento() const;
+    QString sqlEliminazione() const;
+
+Q_SIGNALS:
+    void righeReimpostate();          // rows read again or dropped
+    void rigaAggiunta(int riga);
+    void rigaRimossa(int riga);
+    void rigaCambiata(int riga);      // values of a row changed (post, cancel, edit buffer)
+    void posizioneCambiata(int riga); // another row is current
+    void statoCambiato();
+    void campoCambiato(const QString &campo); // a field was set while inserting or editing
+
+private:
+    enum class Operazione { Inserisci, Aggiorna, Elimina };
+    struct Pendente { Operazione op; Riga vecchia; Riga nuova; int riga; };
+
+    QString condizioneVecchi() const;
+    QVariant nullo(const Campo &c) const;
+    QVariant leggi(const Campo &c, const QVariant &grezzo) const;
+    void esegui(Operazione op, const Riga &vecchia, Riga &nuova);
+    void richiediStato(bool modifica) const;
+
+    QString m_tabella, m_ordine, m_connessione, m_generata;
+    QVector<Campo> m_campi;
+    int m_nColonne = 0; // table columns; calculated fields follow them
+    Scrittura m_scrittura;
+    Filtro m_filtro;
+    Calcolati m_calcolati;
+    QVector<Riga> m_righe;
+    Riga m_buffer;
+    int m_corrente = -1;
+    Stato m_stato = Stato::Chiuso;
+    QVector<Pendente> m_pendenti;
+};

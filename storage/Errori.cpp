@@ -1,0 +1,14 @@
+#include "storage/Errori.h"
+#include <QSqlError>
+
+ErroreDatabase::ErroreDatabase(const QString &messaggio) : std::runtime_error(messaggio.toStdString()) {}
+
+ErroreDatabase ErroreDatabase::da(const QSqlError &errore, const QString &contesto)
+{
+    QString testo = errore.databaseText().trimmed();
+    if (testo.isEmpty())
+        testo = errore.text().trimmed();
+    if (!contesto.isEmpty())
+        testo = contesto + QStringLiteral(": ") + testo;
+    return ErroreDatabase(testo);
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+class QSqlError;
+
+// A failure of the engine or of the archive, carrying the engine's own message.
+class ErroreDatabase : public std::runtime_error {
+public:
+    explicit ErroreDatabase(const QString &messaggio);
+    static ErroreDatabase da(const QSqlError &errore, const QString &contesto = {});
+    QString messaggio() const { return QString::fromUtf8(what()); }
+};

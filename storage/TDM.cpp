@@ -1,0 +1,186 @@
+#include "storage/TDM.h"
+#include "platform/Dialoghi.h"
+#include "storage/Aggiornamento.h"
+#include "storage/Errori.h"
+#include "storage/Formati.h"
+#include "storage/Tabelle.h"
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+namespace {
+
+TDM *istanza = nullptr;
+
+// The embedded engine keeps its lock files in a folder that must belong to this user.
+void impostaCartellaLock()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QString cartella = QDir(base).filePath(QStringLiteral("contabrio/firebird-lock"));
+    QDir().mkpath(cartella);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(cartella));
+}
+
+} // namespace
+
+TDM::TDM(const QString &cartellaProgramma, QObject *parent)
+    : QObject(parent), m_cartella(QDir(cartellaProgramma).absolutePath()), m_installazione(m_cartella)
+{
+    istanza = this;
+    Formati::impostaProcesso();
+    impostaCartellaLock();
+    if (!QDir(cartellaTemp()).exists() && !QDir().mkdir(cartellaTemp()))
+        Dialoghi::attivi().errore(QStringLiteral("Impossibile creare la cartella %1.").arg(cartellaTemp()));
+    m_datiAzienda = ArchivioAzienda::carica(m_cartella);
+
+    const QString c = nomeConnessione();
+    using S = DataSet::Scrittura;
+    TPNota = new DataSet("TPNota", "TPNOTA", Tabelle::pnota(), "DATA, ID", S::Immediata, c, this);
+    TRubrica = new DataSet("TRubrica", "TRUBRICA", Tabelle::rubrica(), "DENOMINAZIONE", S::Immediata, c, this);
+    TCliente = new DataSet("TCliente", "TCLIENTE", Tabelle::cliente(), {}, S::Immediata, c, this);
+    TBanche = new DataSet("TBanche", "TBANCHE", Tabelle::banche(), {}, S::Immediata, c, this);
+    TDescrizioni = new DataSet("TDescrizioni", "TDESCRIZIONI", Tabelle::descrizioni(), "DESCRIZIONE", S::Differita, c, this);
+    TScadenze = new DataSet("TScadenze", "TSCADENZE", Tabelle::scadenze(), "TSCADENZE.DATA", S::Immediata, c, this);
+    TScadenze->impostaColonnaGenerata("ID");
+    TPred = new DataSet("TPred", "TDEF", Tabelle::predefinita(), {}, S::Immediata, c, this);
+    TOperazioni = new DataSet("TOperazioni", "TOPERAZIONI", Tabelle::operazioni(), "OPERAZIONE", S::Differita, c, this);
+}
+
+TDM::~TDM()
+{
+    for (DataSet *ds : dataSet())
+        ds->chiudi();
+    {
+        QSqlDatabase db = QSqlDatabase::database(nomeConnessione(), false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nomeConnessione());
+    if (istanza == this)
+        istanza = nullptr;
+}
+
+TDM &TDM::dm()
+{
+    Q_ASSERT(istanza);
+    return *istanza;
+}
+
+QString TDM::cartellaTemp() const { return QDir(m_cartella).filePath(QStringLiteral("Temp")); }
+
+QList<DataSet *> TDM::dataSet() const
+{
+    return {TPNota, TRubrica, TCliente, TBanche, TDescrizioni, TScadenze, TPred, TOperazioni};
+}
+
+QSqlDatabase TDM::database() const { return QSqlDatabase::database(nomeConnessione(), false); }
+
+bool TDM::connesso() const { return database().isOpen(); }
+
+void TDM::connetti(const QString &percorsoArchivio)
+{
+    if (connesso())
+        throw ErroreDatabase(QStringLiteral("Un archivio è già aperto."));
+    QSqlDatabase db = QSqlDatabase::contains(nomeConnessione())
+                          ? QSqlDatabase::database(nomeConnessione(), false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nomeConnessione());
+    if (!db.isValid())
+        throw ErroreDatabase(QStringLiteral("Il motore dell'archivio non è disponibile (driver QIBASE mancante)."));
+    db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(percorsoArchivio).absoluteFilePath()));
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(m_installazione.passwordDatabase());
+    if (!db.open())
+        throw ErroreDatabase::da(db.lastError());
+    m_archivio = percorsoArchivio;
+}
+
+void TDM::apriArchivio(const QString &percorsoArchivio)
+{
+    connetti(percorsoArchivio);
+    Aggiornamento::esegui(database());
+}
+
+void TDM::apriDataSet()
+{
+    // The journal is always read one period at a time: until the journal list sets its period,
+    // it holds no rows, so that the login does not read every movement of the archive.
+    if (TPNota->filtro().vuoto())
+        TPNota->impostaFiltro(Filtro().nessuno());
+    for (DataSet *ds : dataSet())
+        ds->apri();
+}
+
+int TDM::prossimoId(const QString &tabella)
+{
+    if (!Tabelle::conIdentitaDelProgramma(tabella))
+        throw ErroreDatabase(QStringLiteral("Tabella senza identità del programma: %1").arg(tabella));
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT MAX(ID) AS ID FROM ") + tabella.toUpper()))
+        throw ErroreDatabase::da(q.lastError());
+    if (!q.next() || q.value(0).isNull())
+        return 1;
+    return q.value(0).toInt() + 1;
+}
+
+QStringList TDM::fileDellaCartella(const QString &cartella)
+{
+    QStringList out;
+    const QDir dir(cartella);
+    const auto voci = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Unsorted);
+    for (const QFileInfo &f : voci)
+        if (!f.isDir() || f.isSymLink())
+            out << cartella + f.fileName();
+    return out;
+}
+
+void TDM::notifica(const QString &testo)
+{
+    if (!testo.isEmpty())
+        Dialoghi::attivi().notifica(testo);
+}
+
+bool TDM::conferma(const QString &testo) { return Dialoghi::attivi().conferma(testo); }
+
+QString TDM::testoEliminazione(const QString &nome)
+{
+    return QStringLiteral("Eliminare \"%1\" ?").arg(nome);
+}
+
+QString TDM::verificatoreArchivio()
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SElECT PSW from TIMPOSTAZIONI")))
+        throw ErroreDatabase::da(q.lastError());
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool TDM::verificatoreValido(const QString &verificatore)
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT PSW FROM TIMPOSTAZIONI WHERE PSW = ?"));
+    q.addBindValue(verificatore);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    return q.next() && q.value(0).toString() == verificatore;
+}
+
+void TDM::cambiaVerificatore(const QString &verificatore)
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("UPDATE TIMPOSTAZIONI SET PSW = ? WHERE ID = 1"));
+    q.addBindValue(verificatore);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+}
+
+void TDM::salvaDatiAzienda(const TDatiAzienda &dati)
+{
+    ArchivioAzienda::salva(m_cartella, dati);
+    m_datiAzienda = dati;
+}

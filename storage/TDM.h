@@ -1,0 +1,78 @@
+#pragma once
+#include "platform/Installazione.h"
+#include "reference/DatiAzienda.h"
+#include "storage/DataSet.h"
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+
+// The data module: the one way into the open archive. It owns the connection, one data set per
+// table, the shared notification and confirmation, the company profile in memory and the
+// running totals of the journal. It lives from program start to end.
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    // cartellaProgramma: the folder of the executable (tests pass a folder of their own).
+    explicit TDM(const QString &cartellaProgramma, QObject *parent = nullptr);
+    ~TDM() override;
+
+    // The data module of the running program.
+    static TDM &dm();
+
+    QString cartellaProgramma() const { return m_cartella; }
+    QString cartellaTemp() const;
+    const Installazione &installazione() const { return m_installazione; }
+
+    // Connection to an archive file; a failure throws ErroreDatabase with the engine's message.
+    void connetti(const QString &percorsoArchivio);
+    bool connesso() const;
+    // Connects and brings the archive's schema up to date.
+    void apriArchivio(const QString &percorsoArchivio);
+    QString archivio() const { return m_archivio; }
+    QSqlDatabase database() const;
+    static QString nomeConnessione() { return QStringLiteral("contabrio"); }
+
+    // After the login: every data set opened, in the order the program expects.
+    void apriDataSet();
+
+    // Highest ID of the table plus one; 1 for a table without rows or with only NULL identities.
+    int prossimoId(const QString &tabella);
+    // The installed version from the installation settings; empty when missing.
+    QString versioneInstallata() const { return m_installazione.versione(); }
+    // Full paths of the entries of a folder (given with its trailing separator), folders left out.
+    static QStringList fileDellaCartella(const QString &cartella);
+
+    // The notification "Messaggio di notifica"; an empty text shows nothing.
+    void notifica(const QString &testo);
+    // The confirmation "Messaggio di conferma": true only when the user answers "Si".
+    bool conferma(const QString &testo);
+    // The deletion question: Eliminare "name" ?
+    static QString testoEliminazione(const QString &nome);
+
+    // Login verifier of the open archive.
+    QString verificatoreArchivio(); // first row's PSW; throws when the table is missing
+    bool verificatoreValido(const QString &verificatore);
+    void cambiaVerificatore(const QString &verificatore);
+
+    // The company profile: loaded at start, replaced by the settings window.
+    const TDatiAzienda &datiAzienda() const { return m_datiAzienda; }
+    void salvaDatiAzienda(const TDatiAzienda &dati);
+
+    DataSet *TPNota = nullptr;
+    DataSet *TRubrica = nullptr;
+    DataSet *TCliente = nullptr;
+    DataSet *TBanche = nullptr;
+    DataSet *TDescrizioni = nullptr;
+    DataSet *TScadenze = nullptr;
+    DataSet *TPred = nullptr;
+    DataSet *TOperazioni = nullptr;
+    QList<DataSet *> dataSet() const;
+
+    // Running totals of the journal as the last list refresh left them.
+    double ProgCassa = 0, ProgBanca = 0, ProgFuoriCassa = 0;
+
+private:
+    QString m_cartella, m_archivio;
+    Installazione m_installazione;
+    TDatiAzienda m_datiAzienda;
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include "storage/DataSet.h"
+
+// The columns of every archive table, in the order the data sets read and write them.
+namespace Tabelle {
+
+const QVector<Campo> &pnota();
+const QVector<Campo> &rubrica();
+const QVector<Campo> &cliente();
+const QVector<Campo> &banche();
+const QVector<Campo> &descrizioni();
+const QVector<Campo> &scadenze();
+const QVector<Campo> &predefinita(); // TDEF
+const QVector<Campo> &operazioni();
+
+// The tables whose identities the program hands out (highest ID plus one).
+bool conIdentitaDelProgramma(const QString &tabella);
+
+} // namespace Tabelle

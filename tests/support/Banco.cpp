@@ -1,0 +1,100 @@
+#include "tests/support/Banco.h"
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+namespace {
+QString programmaCostruito() { return QStringLiteral(CONTABRIO_PROGRAMMA); }
+}
+
+CartellaProgramma::CartellaProgramma()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cartella temporanea non disponibile");
+    QDir d(m_dir.path());
+    d.mkpath(QStringLiteral("Database/Archivi"));
+    d.mkpath(QStringLiteral("Backup"));
+    d.mkpath(QStringLiteral("reports"));
+    const QString base = programmaCostruito();
+    QFile::copy(base + QStringLiteral("/Database/CONTABRIO.FDB"), file(QStringLiteral("Database/CONTABRIO.FDB")));
+    QFile::copy(base + QStringLiteral("/contabrio.ini"), file(QStringLiteral("contabrio.ini")));
+    for (const QString &r : QDir(base + QStringLiteral("/reports")).entryList(QDir::Files))
+        QFile::copy(base + QStringLiteral("/reports/") + r, file(QStringLiteral("reports/") + r));
+    // Copies keep the template's permissions; the tests write into their copies.
+    QFile::setPermissions(file(QStringLiteral("Database/CONTABRIO.FDB")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString CartellaProgramma::file(const QString &relativo) const { return QDir(m_dir.path()).filePath(relativo); }
+
+QString CartellaProgramma::nuovoArchivio(const QString &nome) const
+{
+    const QString dest = file(QStringLiteral("Database/Archivi/") + nome + QStringLiteral(".CTBDB"));
+    if (!QFile::copy(file(QStringLiteral("Database/CONTABRIO.FDB")), dest))
+        throw std::runtime_error("copia del modello non riuscita");
+    QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return dest;
+}
+
+QString CartellaProgramma::archivioVecchio(const QString &nome) const
+{
+    const QString dest = file(QStringLiteral("Database/Archivi/") + nome + QStringLiteral(".CTBDB"));
+    if (!QFile::copy(QStringLiteral(CONTABRIO_ARCHIVIO_VECCHIO), dest))
+        throw std::runtime_error("copia dell'archivio vecchio non riuscita");
+    QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return dest;
+}
+
+void CartellaProgramma::scrivi(const QString &relativo, const QByteArray &contenuto) const
+{
+    QFile f(file(relativo));
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(contenuto) != contenuto.size())
+        throw std::runtime_error("scrittura non riuscita");
+}
+
+bool DialoghiRegistrati::conferma(const QString &t)
+{
+    conferme << t;
+    if (risposteConferma.empty())
+        return false;
+    const bool r = risposteConferma.front();
+    risposteConferma.pop_front();
+    return r;
+}
+
+Dialoghi::Uscita DialoghiRegistrati::confermaUscita()
+{
+    uscite << QStringLiteral("Salvare prima di uscire?");
+    if (risposteUscita.empty())
+        return Uscita::Annulla;
+    const Uscita r = risposteUscita.front();
+    risposteUscita.pop_front();
+    return r;
+}
+
+QString DialoghiRegistrati::fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome,
+                                          const QString &filtro)
+{
+    fileChiesti << FileChiesto{titolo, cartella, nome, filtro};
+    if (risposteFile.empty())
+        return {};
+    const QString r = risposteFile.front();
+    risposteFile.pop_front();
+    return r;
+}
+
+QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro)
+{
+    return fileDaSalvare(titolo, cartella, {}, filtro);
+}
+
+void DialoghiRegistrati::azzera()
+{
+    notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();
+    indirizzi.clear(); fileChiesti.clear();
+}

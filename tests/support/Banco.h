@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/Dialoghi.h"
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <deque>
+#include <memory>
+
+// A fresh program folder in a temporary directory, laid out as the build lays out the real one:
+// the archive template, Database/Archivi/, Backup/, reports/ and the installation settings.
+class CartellaProgramma {
+public:
+    CartellaProgramma();
+    QString percorso() const { return m_dir.path(); }
+    QString file(const QString &relativo) const;
+    QString archivi() const { return file(QStringLiteral("Database/Archivi")); }
+    // A new archive made from the template in Database/Archivi/ (name without extension).
+    QString nuovoArchivio(const QString &nome) const;
+    // An archive as older releases made it (no TDEF, TIMPOSTAZIONI, TOPERAZIONI, IMPORTO).
+    QString archivioVecchio(const QString &nome) const;
+    void scrivi(const QString &relativo, const QByteArray &contenuto) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Stands in for the user in front of the program's dialogs: records every message and answers
+// each question from a queue (or with the default answer when the queue is empty).
+class DialoghiRegistrati : public Dialoghi {
+public:
+    DialoghiRegistrati() { Dialoghi::installa(this); }
+    ~DialoghiRegistrati() override { Dialoghi::installa(nullptr); }
+
+    QStringList notifiche, conferme, messaggi, errori, uscite;
+    QList<QUrl> indirizzi;
+    struct FileChiesto { QString titolo, cartella, nome, filtro; };
+    QList<FileChiesto> fileChiesti;
+
+    std::deque<bool> risposteConferma;       // default: false ("No")
+    std::deque<Uscita> risposteUscita;       // default: Annulla
+    std::deque<QString> risposteFile;        // default: "" (cancelled)
+
+    void notifica(const QString &t) override { notifiche << t; }
+    bool conferma(const QString &t) override;
+    Uscita confermaUscita() override;
+    void messaggio(const QString &t) override { messaggi << t; }
+    void errore(const QString &t) override { errori << t; }
+    QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
+    QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
+    void apriIndirizzo(const QUrl &u) override { indirizzi << u; }
+
+    // Everything shown so far, in one list, for assertions that do not care about the kind.
+    QStringList tutti() const { return notifiche + messaggi + errori; }
+    void azzera();
+};
