@@ -92,11 +92,15 @@ QString DataSet::sqlInserimento() const
         nomi << m_campi[i].nome;
         segni << QStringLiteral("?");
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(m_tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
-    if (!m_generata.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + m_generata;
-    return sql;
+    // The row comes back as the archive stored it (generated identity, defaults set by triggers),
+    // so that a later update finds it by its values.
+    QStringList rilette;
+    for (int i = 0; i < m_nColonne; ++i)
+        if (!eBlob(m_campi[i].tipo))
+            rilette << m_campi[i].nome;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+        .arg(m_tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")),
+             rilette.join(QStringLiteral(", ")));
 }
 
 // ROWS 1: rows are located by their values, and two identical rows must not change together.
@@ -382,9 +386,11 @@ void DataSet::esegui(Operazione op, const Riga &vecchia, Riga &nuova)
                 q.addBindValue(vecchia[i]);
     if (!q.exec())
         throw ErroreDatabase::da(q.lastError(), objectName());
-    if (op == Operazione::Inserisci && !m_generata.isEmpty() && q.next()) {
-        const int c = indiceCampo(m_generata);
-        nuova[c] = leggi(m_campi[c], q.value(0));
+    if (op == Operazione::Inserisci && q.next()) {
+        int k = 0;
+        for (int i = 0; i < m_nColonne; ++i)
+            if (!eBlob(m_campi[i].tipo))
+                nuova[i] = leggi(m_campi[i], q.value(k++));
     }
     if (op != Operazione::Inserisci && q.numRowsAffected() == 0)
         throw ErroreDatabase(QStringLiteral("%1: il record non è più nell'archivio così come era stato letto.")

@@ -18,7 +18,8 @@ struct Campo {
 // The rows of one table read into memory, with a current row and the states browse, insert and edit.
 // Writes locate a row by the old value of every non-blob column (NULLs matched) and touch one row.
 // An immediate data set writes each post at once (committed by the engine's autocommit); a cached one
-// keeps its posts until applica() writes them all in one transaction.
+// keeps its posts until applica() writes them all in one transaction. An inserted row is read back
+// as the archive stored it, so values set by the archive (a due date's identity) show at once.
 class DataSet : public QObject {
     Q_OBJECT
 public:
@@ -38,8 +39,6 @@ public:
     int indiceCampo(const QString &campo) const; // -1 when unknown
     const Campo &campo(const QString &nome) const;
 
-    // A column whose value the archive generates on insert (read back with RETURNING).
-    void impostaColonnaGenerata(const QString &campo) { m_generata = campo.toUpper(); }
     // Calculated fields: extra real-valued fields filled by the handler as rows are read.
     void impostaCalcolati(const QStringList &nomi, Calcolati gestore);
 
@@ -108,7 +107,7 @@ private:
     void esegui(Operazione op, const Riga &vecchia, Riga &nuova);
     void richiediStato(bool modifica) const;
 
-    QString m_tabella, m_ordine, m_connessione, m_generata;
+    QString m_tabella, m_ordine, m_connessione;
     QVector<Campo> m_campi;
     int m_nColonne = 0; // table columns; calculated fields follow them
     Scrittura m_scrittura;

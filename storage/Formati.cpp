@@ -21,7 +21,11 @@ QString importo(double valore)
 {
     QLocale l = italiano();
     l.setNumberOptions(QLocale::DefaultNumberOptions);
-    return l.toString(arrotondaValuta(valore) + 0.0, 'f', 2);
+    // Rounded to cents first, so that a tiny negative amount never shows as "-0,00".
+    double centesimi = std::round(arrotondaValuta(valore) * 100.0) / 100.0;
+    if (centesimi == 0.0)
+        centesimi = 0.0;
+    return l.toString(centesimi, 'f', 2);
 }
 
 QString valuta(double valore) { return importo(valore) + QStringLiteral(" €"); }

@@ -46,7 +46,6 @@ TDM::TDM(const QString &cartellaProgramma, QObject *parent)
     TBanche = new DataSet("TBanche", "TBANCHE", Tabelle::banche(), {}, S::Immediata, c, this);
     TDescrizioni = new DataSet("TDescrizioni", "TDESCRIZIONI", Tabelle::descrizioni(), "DESCRIZIONE", S::Differita, c, this);
     TScadenze = new DataSet("TScadenze", "TSCADENZE", Tabelle::scadenze(), "TSCADENZE.DATA", S::Immediata, c, this);
-    TScadenze->impostaColonnaGenerata("ID");
     TPred = new DataSet("TPred", "TDEF", Tabelle::predefinita(), {}, S::Immediata, c, this);
     TOperazioni = new DataSet("TOperazioni", "TOPERAZIONI", Tabelle::operazioni(), "OPERAZIONE", S::Differita, c, this);
 }
