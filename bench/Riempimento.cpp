@@ -130,9 +130,10 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
     const qint64 giorni = std::max<qint64>(1, inizio.daysTo(o.fine) + 1);
     {
         int id = prossimo(db, "TPNOTA");
-        QSqlQuery q = prepara(db, "INSERT INTO TPNOTA (DESCRIZIONE, CONTROPARTE, BANCA, CASSAAVERE, CASSADARE, "
-                                  "BANCAAVERE, BANCADARE, DATA, TIPO, ID, FUORICASSA, GRUPPO) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const char *inserisci = "INSERT INTO TPNOTA (DESCRIZIONE, CONTROPARTE, BANCA, CASSAAVERE, CASSADARE, "
+                                "BANCAAVERE, BANCADARE, DATA, TIPO, ID, FUORICASSA, GRUPPO) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        QSqlQuery q = prepara(db, inserisci);
         for (int i = 0; i < o.movimenti; ++i) {
             // Dates grow with the identity, as they do when a business books day by day.
             const QDate data = inizio.addDays(qint64(double(i) * double(giorni) / double(o.movimenti)));
@@ -160,9 +161,12 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
             q.addBindValue(fc);
             q.addBindValue(categorie[g.bounded(categorie.size())]);
             esegui(q);
+            // Commit in batches; a prepared statement belongs to its transaction, so it is prepared again.
             if ((i + 1) % 100000 == 0) {
+                q = QSqlQuery(db);
                 if (!db.commit() || !db.transaction())
                     throw ErroreDatabase::da(db.lastError());
+                q = prepara(db, inserisci);
             }
         }
         r.movimenti = o.movimenti;
