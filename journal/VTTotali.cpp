@@ -1,0 +1,136 @@
+#include "journal/VTTotali.h"
+#include "storage/Formati.h"
+
+VTTotali::VTTotali(QObject *parent) : QAbstractTableModel(parent) {}
+
+void VTTotali::carica(const DataSet &pnota)
+{
+    const int iDesc = pnota.indiceCampo(QStringLiteral("DESCRIZIONE"));
+    const int iContr = pnota.indiceCampo(QStringLiteral("CONTROPARTE"));
+    const int iBanca = pnota.indiceCampo(QStringLiteral("BANCA"));
+    const int iCa = pnota.indiceCampo(QStringLiteral("CASSAAVERE"));
+    const int iCd = pnota.indiceCampo(QStringLiteral("CASSADARE"));
+    const int iBa = pnota.indiceCampo(QStringLiteral("BANCAAVERE"));
+    const int iBd = pnota.indiceCampo(QStringLiteral("BANCADARE"));
+    const int iData = pnota.indiceCampo(QStringLiteral("DATA"));
+    const int iId = pnota.indiceCampo(QStringLiteral("ID"));
+    const int iFc = pnota.indiceCampo(QStringLiteral("FUORICASSA"));
+    const int iGruppo = pnota.indiceCampo(QStringLiteral("GRUPPO"));
+    const int iSaldoC = pnota.indiceCampo(QStringLiteral("ClcSaldoC"));
+    const int iSaldoB = pnota.indiceCampo(QStringLiteral("ClcSaldoB"));
+
+    beginResetModel();
+    m_righe.clear();
+    m_righe.reserve(pnota.conteggio());
+    for (int i = 0; i < pnota.conteggio(); ++i) {
+        const DataSet::Riga &r = pnota.datiRiga(i);
+        RigaTotali t;
+        t.Id = r[iId].toInt();
+        t.SaldoCassa = iSaldoC >= 0 ? r[iSaldoC].toDouble() : 0.0;
+        t.SaldoBanca = iSaldoB >= 0 ? r[iSaldoB].toDouble() : 0.0;
+        const QString descrizione = r[iDesc].toString();
+        t.Operazione = descrizione.left(250);
+        t.DareC = Formati::arrotondaValuta(r[iCd].toDouble());
+        t.AvereC = Formati::arrotondaValuta(r[iCa].toDouble());
+        t.DareB = Formati::arrotondaValuta(r[iBd].toDouble());
+        t.AvereB = Formati::arrotondaValuta(r[iBa].toDouble());
+        t.Data = r[iData].toDate();
+        t.Controparte = r[iContr].toString();
+        t.Banca = r[iBanca].toString();
+        t.FuoriCassa = r[iFc].toDouble();
+        t.Gruppo = r[iGruppo].toString().left(20);
+        t.OperazioneControparte = (descrizione + QStringLiteral(" - ") + t.Controparte).left(1000);
+        m_righe.push_back(std::move(t));
+    }
+    ricalcolaSomme();
+    endResetModel();
+}
+
+void VTTotali::svuota()
+{
+    beginResetModel();
+    m_righe.clear();
+    ricalcolaSomme();
+    endResetModel();
+}
+
+void VTTotali::ricalcolaSomme()
+{
+    SommeTotali s;
+    for (const RigaTotali &r : m_righe) {
+        s.FuoriCassa += r.FuoriCassa;
+        s.AvereC += r.AvereC;
+        s.DareC += r.DareC;
+        s.AvereB += r.AvereB;
+        s.DareB += r.DareB;
+    }
+    s.conteggio = double(m_righe.size());
+    m_somme = s;
+}
+
+int VTTotali::rigaDi(int id) const
+{
+    for (int i = 0; i < m_righe.size(); ++i)
+        if (m_righe[i].Id == id)
+            return i;
+    return -1;
+}
+
+int VTTotali::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_righe.size()); }
+
+int VTTotali::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : NumeroColonne; }
+
+namespace {
+
+QVariant valoreDi(const RigaTotali &r, int colonna)
+{
+    switch (colonna) {
+    case VTTotali::Data: return r.Data;
+    case VTTotali::OperazioneControparte: return r.OperazioneControparte;
+    case VTTotali::FuoriCassa: return r.FuoriCassa;
+    case VTTotali::AvereC: return r.AvereC;
+    case VTTotali::DareC: return r.DareC;
+    case VTTotali::AvereB: return r.AvereB;
+    case VTTotali::DareB: return r.DareB;
+    case VTTotali::SaldoCassa: return r.SaldoCassa;
+    case VTTotali::SaldoBanca: return r.SaldoBanca;
+    default: return {};
+    }
+}
+
+} // namespace
+
+QVariant VTTotali::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_righe.size())
+        return {};
+    const RigaTotali &r = m_righe[index.row()];
+    const int c = index.column();
+    switch (role) {
+    case RuoloValore:
+        return valoreDi(r, c);
+    case Qt::DisplayRole:
+        if (c == Data)
+            return Formati::data(r.Data);
+        if (c == OperazioneControparte)
+            return r.OperazioneControparte;
+        return Formati::valuta(valoreDi(r, c).toDouble());
+    case Qt::TextAlignmentRole:
+        if (c == Data)
+            return QVariant::fromValue(Qt::AlignCenter);
+        if (c == OperazioneControparte)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant VTTotali::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char *titoli[NumeroColonne] = {"Data", "Operazione", "Fuori Cassa", "Entrate Cassa", "Uscite Cassa",
+                                                "Entrate Banca", "Uscite Banca", "Saldo Cassa", "Saldo Banca"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < NumeroColonne)
+        return QString::fromLatin1(titoli[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

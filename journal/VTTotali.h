@@ -1,0 +1,58 @@
+#pragma once
+#include "storage/DataSet.h"
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QVector>
+
+// One listed movement with the balances after it, as the journal list, its report and its
+// export show it.
+struct RigaTotali {
+    int Id = 0;
+    double SaldoCassa = 0, SaldoBanca = 0;
+    QString Operazione;
+    double DareC = 0, AvereC = 0, DareB = 0, AvereB = 0;
+    QDate Data;
+    QString Controparte, Banca;
+    double FuoriCassa = 0;
+    QString Gruppo;                // the category cut to its first 20 characters
+    QString OperazioneControparte; // "operation - counterpart"
+};
+
+// The sums of the list: the number of rows and the five amount columns of the period.
+struct SommeTotali {
+    double conteggio = 0, FuoriCassa = 0, AvereC = 0, DareC = 0, AvereB = 0, DareB = 0;
+};
+
+// The journal list's in-memory table: copies of the listed movements in list order, rebuilt at
+// every refresh, exposed to the grid as a table model with the columns of the list.
+class VTTotali : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Colonna { Data, OperazioneControparte, FuoriCassa, AvereC, DareC, AvereB, DareB, SaldoCassa, SaldoBanca,
+                   NumeroColonne };
+    // The typed value behind a cell (date or number), for sorting and sums.
+    static constexpr int RuoloValore = Qt::UserRole + 1;
+
+    explicit VTTotali(QObject *parent = nullptr);
+
+    // Rebuilds the rows from the journal data set as read (columns and calculated balances).
+    void carica(const DataSet &pnota);
+    void svuota();
+
+    const QVector<RigaTotali> &righe() const { return m_righe; }
+    const RigaTotali &riga(int i) const { return m_righe.at(i); }
+    int conteggio() const { return int(m_righe.size()); }
+    // The row of the movement with this identity; -1 if it is not listed.
+    int rigaDi(int id) const;
+    const SommeTotali &somme() const { return m_somme; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void ricalcolaSomme();
+    QVector<RigaTotali> m_righe;
+    SommeTotali m_somme;
+};
