@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QUuid>
+#include <stdexcept>
 
 namespace {
 
@@ -57,7 +58,13 @@ QString Archivi::percorsoDelNome(const QString &nome) const
     return percorsoDaAprire(cartellaPredefinita() + nome + estensione());
 }
 
-QString Archivi::percorsoNuovo(const QString &nome) const { return cartellaElenco() + nome + estensione(); }
+QString Archivi::percorsoNuovo(const QString &nome) const
+{
+    if (!nomeAccettabile(nome))
+        throw std::invalid_argument(
+            "Nome di archivio non valido: non può contenere \"/\", \"\\\", \"..\" o caratteri di controllo.");
+    return cartellaElenco() + nome + estensione();
+}
 
 QString Archivi::nomeDelFile(const QString &nomeFile)
 {

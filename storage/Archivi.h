@@ -28,7 +28,8 @@ public:
     QString percorsoDaAprire(const QString &percorsoScelto) const;
     // The path opened for an archive name chosen in the selection window.
     QString percorsoDelNome(const QString &nome) const;
-    // The target file of a new archive of that name.
+    // The target file of a new archive of that name; a name that would leave the archive folder
+    // (see nomeAccettabile) throws std::invalid_argument with a message for the user.
     QString percorsoNuovo(const QString &nome) const;
 
     // Names of the listed folder's archives, files matching "*.CTBDB" in any case,

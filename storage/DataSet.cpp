@@ -118,6 +118,15 @@ QString DataSet::sqlEliminazione() const
     return QStringLiteral("DELETE FROM %1 WHERE %2 ROWS 1").arg(m_tabella, condizioneVecchi());
 }
 
+QString DataSet::sqlRilettura() const
+{
+    QStringList nomi;
+    for (int i = 0; i < m_nColonne; ++i)
+        nomi << m_campi[i].nome;
+    return QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3")
+        .arg(nomi.join(QStringLiteral(", ")), m_tabella, condizioneVecchi());
+}
+
 QVariant DataSet::nullo(const Campo &c) const { return QVariant(tipoMeta(c.tipo)); }
 
 QVariant DataSet::leggi(const Campo &c, const QVariant &grezzo) const
@@ -367,6 +376,34 @@ void DataSet::applica()
     if (!db.commit())
         throw ErroreDatabase::da(db.lastError(), objectName());
     m_pendenti.clear();
+}
+
+void DataSet::rileggi()
+{
+    richiediStato(false);
+    if (m_corrente < 0)
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sqlRilettura()))
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    const Riga &vecchia = m_righe[m_corrente];
+    for (int i = 0; i < m_nColonne; ++i)
+        if (!eBlob(m_campi[i].tipo))
+            q.addBindValue(vecchia[i]);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    const int r = m_corrente;
+    if (!q.next()) {
+        m_righe.removeAt(r);
+        m_corrente = std::min(r, int(m_righe.size()) - 1);
+        Q_EMIT rigaRimossa(r);
+        Q_EMIT posizioneCambiata(m_corrente);
+        return;
+    }
+    for (int i = 0; i < m_nColonne; ++i)
+        m_righe[r][i] = leggi(m_campi[i], q.value(i));
+    Q_EMIT rigaCambiata(r);
 }
 
 void DataSet::esegui(Operazione op, const Riga &vecchia, Riga &nuova)

@@ -80,6 +80,9 @@ public:
     void annulla();     // cancel: a new row disappears, an edited one gets its values back
     void elimina();     // delete the current row
     void applica();     // write the cached posts (cached data sets); nothing to do otherwise
+    // Reads the current row again from the archive, found by the values it was read with;
+    // a row that is no longer there leaves the data set's rows.
+    void rileggi();
     bool modifichePendenti() const { return !m_pendenti.isEmpty(); }
 
     // The statements the data set sends, for tests and readers.
@@ -87,6 +90,7 @@ public:
     QString sqlInserimento() const;
     QString sqlAggiornamento() const;
     QString sqlEliminazione() const;
+    QString sqlRilettura() const;
 
 Q_SIGNALS:
     void righeReimpostate();          // rows read again or dropped

@@ -197,6 +197,15 @@ private Q_SLOTS:
         QCOMPARE(Archivi::nomeAccettabile(nome), ok);
     }
 
+    void nomeCheEsceDallaCartellaRifiutato()
+    {
+        CartellaProgramma c;
+        Archivi a(c.percorso());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, a.percorsoNuovo("../fuori"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, a.percorsoNuovo("sotto/nome"));
+        QVERIFY(!QFileInfo::exists(c.file("Database/fuori.CTBDB")));
+    }
+
     void nomeEsportazione()
     {
         QCOMPARE(Archivi::nomeEsportazione(QDateTime(QDate(2011, 3, 5), QTime(14, 7, 9)), "Archivio 1.CTBDB"),

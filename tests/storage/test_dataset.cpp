@@ -139,6 +139,21 @@ private Q_SLOTS:
         QCOMPARE(a.uno("SELECT BANCA FROM TBANCHE").toString(), QStringLiteral("Altrove"));
     }
 
+    void rilettura()
+    {
+        ArchivioAperto a;
+        a.esegui("INSERT INTO TCLIENTE (ID, CODICE) VALUES (2, 7)");
+        DataSet *c = a.dm->TCliente;
+        c->riapri();
+        c->ultimo();
+        a.esegui("UPDATE TCLIENTE SET IMG = 'GIF89a' WHERE ID = 2"); // a blob changed elsewhere
+        c->rileggi();
+        QCOMPARE(c->valore("IMG").toByteArray(), QByteArray("GIF89a"));
+        a.esegui("DELETE FROM TCLIENTE WHERE ID = 2");
+        c->rileggi();
+        QCOMPARE(c->conteggio(), 1);
+    }
+
     void insiemeDifferitoScriveSoloAllApplica()
     {
         ArchivioAperto a;
