@@ -1,0 +1,43 @@
+#include "bench/Riempimento.h"
+#include "storage/TDM.h"
+#include "tests/support/Banco.h"
+#include <QSqlQuery>
+#include <QTest>
+
+class TestRiempimento : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A filled archive looks like a real one: dates follow identities, names come from the lists,
+    // and the program's data sets open on it.
+    void archivioRiempitoEUsabile()
+    {
+        CartellaProgramma c;
+        TDM dm(c.percorso());
+        dm.apriArchivio(c.nuovoArchivio("Pieno"));
+        Riempimento::Opzioni o;
+        o.movimenti = 3000;
+        o.anni = 3;
+        o.fine = QDate(2024, 6, 30);
+        const auto r = Riempimento::riempi(dm.database(), o);
+        QCOMPARE(r.movimenti, 3000);
+
+        auto uno = [&](const char *sql) {
+            QSqlQuery q(dm.database());
+            return q.exec(QLatin1String(sql)) && q.next() ? q.value(0) : QVariant();
+        };
+        QCOMPARE(uno("SELECT COUNT(*) FROM TPNOTA").toInt(), 3000);
+        QCOMPARE(uno("SELECT COUNT(*) FROM TRUBRICA").toInt(), 500);
+        QCOMPARE(uno("SELECT COUNT(*) FROM TBANCHE").toInt(), 5);
+        QVERIFY(uno("SELECT COUNT(DISTINCT GRUPPO) FROM TPNOTA").toInt() >= 55);
+        QCOMPARE(uno("SELECT MIN(DATA) FROM TPNOTA").toDate(), QDate(2021, 7, 1));
+        QCOMPARE(uno("SELECT MAX(DATA) FROM TPNOTA").toDate(), QDate(2024, 6, 30));
+        QCOMPARE(uno("SELECT COUNT(*) FROM (SELECT DATA, LAG(DATA) OVER (ORDER BY ID) AS PRIMA FROM TPNOTA) WHERE DATA < PRIMA").toInt(), 0);
+        QCOMPARE(uno("SELECT COUNT(*) FROM TPNOTA WHERE BANCA IS NOT NULL AND BANCA NOT IN (SELECT BANCA FROM TBANCHE)").toInt(), 0);
+        QCOMPARE(uno("SELECT MAX(ID) FROM TPNOTA").toInt() + 1, dm.prossimoId("TPNOTA"));
+        dm.apriDataSet();
+        QCOMPARE(dm.TRubrica->conteggio(), 500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRiempimento)
+#include "test_riempimento.moc"
