@@ -1,0 +1,162 @@
+#include "platform/ui/FinestraEditor.h"
+#include "platform/Dialoghi.h"
+#include "platform/ui/EditData.h"
+#include "platform/ui/Protezione.h"
+#include "storage/DataSet.h"
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+FinestraEditor::FinestraEditor(DataSet *dataSet, QWidget *parent) : QDialog(parent), m_ds(dataSet)
+{
+    setModal(true);
+}
+
+void FinestraEditor::impostaPulsanti(QAbstractButton *pulsanteSalva, QAbstractButton *pulsanteAnnulla)
+{
+    for (QAbstractButton *b : {pulsanteSalva, pulsanteAnnulla})
+        if (auto *p = qobject_cast<QPushButton *>(b))
+            p->setAutoDefault(false);
+    connect(pulsanteSalva, &QAbstractButton::clicked, this, [this] {
+        if (salva())
+            done(QDialog::Accepted);
+    });
+    connect(pulsanteAnnulla, &QAbstractButton::clicked, this, [this] {
+        segnaInvariato();
+        reject();
+    });
+    auto *azione = new QAction(QStringLiteral("Salva"), this);
+    azione->setObjectName(QStringLiteral("Action3"));
+    azione->setShortcut(Qt::Key_F10);
+    azione->setShortcutContext(Qt::WindowShortcut);
+    connect(azione, &QAction::triggered, pulsanteSalva, &QAbstractButton::click);
+    addAction(azione);
+}
+
+bool FinestraEditor::salva()
+{
+    primaDiSalvare();
+    if (!controlla())
+        return false;
+    if (!eseguiProtetto([this] { scrivi(); }))
+        return false;
+    segnaInvariato();
+    return true;
+}
+
+void FinestraEditor::scrivi()
+{
+    if (!m_ds || !m_ds->inModifica())
+        return;
+    m_ds->registra();
+    m_ds->applica();
+}
+
+void FinestraEditor::reject()
+{
+    if (m_modificato) {
+        switch (Dialoghi::attivi().confermaUscita()) {
+        case Dialoghi::Uscita::Annulla:
+            return;
+        case Dialoghi::Uscita::Salva:
+            if (!salva())
+                return;
+            done(QDialog::Accepted);
+            return;
+        case Dialoghi::Uscita::NonSalvare:
+            break;
+        }
+    }
+    done(QDialog::Rejected);
+}
+
+void FinestraEditor::done(int risultato)
+{
+    if (m_ds && m_ds->inModifica())
+        m_ds->annulla();
+    m_modificato = false;
+    QDialog::done(risultato);
+}
+
+void FinestraEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget *f = focusWidget();
+        if (auto *b = qobject_cast<QAbstractButton *>(f)) {
+            b->click();
+        } else if (!qobject_cast<QPlainTextEdit *>(f) && !qobject_cast<QTextEdit *>(f)) {
+            focusNextChild();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QLineEdit *FinestraEditor::legaTesto(QLineEdit *edit, const QString &campo)
+{
+    const int larghezza = m_ds->campo(campo).larghezza;
+    if (larghezza > 0)
+        edit->setMaxLength(larghezza);
+    edit->setText(m_ds->testo(campo));
+    connect(edit, &QLineEdit::textChanged, this, [this, campo](const QString &t) {
+        if (m_ds->inModifica())
+            m_ds->imposta(campo, t);
+        segnaModificato();
+    });
+    return edit;
+}
+
+QPlainTextEdit *FinestraEditor::legaMemo(QPlainTextEdit *memo, const QString &campo)
+{
+    memo->setPlainText(m_ds->testo(campo));
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, campo] {
+        if (m_ds->inModifica())
+            m_ds->imposta(campo, memo->toPlainText());
+        segnaModificato();
+    });
+    return memo;
+}
+
+QComboBox *FinestraEditor::legaScelta(QComboBox *combo, const QString &campo)
+{
+    const QString valore = m_ds->testo(campo);
+    if (combo->isEditable())
+        combo->setCurrentText(valore);
+    else
+        combo->setCurrentIndex(valore.isEmpty() ? -1 : combo->findText(valore, Qt::MatchFixedString));
+    connect(combo, &QComboBox::currentTextChanged, this, [this, campo](const QString &t) {
+        if (m_ds->inModifica())
+            m_ds->imposta(campo, t);
+        segnaModificato();
+    });
+    return combo;
+}
+
+EditData *FinestraEditor::legaData(EditData *edit, const QString &campo)
+{
+    edit->impostaData(m_ds->valore(campo).toDate());
+    connect(edit, &EditData::dataCambiata, this, [this, campo](const QDate &d) {
+        if (m_ds->inModifica())
+            m_ds->imposta(campo, d.isValid() ? QVariant(d) : QVariant());
+        segnaModificato();
+    });
+    return edit;
+}
+
+QCheckBox *FinestraEditor::legaSpunta(QCheckBox *spunta, const QString &campo)
+{
+    spunta->setChecked(m_ds->valore(campo).toInt() != 0);
+    connect(spunta, &QCheckBox::toggled, this, [this, campo](bool si) {
+        if (m_ds->inModifica())
+            m_ds->imposta(campo, si ? 1 : 0);
+        segnaModificato();
+    });
+    return spunta;
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QDialog>
+
+class DataSet;
+class EditData;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The editor dialogs' shared behaviour. The editor works on the current record of a data set,
+// already put into insert or edit by the list that opens it; its controls are bound to the
+// record's fields and any change marks the editor changed. "&Salva (F10)" (and F10) checks,
+// posts and applies; "&Annulla" leaves without saving; Esc and the close box ask
+// "Salvare prima di uscire?" when there are unsaved changes (SI saves, NO leaves, Annulla
+// stays). Whatever way the editor closes, a record not saved gets its old values back and a
+// new one that was never saved disappears. Enter moves to the next control, except in a memo.
+class FinestraEditor : public QDialog {
+    Q_OBJECT
+public:
+    explicit FinestraEditor(DataSet *dataSet, QWidget *parent = nullptr);
+
+    DataSet *dataSet() const { return m_ds; }
+    bool modificato() const { return m_modificato; }
+    void segnaModificato() { m_modificato = true; }
+    void segnaInvariato() { m_modificato = false; }
+
+    // Checks and writes; false when a check fails (it says why) or the archive refuses.
+    bool salva();
+
+    void reject() override; // Esc and the close box: the unsaved-changes prompt
+    void done(int risultato) override;
+
+    // Controls bound to a field of the current record: they show its value, write every change
+    // into the record and mark the editor changed. Text fields stop at the column's width.
+    QLineEdit *legaTesto(QLineEdit *edit, const QString &campo);
+    QPlainTextEdit *legaMemo(QPlainTextEdit *memo, const QString &campo);
+    QComboBox *legaScelta(QComboBox *combo, const QString &campo); // the chosen text
+    EditData *legaData(EditData *edit, const QString &campo);
+    QCheckBox *legaSpunta(QCheckBox *spunta, const QString &campo); // 1 ticked, 0 not
+
+protected:
+    // The window's own "&Salva (F10)" and "&Annulla"; F10 clicks the first one.
+    void impostaPulsanti(QAbstractButton *pulsanteSalva, QAbstractButton *pulsanteAnnulla);
+    // Before the checks (e.g. the focus to the name field, as the user left it).
+    virtual void primaDiSalvare() {}
+    // The checks: on failure say why (TDM::notifica), focus the field and return false.
+    virtual bool controlla() { return true; }
+    // Writing: by default post the record and apply the data set's cache.
+    virtual void scrivi();
+
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    DataSet *m_ds;
+    bool m_modificato = false;
+    bool m_caricamento = false;
+};
