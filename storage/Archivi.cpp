@@ -91,6 +91,9 @@ bool Archivi::nomeAccettabile(const QString &nome)
     const QString t = nome.trimmed();
     if (t.isEmpty() || t == QLatin1String(".") || t.contains(QLatin1String("..")))
         return false;
+    // A file whose name begins with a dot is hidden, and the manager would never list it.
+    if (nome.startsWith(QLatin1Char('.')))
+        return false;
     for (const QChar c : nome)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
             return false;

@@ -37,7 +37,8 @@ public:
     QStringList nomi() const;
     static QString nomeDelFile(const QString &nomeFile);
 
-    // A name the user may give: it must stay inside the archive folder.
+    // A name the user may give: it must stay inside the archive folder (no "/", "\\", "..",
+    // control characters) and be listed there (no leading dot, which hides the file).
     static bool nomeAccettabile(const QString &nome);
 
     // The sections a duplicate keeps (all by default).

@@ -1,0 +1,215 @@
+#include "storage/TFDatabase.h"
+#include "platform/Dialoghi.h"
+#include "platform/ui/Collegamento.h"
+#include "platform/ui/Finestre.h"
+#include "startup/ui/Grafica.h"
+#include "storage/TDM.h"
+#include "storage/TFEditDB.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *pulsante(const char *nome, const QString &testo, const QString &icona, QWidget *padre)
+{
+    auto *b = new QPushButton(Grafica::icona(icona), testo, padre);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+TFDatabase::TFDatabase(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowStaysOnTopHint),
+      m_archivi(TDM::dm().cartellaProgramma())
+{
+    setObjectName(QStringLiteral("TFDatabase"));
+    setWindowTitle(QStringLiteral("Gestione Archivi"));
+    Finestre::sfondoBianco(this);
+
+    auto *archivi = new QGroupBox(QStringLiteral("Archivi"), this);
+    BApri = pulsante("BApri", QStringLiteral("&Apri"), QStringLiteral(":/storage/apri.svg"), archivi);
+    BApri->setIconSize(QSize(32, 32));
+    BApri->setMinimumHeight(52);
+    BNuovo = pulsante("BNuovo", QStringLiteral("&Nuovo"), QStringLiteral(":/storage/nuovo.svg"), archivi);
+    BDuplica = pulsante("BDuplica", QStringLiteral("&Duplica"), QStringLiteral(":/storage/duplica.svg"), archivi);
+    BElimina = pulsante("BElimina", QStringLiteral("&Elimina"), QStringLiteral(":/storage/elimina.svg"), archivi);
+    BRinomina = pulsante("BRinomina", QStringLiteral("&Rinomina"), QStringLiteral(":/storage/rinomina.svg"), archivi);
+    auto *colonnaArchivi = new QVBoxLayout(archivi);
+    for (QPushButton *b : {BApri, BNuovo, BDuplica, BElimina, BRinomina})
+        colonnaArchivi->addWidget(b);
+
+    auto *backup = new QGroupBox(QStringLiteral("Backup"), this);
+    LbButton1 = pulsante("LbButton1", QStringLiteral("&Esporta"), QStringLiteral(":/storage/esporta.svg"), backup);
+    LbButton2 = pulsante("LbButton2", QStringLiteral("&Importa"), QStringLiteral(":/storage/importa.svg"), backup);
+    auto *colonnaBackup = new QVBoxLayout(backup);
+    colonnaBackup->addWidget(LbButton1);
+    colonnaBackup->addWidget(LbButton2);
+
+    // Files only, "*.CTBDB" in any case, hidden files left out, sorted by name; the model
+    // watches the folder, so created, deleted and renamed files show up by themselves.
+    const QString cartella = QDir::cleanPath(m_archivi.cartellaElenco());
+    m_modello = new QFileSystemModel(this);
+    m_modello->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    m_modello->setNameFilters({QStringLiteral("*") + Archivi::estensione()});
+    m_modello->setNameFilterDisables(false);
+    m_modello->setReadOnly(true);
+    const QModelIndex radice = m_modello->setRootPath(cartella);
+    m_modello->sort(0, Qt::AscendingOrder);
+
+    ShellList = new QListView(this);
+    ShellList->setObjectName(QStringLiteral("ShellList"));
+    // A missing folder lists nothing (never the file system's top level).
+    if (radice.isValid()) {
+        ShellList->setModel(m_modello);
+        ShellList->setRootIndex(radice);
+    }
+    ShellList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ShellList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShellList->setContextMenuPolicy(Qt::NoContextMenu);
+    ShellList->setUniformItemSizes(true);
+    // The selection stays as visible when the list loses the focus.
+    QPalette p = ShellList->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    ShellList->setPalette(p);
+
+    auto *testo = new QLabel(QStringLiteral("Questo software lo puoi trovare su"), this);
+    Label4 = new Collegamento(TDM::dm().installazione().sitoProdotto(), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    auto *sinistra = new QVBoxLayout;
+    sinistra->addWidget(archivi);
+    sinistra->addWidget(backup);
+    sinistra->addStretch(1);
+    auto *centro = new QHBoxLayout;
+    centro->addLayout(sinistra);
+    centro->addWidget(ShellList, 1);
+    auto *piede = new QHBoxLayout;
+    piede->addWidget(testo);
+    piede->addWidget(Label4);
+    piede->addStretch(1);
+    auto *tutto = new QVBoxLayout(this);
+    tutto->addLayout(centro, 1);
+    tutto->addLayout(piede);
+
+    auto azione = [this](void (TFDatabase::*f)()) {
+        return [this, f] { Finestre::protetto([this, f] { (this->*f)(); }); };
+    };
+    connect(BApri, &QPushButton::clicked, this, azione(&TFDatabase::BApriClick));
+    connect(ShellList, &QListView::doubleClicked, this, azione(&TFDatabase::BApriClick));
+    connect(BNuovo, &QPushButton::clicked, this, azione(&TFDatabase::BNuovoClick));
+    connect(BDuplica, &QPushButton::clicked, this, azione(&TFDatabase::BDuplicaClick));
+    connect(BRinomina, &QPushButton::clicked, this, azione(&TFDatabase::BRinominaClick));
+    connect(BElimina, &QPushButton::clicked, this, azione(&TFDatabase::BEliminaClick));
+    connect(LbButton1, &QPushButton::clicked, this, azione(&TFDatabase::LbButton1Click));
+    connect(LbButton2, &QPushButton::clicked, this, azione(&TFDatabase::LbButton2Click));
+    connect(Label4, &Collegamento::cliccato, this, azione(&TFDatabase::Label4Click));
+
+    setFixedSize(494, 323);
+    Finestre::centra(this);
+}
+
+QString TFDatabase::archivioSelezionato() const
+{
+    if (!ShellList->selectionModel())
+        return {};
+    const QModelIndexList scelti = ShellList->selectionModel()->selectedIndexes();
+    return scelti.isEmpty() ? QString() : m_modello->filePath(scelti.first());
+}
+
+bool TFDatabase::richiediSelezione()
+{
+    if (!archivioSelezionato().isEmpty())
+        return true;
+    TDM::dm().notifica(QStringLiteral("Selezionare un archivio!"));
+    return false;
+}
+
+void TFDatabase::BApriClick()
+{
+    if (!richiediSelezione())
+        return;
+    m_percorso = archivioSelezionato();
+    accept();
+}
+
+void TFDatabase::apriNome(int modo)
+{
+    TFEditDB nome(TFEditDB::Modo(modo), m_archivi, archivioSelezionato(), this);
+    nome.exec();
+}
+
+void TFDatabase::BNuovoClick() { apriNome(TFEditDB::Nuovo); }
+
+void TFDatabase::BDuplicaClick()
+{
+    if (richiediSelezione())
+        apriNome(TFEditDB::Duplica);
+}
+
+void TFDatabase::BRinominaClick()
+{
+    if (richiediSelezione())
+        apriNome(TFEditDB::Rinomina);
+}
+
+void TFDatabase::BEliminaClick()
+{
+    if (!richiediSelezione())
+        return;
+    const QString percorso = archivioSelezionato();
+    if (TDM::dm().conferma(TDM::testoEliminazione(QFileInfo(percorso).fileName())))
+        m_archivi.elimina(percorso);
+}
+
+void TFDatabase::LbButton1Click()
+{
+    if (!richiediSelezione())
+        return;
+    const QString origine = archivioSelezionato();
+    const QString suggerito = Archivi::nomeEsportazione(QDateTime::currentDateTime(), QFileInfo(origine).fileName());
+    QString destinazione = Dialoghi::attivi().fileDaSalvare(
+        QStringLiteral("Selezionare la cartella dove salvare il backup"), m_archivi.cartellaBackup(), suggerito,
+        QStringLiteral("BackupContabrio (*.CTBDB)|*.CTBDB"));
+    if (destinazione.isEmpty())
+        return;
+    if (!destinazione.endsWith(Archivi::estensione()))
+        destinazione += Archivi::estensione();
+    TDM::dm().notifica(m_archivi.esporta(origine, destinazione)
+                           ? QStringLiteral("Esportazione eseguita correttamente!")
+                           : QStringLiteral("Non è stato possibile esportare l'archivio!"));
+}
+
+void TFDatabase::LbButton2Click()
+{
+    const QString backup = Dialoghi::attivi().fileDaAprire(
+        QStringLiteral("Selezionare la cartella dove caricare il backup"), m_archivi.cartellaBackup(),
+        QStringLiteral("BackupContabrio|*.CTBDB"));
+    if (backup.isEmpty())
+        return;
+    if (QFileInfo::exists(m_archivi.destinazioneRipristino(backup))) {
+        Dialoghi::attivi().messaggio(QStringLiteral("Archivio già esistente!"));
+        return;
+    }
+    TDM::dm().notifica(m_archivi.ripristina(backup) ? QStringLiteral("Ripristino eseguito correttamente!")
+                                                    : QStringLiteral("Non è stato possibile ripristinare l'archivio!"));
+}
+
+void TFDatabase::Label4Click()
+{
+    const QString sito = TDM::dm().installazione().sitoProdotto();
+    if (!sito.isEmpty())
+        Dialoghi::attivi().apriIndirizzo(QUrl::fromUserInput(sito));
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "storage/Archivi.h"
+#include <QDialog>
+
+class Collegamento;
+class QFileSystemModel;
+class QGroupBox;
+class QListView;
+class QPushButton;
+
+// The archive manager: lists the archive files of the archive folder (the list follows the
+// folder by itself) and creates, duplicates, renames, deletes, exports and restores them.
+// exec() gives Accepted with percorsoScelto() to open, Rejected when the window was closed,
+// which ends the program.
+class TFDatabase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFDatabase(QWidget *parent = nullptr);
+
+    // The full path of the selected entry; empty when none is selected.
+    QString archivioSelezionato() const;
+    QString percorsoScelto() const { return m_percorso; }
+    QString cartella() const { return m_archivi.cartellaElenco(); }
+
+private:
+    bool richiediSelezione();
+    void BApriClick();
+    void BNuovoClick();
+    void BDuplicaClick();
+    void BRinominaClick();
+    void BEliminaClick();
+    void LbButton1Click(); // export
+    void LbButton2Click(); // restore
+    void Label4Click();
+    void apriNome(int modo);
+
+    Archivi m_archivi;
+    QString m_percorso;
+    QFileSystemModel *m_modello;
+    QListView *ShellList;
+    QPushButton *BApri, *BNuovo, *BDuplica, *BElimina, *BRinomina;
+    QPushButton *LbButton1, *LbButton2;
+    Collegamento *Label4;
+};

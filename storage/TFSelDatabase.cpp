@@ -1,0 +1,80 @@
+#include "storage/TFSelDatabase.h"
+#include "platform/ui/Finestre.h"
+#include "startup/ui/Grafica.h"
+#include "storage/TDM.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFSelDatabase::TFSelDatabase(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_archivi(TDM::dm().cartellaProgramma())
+{
+    setObjectName(QStringLiteral("TFSelDatabase"));
+    setWindowTitle(QStringLiteral("Seleziona Archivio Database"));
+    Finestre::sfondoBianco(this);
+
+    Label4 = new QLabel(QStringLiteral("Seleziona Archivio :"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    CBListaDB = new QComboBox(this);
+    CBListaDB->setObjectName(QStringLiteral("CBListaDB"));
+    CBListaDB->setEditable(false);
+    Label4->setBuddy(CBListaDB);
+
+    BGestioneArchivio = new QPushButton(Grafica::icona(QStringLiteral(":/storage/gestore.svg")),
+                                        QStringLiteral("&Gestore Archivi"), this);
+    BGestioneArchivio->setObjectName(QStringLiteral("BGestioneArchivio"));
+    BGestioneArchivio->setAutoDefault(false);
+    BApri = new QPushButton(Grafica::icona(QStringLiteral(":/storage/apri.svg")), QStringLiteral("&Apri"), this);
+    BApri->setObjectName(QStringLiteral("BApri"));
+    BApri->setDefault(true);
+
+    auto *riga = new QHBoxLayout;
+    riga->addWidget(Label4);
+    riga->addWidget(CBListaDB, 1);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(BGestioneArchivio);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(BApri);
+    auto *tutto = new QVBoxLayout(this);
+    tutto->addLayout(riga);
+    tutto->addStretch(1);
+    tutto->addLayout(pulsanti);
+
+    connect(BApri, &QPushButton::clicked, this, [this] { Finestre::protetto([this] { BApriClick(); }); });
+    connect(BGestioneArchivio, &QPushButton::clicked, this, [this] { BGestioneArchivioClick(); });
+
+    setFixedSize(320, 97);
+    Finestre::centra(this);
+    FormCreate();
+}
+
+// One archive is preselected whatever its name; among several, "Archivio 1" when present.
+void TFSelDatabase::FormCreate()
+{
+    const QStringList nomi = m_archivi.nomi();
+    CBListaDB->addItems(nomi);
+    int scelto = -1;
+    if (nomi.size() == 1) {
+        scelto = 0;
+    } else {
+        for (int i = 0; i < nomi.size() && scelto < 0; ++i)
+            if (nomi[i].compare(QLatin1String("Archivio 1"), Qt::CaseInsensitive) == 0)
+                scelto = i;
+    }
+    CBListaDB->setCurrentIndex(scelto);
+}
+
+void TFSelDatabase::BApriClick()
+{
+    if (CBListaDB->currentIndex() < 0) {
+        TDM::dm().notifica(QStringLiteral("Selezionare un archivio!"));
+        return;
+    }
+    m_percorso = m_archivi.cartellaPredefinita() + CBListaDB->currentText() + Archivi::estensione();
+    accept();
+}
+
+void TFSelDatabase::BGestioneArchivioClick() { done(Gestore); }
