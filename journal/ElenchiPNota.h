@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TDM;
+
+// The name lists the journal's windows offer in their combo boxes, and the storing of a typed
+// category or operation text into its list. Engine failures throw ErroreDatabase.
+namespace ElenchiPNota {
+
+// Each list is counted first and then read, at most that many names, empty names left out.
+QStringList controparti(TDM &dm); // by name
+QStringList banche(TDM &dm);      // as the archive lists them
+QStringList categorie(TDM &dm);   // by name
+
+// The default category of new movements (TDEF); empty when none is set.
+QString categoriaPredefinita(TDM &dm);
+
+// Stores a category or an operation text unless one with exactly the same text (case included)
+// is stored already; true when a row was added.
+bool memorizzaCategoria(TDM &dm, const QString &testo);
+bool memorizzaOperazione(TDM &dm, const QString &testo);
+
+} // namespace ElenchiPNota

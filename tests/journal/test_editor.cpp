@@ -1,0 +1,359 @@
+#include "journal/TFPNota.h"
+#include "platform/ui/EditData.h"
+#include "storage/TDM.h"
+#include "tests/support/Banco.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+// The movement editor on a fresh archive, driven through its controls.
+class TestEditor : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CartellaProgramma> cartella;
+    std::unique_ptr<TDM> dm;
+    DialoghiRegistrati dialoghi;
+    std::unique_ptr<TFPNota> f;
+
+    template <typename T> T *c(const char *nome) const
+    {
+        T *w = f->findChild<T *>(QLatin1String(nome));
+        if (!w)
+            qFatal("controllo %s mancante", nome);
+        return w;
+    }
+
+    // Opens the editor as the journal list does, shown without a modal loop.
+    void apri(TFPNota::Modo modo = TFPNota::Modo::Nuovo, int chiamante = 0, const QString &controparte = {},
+              const QString &descrizione = {}, double importo = 0, int colonna = 0)
+    {
+        f = std::make_unique<TFPNota>();
+        f->impostaModo(modo);
+        QVERIFY(f->preparaScrittura(chiamante, controparte, descrizione, importo, colonna));
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    }
+
+    // The stored movements, one text per row: values joined by "|", NULL for a NULL.
+    QStringList movimenti(const QString &colonne)
+    {
+        QStringList out;
+        QSqlQuery q(dm->database());
+        q.exec(QStringLiteral("SELECT %1 FROM TPNOTA ORDER BY ID").arg(colonne));
+        while (q.next()) {
+            QStringList riga;
+            for (int i = 0; i < q.record().count(); ++i)
+                riga << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << riga.join('|');
+        }
+        return out;
+    }
+    int contaMovimenti() { return int(movimenti(QStringLiteral("ID")).size()); }
+    static QString oggi() { return QDate::currentDate().toString(Qt::ISODate); }
+
+    void scrivi(QWidget *w, const QString &testo)
+    {
+        w->setFocus();
+        QTest::keyClicks(w, testo);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        cartella = std::make_unique<CartellaProgramma>();
+        dm = std::make_unique<TDM>(cartella->percorso());
+        dm->apriArchivio(cartella->nuovoArchivio(QStringLiteral("editor")));
+        dm->apriDataSet();
+        dialoghi.azzera();
+        dialoghi.risposteUscita.clear();
+    }
+    void cleanup()
+    {
+        f.reset();
+        dm.reset();
+        cartella.reset();
+    }
+
+    void nuovoMovimento()
+    {
+        apri();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Scrittura Contabile"));
+        QCOMPARE(c<EditData>("DBDate")->data(), QDate::currentDate());
+        for (const char *e : {"EImporto", "EUscitaCassa", "EFuoriCassa", "EEntrataBanca", "EUsciteBanca"})
+            QCOMPARE(c<QLineEdit>(e)->text(), QStringLiteral("0,00"));
+        QCOMPARE(c<QComboBox>("CBGruppi")->currentText(), QStringLiteral("Generico"));
+        QCOMPARE(c<QComboBox>("CBInt")->currentText(), QString());
+        QCOMPARE(QApplication::focusWidget(), c<QWidget>("EOperazione"));
+
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Affitto"));
+        c<QPushButton>("BSalva")->click();
+        QVERIFY(!f->isVisible());
+        QVERIFY(dialoghi.uscite.isEmpty());
+        // No counterpart given: "Generica"; the program never sets TIPO.
+        QCOMPARE(movimenti("ID, DATA, DESCRIZIONE, CONTROPARTE, GRUPPO, BANCA, TIPO, CASSAAVERE, FUORICASSA"),
+                 QStringList{"1|" + oggi() + "|Affitto|Generica|Generico|NULL|NULL|0|0"});
+    }
+
+    void tastiDegliImporti_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<double>("valore");
+        QTest::newRow("punto decimale") << "EImporto" << "12.50" << "12,50" << 12.5;
+        QTest::newRow("virgola") << "EUscitaCassa" << "7,25" << "7,25" << 7.25;
+        QTest::newRow("meno rifiutato") << "EEntrataBanca" << "-30" << "30" << 30.0;
+        QTest::newRow("esponente rifiutato") << "EUsciteBanca" << "1e2E" << "12" << 12.0;
+        QTest::newRow("lettere rifiutate") << "EImporto" << "4x5" << "45" << 45.0;
+        QTest::newRow("fuori cassa negativo") << "EFuoriCassa" << "-15.5" << "-15,5" << -15.5;
+        QTest::newRow("fuori cassa senza esponente") << "EFuoriCassa" << "3e" << "3" << 3.0;
+        QTest::newRow("al più dieci caratteri") << "EImporto" << "123456789012" << "1234567890" << 1234567890.0;
+    }
+    void tastiDegliImporti()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, tasti);
+        apri();
+        auto *e = c<QLineEdit>(qPrintable(edit));
+        e->clear();
+        scrivi(e, tasti);
+        QTEST(e->text(), "testo");
+        static const QMap<QString, QString> colonna{{"EImporto", "CASSAAVERE"}, {"EUscitaCassa", "CASSADARE"},
+                                                    {"EFuoriCassa", "FUORICASSA"}, {"EEntrataBanca", "BANCAAVERE"},
+                                                    {"EUsciteBanca", "BANCADARE"}};
+        QTEST(dm->TPNota->reale(colonna[edit]), "valore");
+    }
+
+    void unClicSelezionaLImporto()
+    {
+        apri();
+        auto *e = c<QLineEdit>("EFuoriCassa");
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(5, e->height() / 2));
+        QTRY_COMPARE(e->selectedText(), QStringLiteral("0,00"));
+        QTest::keyClicks(e, QStringLiteral("8"));
+        QCOMPARE(e->text(), QStringLiteral("8"));
+    }
+
+    void invioPassaAlControlloSeguente_data()
+    {
+        QTest::addColumn<QString>("da");
+        QTest::addColumn<QString>("a");
+        QTest::newRow("data") << "DBDate" << "CBInt";
+        QTest::newRow("controparte") << "CBInt" << "CBGruppi";
+        QTest::newRow("categoria") << "CBGruppi" << "EOperazione";
+        QTest::newRow("entrate cassa") << "EImporto" << "EUscitaCassa";
+        QTest::newRow("uscite banca") << "EUsciteBanca" << "CBBanca";
+        QTest::newRow("banca") << "CBBanca" << "BSalva";
+    }
+    void invioPassaAlControlloSeguente()
+    {
+        QFETCH(QString, da);
+        QFETCH(QString, a);
+        apri();
+        QWidget *w = c<QWidget>(qPrintable(da));
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), c<QWidget>(qPrintable(a)));
+        QVERIFY(f->isVisible());
+    }
+
+    void controlliAlSalvataggio_data()
+    {
+        QTest::addColumn<QString>("vuoto");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("data") << "DBDate" << "Attenzione, non è stata specificata la data dell'operazione!";
+        QTest::newRow("data impossibile") << "DBDate=31/02/2024"
+                                          << "Attenzione, non è stata specificata la data dell'operazione!";
+        QTest::newRow("categoria") << "CBGruppi" << "Il campo Categoria è obbligatorio!";
+        QTest::newRow("operazione") << "EOperazione" << "Il campo Operazione è obbligatorio!";
+    }
+    void controlliAlSalvataggio()
+    {
+        QFETCH(QString, vuoto);
+        QFETCH(QString, messaggio);
+        apri();
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Incasso"));
+        const QString nome = vuoto.section('=', 0, 0);
+        QWidget *w = c<QWidget>(qPrintable(nome));
+        if (auto *d = qobject_cast<EditData *>(w)) {
+            d->clear();
+            if (vuoto.contains('='))
+                QTest::keyClicks(d, vuoto.section('=', 1));
+        } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
+            cb->setEditText(QString());
+        } else {
+            qobject_cast<QPlainTextEdit *>(w)->clear();
+        }
+        QTest::keyClick(f.get(), Qt::Key_F10);
+        QCOMPARE(dialoghi.notifiche, QStringList{messaggio});
+        QVERIFY(f->isVisible());
+        QVERIFY(dm->TPNota->inModifica());
+        QCOMPARE(QApplication::focusWidget(), w);
+        QCOMPARE(contaMovimenti(), 0);
+    }
+
+    void uscitaConModifiche_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<bool>("aperta");
+        QTest::addColumn<int>("salvati");
+        QTest::newRow("Annulla resta") << int(Dialoghi::Uscita::Annulla) << true << 0;
+        QTest::newRow("NO esce") << int(Dialoghi::Uscita::NonSalvare) << false << 0;
+        QTest::newRow("SI salva") << int(Dialoghi::Uscita::Salva) << false << 1;
+    }
+    void uscitaConModifiche()
+    {
+        QFETCH(int, risposta);
+        apri();
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Spesa"));
+        dialoghi.risposteUscita.push_back(Dialoghi::Uscita(risposta));
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        QCOMPARE(dialoghi.uscite, QStringList{QStringLiteral("Salvare prima di uscire?")});
+        QTEST(f->isVisible(), "aperta");
+        QTEST(contaMovimenti(), "salvati");
+        if (f->isVisible())
+            QCOMPARE(c<QPlainTextEdit>("EOperazione")->toPlainText(), QStringLiteral("Spesa"));
+        else
+            QVERIFY(!dm->TPNota->inModifica());
+    }
+
+    void siConCategoriaVuotaRestaAperta()
+    {
+        apri();
+        c<QComboBox>("CBGruppi")->setEditText(QString());
+        dialoghi.risposteUscita.push_back(Dialoghi::Uscita::Salva);
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        QCOMPARE(dialoghi.notifiche, QStringList{QStringLiteral("Il campo Categoria è obbligatorio!")});
+        QVERIFY(f->isVisible());
+        QCOMPARE(contaMovimenti(), 0);
+    }
+
+    void usciteSenzaDomanda_data()
+    {
+        QTest::addColumn<bool>("modifica");
+        QTest::addColumn<QString>("come");
+        QTest::newRow("Annulla dopo una modifica") << true << "BAnnulla";
+        QTest::newRow("Esc senza modifiche") << false << "Esc";
+    }
+    void usciteSenzaDomanda()
+    {
+        QFETCH(bool, modifica);
+        QFETCH(QString, come);
+        apri();
+        if (modifica)
+            scrivi(c<QLineEdit>("EImporto"), QStringLiteral("5"));
+        if (come == "Esc")
+            QTest::keyClick(f.get(), Qt::Key_Escape);
+        else
+            c<QPushButton>("BAnnulla")->click();
+        QVERIFY(!f->isVisible());
+        QVERIFY(dialoghi.uscite.isEmpty());
+        QCOMPARE(contaMovimenti(), 0);
+        QVERIFY(!dm->TPNota->inModifica());
+        QCOMPARE(dm->TPNota->conteggio(), 0);
+    }
+
+    void daUnaScadenza_data()
+    {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("campo");
+        QTest::newRow("0 entrate cassa") << 0 << "CASSAAVERE";
+        QTest::newRow("1 entrate banca") << 1 << "BANCAAVERE";
+        QTest::newRow("2 fuori cassa") << 2 << "FUORICASSA";
+        QTest::newRow("3 uscite cassa") << 3 << "CASSADARE";
+        QTest::newRow("4 uscite banca") << 4 << "BANCADARE";
+    }
+    void daUnaScadenza()
+    {
+        QFETCH(int, colonna);
+        QFETCH(QString, campo);
+        apri(TFPNota::Modo::Nuovo, 1, QStringLiteral("Rossi S.r.l."), QStringLiteral("Rata leasing"), 150.0, colonna);
+        QCOMPARE(c<QComboBox>("CBInt")->currentText(), QStringLiteral("Rossi S.r.l."));
+        QCOMPARE(c<QPlainTextEdit>("EOperazione")->toPlainText(), QStringLiteral("Rata leasing"));
+        c<QPushButton>("BSalva")->click();
+        QCOMPARE(movimenti("DATA, CONTROPARTE, DESCRIZIONE, CASSAAVERE + BANCAAVERE + FUORICASSA + CASSADARE + BANCADARE, " + campo),
+                 QStringList{oggi() + "|Rossi S.r.l.|Rata leasing|150|150"});
+    }
+
+    void modificaDiUnMovimento()
+    {
+        apri();
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Vendita"));
+        scrivi(c<QComboBox>("CBBanca"), QStringLiteral("Banca Uno"));
+        c<QPushButton>("BSalva")->click();
+        // The list makes the movement current and opens the editor in edit mode.
+        dm->TPNota->impostaFiltro(Filtro());
+        dm->TPNota->vaiA(dm->TPNota->cerca(QStringLiteral("ID"), 1));
+        apri(TFPNota::Modo::Modifica);
+        QCOMPARE(c<QPlainTextEdit>("EOperazione")->toPlainText(), QStringLiteral("Vendita"));
+        c<QComboBox>("CBBanca")->setEditText(QString());
+        auto *e = c<QLineEdit>("EEntrataBanca");
+        e->clear();
+        scrivi(e, QStringLiteral("99.9"));
+        QTest::keyClick(f.get(), Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(movimenti("ID, BANCA, BANCAAVERE"), QStringList{"1|NULL|99.9"});
+    }
+
+    void memorizzaCategoria_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QStringList>("categorie");
+        QTest::addColumn<QStringList>("notifiche");
+        QTest::newRow("solo maiuscole diverse") << "GENERICO" << QStringList{"GENERICO", "Generico"} << QStringList{};
+        QTest::newRow("già presente") << "Generico" << QStringList{"Generico"} << QStringList{};
+        QTest::newRow("nuova") << "Affitto" << QStringList{"Affitto", "Generico"} << QStringList{};
+        QTest::newRow("vuota") << "" << QStringList{"Generico"}
+                               << QStringList{"Attenzione, il campo Categoria non può essere vuoto."};
+    }
+    void memorizzaCategoria()
+    {
+        QFETCH(QString, testo);
+        apri();
+        auto *cb = c<QComboBox>("CBGruppi");
+        cb->setEditText(testo);
+        c<QToolButton>("LbButton3")->click();
+        QTEST(dialoghi.notifiche, "notifiche");
+        QStringList voci;
+        for (int i = 0; i < cb->count(); ++i)
+            voci << cb->itemText(i);
+        QTEST(voci, "categorie");
+        QCOMPARE(cb->currentText(), testo);
+        QCOMPARE(dm->TPNota->testo(QStringLiteral("GRUPPO")), testo);
+    }
+
+    void memorizzaOperazione()
+    {
+        apri();
+        c<QToolButton>("LbButton1")->click();
+        QCOMPARE(dialoghi.notifiche, QStringList{"Attenzione, il campo Operazione non può essere vuoto."});
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Bonifico"));
+        c<QToolButton>("LbButton1")->click();
+        c<QToolButton>("LbButton1")->click();
+        QSqlQuery q(dm->database());
+        q.exec("SELECT ID, OPERAZIONE FROM TOPERAZIONI");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Bonifico"));
+        QVERIFY(!q.next());
+        QCOMPARE(c<QPlainTextEdit>("EOperazione")->toPlainText(), QStringLiteral("Bonifico"));
+    }
+
+    void operazioneAlPiu250Caratteri()
+    {
+        apri();
+        auto *m = c<QPlainTextEdit>("EOperazione");
+        m->setPlainText(QString(300, QLatin1Char('a')));
+        QCOMPARE(m->toPlainText().size(), 250);
+        QCOMPARE(dm->TPNota->testo(QStringLiteral("DESCRIZIONE")).size(), 250);
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"
