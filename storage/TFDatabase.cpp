@@ -40,13 +40,15 @@ TFDatabase::TFDatabase(QWidget *parent)
 
     auto *archivi = new QGroupBox(QStringLiteral("Archivi"), this);
     BApri = pulsante("BApri", QStringLiteral("&Apri"), QStringLiteral(":/storage/apri.svg"), archivi);
-    BApri->setIconSize(QSize(32, 32));
-    BApri->setMinimumHeight(52);
+    BApri->setIconSize(QSize(28, 28));
+    BApri->setMinimumHeight(42);
     BNuovo = pulsante("BNuovo", QStringLiteral("&Nuovo"), QStringLiteral(":/storage/nuovo.svg"), archivi);
     BDuplica = pulsante("BDuplica", QStringLiteral("&Duplica"), QStringLiteral(":/storage/duplica.svg"), archivi);
     BElimina = pulsante("BElimina", QStringLiteral("&Elimina"), QStringLiteral(":/storage/elimina.svg"), archivi);
     BRinomina = pulsante("BRinomina", QStringLiteral("&Rinomina"), QStringLiteral(":/storage/rinomina.svg"), archivi);
     auto *colonnaArchivi = new QVBoxLayout(archivi);
+    colonnaArchivi->setSpacing(3);
+    colonnaArchivi->setContentsMargins(6, 4, 6, 6);
     for (QPushButton *b : {BApri, BNuovo, BDuplica, BElimina, BRinomina})
         colonnaArchivi->addWidget(b);
 
@@ -54,6 +56,8 @@ TFDatabase::TFDatabase(QWidget *parent)
     LbButton1 = pulsante("LbButton1", QStringLiteral("&Esporta"), QStringLiteral(":/storage/esporta.svg"), backup);
     LbButton2 = pulsante("LbButton2", QStringLiteral("&Importa"), QStringLiteral(":/storage/importa.svg"), backup);
     auto *colonnaBackup = new QVBoxLayout(backup);
+    colonnaBackup->setSpacing(3);
+    colonnaBackup->setContentsMargins(6, 4, 6, 6);
     colonnaBackup->addWidget(LbButton1);
     colonnaBackup->addWidget(LbButton2);
 
@@ -90,6 +94,7 @@ TFDatabase::TFDatabase(QWidget *parent)
     Label4->setObjectName(QStringLiteral("Label4"));
 
     auto *sinistra = new QVBoxLayout;
+    sinistra->setSpacing(4);
     sinistra->addWidget(archivi);
     sinistra->addWidget(backup);
     sinistra->addStretch(1);
@@ -101,6 +106,8 @@ TFDatabase::TFDatabase(QWidget *parent)
     piede->addWidget(Label4);
     piede->addStretch(1);
     auto *tutto = new QVBoxLayout(this);
+    tutto->setContentsMargins(8, 8, 8, 6);
+    tutto->setSpacing(4);
     tutto->addLayout(centro, 1);
     tutto->addLayout(piede);
 

@@ -1,10 +1,54 @@
 #pragma once
 #include <QString>
+#include <memory>
 
-// The program's way from its start to the main window.
-namespace Avvio {
+class TDM;
+class TFDatabase;
+class TFMain;
+class TFPassword;
+class TFSelDatabase;
 
-// Runs the program from the given program folder; returns the exit code.
-int esegui(const QString &cartellaProgramma);
+// The program's way from its start to the main window: archive choice (selection window or
+// archive manager), opening of the archive, login, splash screen, main window.
+// The selection, manager and login windows are hidden, not freed, once their work is done;
+// they live as long as this object.
+class Avvio {
+public:
+    enum class Esito {
+        Principale,     // the main window is on screen: the program runs until it closes
+        Uscita,         // the user closed the selection, manager or login window
+        ErroreArchivio, // the data sets could not be opened after the login
+    };
+    // The fixed pause with the splash on screen, after the online steps.
+    static constexpr int pausaSplash = 2500;
 
-} // namespace Avvio
+    explicit Avvio(TDM &dm);
+    ~Avvio();
+
+    // Runs every step up to the main window shown, or up to the point where the program ends.
+    Esito finoAlPrincipale(TFMain &principale);
+
+    // The whole run of the program from the given program folder; returns the exit code.
+    static int esegui(const QString &cartellaProgramma);
+
+private:
+    // Shows the selection window (or the manager, once asked for) until an archive opens;
+    // a failed opening is explained and the same window comes back. False: the user closed it.
+    bool scegliEApri();
+    Esito accedi();
+    void splashEPrincipale(TFMain &principale);
+
+    // Call point of the online steps of the login (latest-version request, update address,
+    // sponsor record and sponsor picture). They run here, while the splash screen is on screen,
+    // as one guarded block: any failure ends the block silently. Until the online part of the
+    // program is built there is nothing to run, and the login goes on at once to the pause.
+    void passiOnline();
+    // Call point of the version comparison and update notice, after the splash, guarded the same
+    // way; it has nothing to compare until the online steps fetch the latest version.
+    void avvisoAggiornamento();
+
+    TDM &m_dm;
+    std::unique_ptr<TFSelDatabase> m_selezione;
+    std::unique_ptr<TFDatabase> m_gestore;
+    std::unique_ptr<TFPassword> m_password;
+};

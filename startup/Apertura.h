@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+class TDM;
+
+// Opening the archive chosen in the selection or manager window.
+namespace Apertura {
+
+// Connects to the chosen archive and brings its schema up to date. "percorso.txt" is read
+// again now, so that its line 1 gives the folder the file is opened from.
+// Returns the empty text when the archive is open; otherwise what went wrong, in plain words
+// for the user, followed by the engine's own message.
+QString apri(TDM &dm, const QString &percorsoScelto);
+
+// The message for an archive that could not be opened, from the engine's message.
+QString inParoleSemplici(const QString &percorso, const QString &messaggioMotore);
+
+} // namespace Apertura
