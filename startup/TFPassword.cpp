@@ -1,5 +1,6 @@
 #include "startup/TFPassword.h"
 #include "platform/ui/Finestre.h"
+#include "platform/ui/Protezione.h"
 #include "startup/Verificatore.h"
 #include "startup/ui/Fumetto.h"
 #include "startup/ui/Grafica.h"
@@ -72,7 +73,7 @@ TFPassword::TFPassword(QWidget *parent)
     EPsw->installEventFilter(this);
     connect(Timer1, &QTimer::timeout, this, &TFPassword::Timer1Timer);
     connect(LbButton1, &QPushButton::clicked, this, &TFPassword::LbButton1Click);
-    connect(BInvio, &QPushButton::clicked, this, [this] { Finestre::protetto([this] { BInvioClick(); }); });
+    connect(BInvio, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { BInvioClick(); }); });
 
     setFixedSize(larghezza, altezzaNormale);
     disponi();
@@ -147,7 +148,7 @@ bool TFPassword::eventFilter(QObject *oggetto, QEvent *evento)
             m_invioPremuto = true;
         } else if (evento->type() == QEvent::KeyRelease && eInvio(evento) && m_invioPremuto) {
             m_invioPremuto = false;
-            Finestre::protetto([this] { BInvioClick(); });
+            eseguiProtetto([this] { BInvioClick(); });
             return true;
         }
     }

@@ -2,6 +2,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/ui/Collegamento.h"
 #include "platform/ui/Finestre.h"
+#include "platform/ui/Protezione.h"
 #include "startup/ui/Grafica.h"
 #include "storage/TDM.h"
 #include "storage/TFEditDB.h"
@@ -112,7 +113,7 @@ TFDatabase::TFDatabase(QWidget *parent)
     tutto->addLayout(piede);
 
     auto azione = [this](void (TFDatabase::*f)()) {
-        return [this, f] { Finestre::protetto([this, f] { (this->*f)(); }); };
+        return [this, f] { eseguiProtetto([this, f] { (this->*f)(); }); };
     };
     connect(BApri, &QPushButton::clicked, this, azione(&TFDatabase::BApriClick));
     connect(ShellList, &QListView::doubleClicked, this, azione(&TFDatabase::BApriClick));

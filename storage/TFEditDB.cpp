@@ -1,6 +1,7 @@
 #include "storage/TFEditDB.h"
 #include "platform/Dialoghi.h"
 #include "platform/ui/Finestre.h"
+#include "platform/ui/Protezione.h"
 #include "startup/ui/Grafica.h"
 #include "storage/TDM.h"
 #include <QCheckBox>
@@ -75,7 +76,7 @@ TFEditDB::TFEditDB(Modo modo, const Archivi &archivi, const QString &origine, QW
     tutto->addLayout(pulsanti);
 
     connect(LbButton3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BSalva, &QPushButton::clicked, this, [this] { Finestre::protetto([this] { BSalvaClick(); }); });
+    connect(BSalva, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { BSalvaClick(); }); });
 }
 
 void TFEditDB::showEvent(QShowEvent *event)

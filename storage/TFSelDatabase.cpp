@@ -1,5 +1,6 @@
 #include "storage/TFSelDatabase.h"
 #include "platform/ui/Finestre.h"
+#include "platform/ui/Protezione.h"
 #include "startup/ui/Grafica.h"
 #include "storage/TDM.h"
 #include <QComboBox>
@@ -43,7 +44,7 @@ TFSelDatabase::TFSelDatabase(QWidget *parent)
     tutto->addStretch(1);
     tutto->addLayout(pulsanti);
 
-    connect(BApri, &QPushButton::clicked, this, [this] { Finestre::protetto([this] { BApriClick(); }); });
+    connect(BApri, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { BApriClick(); }); });
     connect(BGestioneArchivio, &QPushButton::clicked, this, [this] { BGestioneArchivioClick(); });
 
     setFixedSize(320, 97);

@@ -1,7 +1,5 @@
 #pragma once
-#include "platform/Dialoghi.h"
 #include <QString>
-#include <exception>
 
 class QWidget;
 
@@ -12,17 +10,5 @@ namespace Finestre {
 void centra(QWidget *finestra);
 // The program's windows are white.
 void sfondoBianco(QWidget *finestra);
-
-// Runs a window's action; a failure that the action does not catch itself goes to the standard
-// error report with its message, and the action stops there.
-template <typename F>
-void protetto(F &&azione)
-{
-    try {
-        azione();
-    } catch (const std::exception &e) {
-        Dialoghi::attivi().errore(QString::fromUtf8(e.what()));
-    }
-}
 
 } // namespace Finestre
