@@ -1,0 +1,100 @@
+#include "reference/Riferimenti.h"
+#include "storage/Errori.h"
+#include "storage/TDM.h"
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Riferimenti {
+
+namespace {
+
+QStringList nomi(const char *sql)
+{
+    QSqlQuery q(TDM::dm().database());
+    q.setForwardOnly(true);
+    if (!q.exec(QLatin1String(sql)))
+        throw ErroreDatabase::da(q.lastError());
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+const QString campoPredefinita = QStringLiteral("TDESCRIZIONI");
+
+} // namespace
+
+const QStringList &tipiControparte()
+{
+    static const QStringList tipi{QStringLiteral("Amici"),     QStringLiteral("Clienti"),
+                                  QStringLiteral("Colleghi"),  QStringLiteral("Familiari"),
+                                  QStringLiteral("Fornitori"), QStringLiteral("Generico")};
+    return tipi;
+}
+
+QString tutti() { return QStringLiteral("Tutti"); }
+
+Filtro filtroRubrica(const QString &prefisso, bool soloCifre, const QString &tipo)
+{
+    Filtro f;
+    f.diverso(QStringLiteral("ID"), 0);
+    if (!prefisso.isEmpty())
+        f.iniziaCon(QStringLiteral("DENOMINAZIONE"), prefisso);
+    if (soloCifre)
+        f.iniziaConCifra(QStringLiteral("DENOMINAZIONE"));
+    if (!tipo.isEmpty() && tipo != tutti())
+        f.uguale(QStringLiteral("TIPO"), tipo);
+    return f;
+}
+
+QStringList nomiCategorie()
+{
+    return nomi("SELECT DESCRIZIONE FROM TDESCRIZIONI WHERE DESCRIZIONE IS NOT NULL ORDER BY DESCRIZIONE");
+}
+
+QStringList nomiOperazioni()
+{
+    return nomi("SELECT OPERAZIONE FROM TOPERAZIONI WHERE OPERAZIONE IS NOT NULL ORDER BY OPERAZIONE");
+}
+
+QStringList nomiControparti()
+{
+    return nomi("SELECT DENOMINAZIONE FROM TRUBRICA WHERE DENOMINAZIONE IS NOT NULL ORDER BY DENOMINAZIONE");
+}
+
+QStringList nomiBanche() { return nomi("SELECT BANCA FROM TBANCHE WHERE BANCA IS NOT NULL"); }
+
+void modificaPredefinita()
+{
+    DataSet *pred = TDM::dm().TPred;
+    if (!pred->aperto())
+        pred->apri();
+    if (pred->inModifica())
+        return;
+    if (pred->vuoto())
+        pred->inserisci();
+    else
+        pred->modifica();
+}
+
+void registraPredefinita()
+{
+    DataSet *pred = TDM::dm().TPred;
+    if (pred->inModifica())
+        pred->registra();
+}
+
+QString categoriaPredefinita()
+{
+    DataSet *pred = TDM::dm().TPred;
+    return pred->aperto() ? pred->testo(campoPredefinita) : QString();
+}
+
+void scegliPredefinita(const QString &nome)
+{
+    DataSet *pred = TDM::dm().TPred;
+    if (pred->inModifica())
+        pred->imposta(campoPredefinita, nome);
+}
+
+} // namespace Riferimenti

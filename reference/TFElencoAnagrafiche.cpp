@@ -1,0 +1,308 @@
+#include "reference/TFElencoAnagrafiche.h"
+#include "platform/Dialoghi.h"
+#include "platform/ui/GestoreElenco.h"
+#include "platform/ui/GrigliaDati.h"
+#include "platform/ui/Protezione.h"
+#include "reference/Riferimenti.h"
+#include "reference/TFAnagrafica.h"
+#include "storage/DataSetModel.h"
+#include "storage/TDM.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+std::function<void(QWidget *, const TFElencoAnagrafiche::VariabiliStampa &)> TFElencoAnagrafiche::stampaRubrica;
+
+namespace {
+
+QPushButton *pulsante(const QString &testo, const QString &nome, QWidget *parent)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+TFElencoAnagrafiche::TFElencoAnagrafiche(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFElencoAnagrafiche"));
+    setWindowTitle(QStringLiteral("Rubrica"));
+    DataSet *rubrica = TDM::dm().TRubrica;
+
+    // Filter.
+    m_filtroNome = new QLineEdit(this);
+    m_filtroNome->setObjectName(QStringLiteral("eDenFiltro"));
+    m_tipo = new QComboBox(this);
+    m_tipo->setObjectName(QStringLiteral("CBTipologia"));
+    m_tipo->addItem(Riferimenti::tutti());
+    m_tipo->addItems(Riferimenti::tipiControparte());
+    auto *filtro = new QGroupBox(QStringLiteral("Filtro"), this);
+    auto *ff = new QFormLayout(filtro);
+    ff->addRow(QStringLiteral("Denominazione :"), m_filtroNome);
+    ff->addRow(QStringLiteral("Categoria :"), m_tipo);
+
+    // Prefix buttons.
+    auto *tutti = pulsante(QStringLiteral("TUTTI"), QStringLiteral("suiButton1"), this);
+    auto *lettere = new QGridLayout;
+    lettere->setSpacing(2);
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        auto *b = pulsante(QString(QLatin1Char(c)), QStringLiteral("B") + QLatin1Char(c), this);
+        b->setFixedWidth(26);
+        connect(b, &QPushButton::clicked, this, [this, b] { lettera(b); });
+        lettere->addWidget(b, (c - 'A') / 9, (c - 'A') % 9);
+        m_prefissi << b;
+    }
+    m_numeri = pulsante(QStringLiteral("123..."), QStringLiteral("BNumeri"), this);
+    lettere->addWidget(m_numeri, 2, 8, 1, 1);
+    m_prefissi << m_numeri;
+
+    // Grid.
+    m_griglia = new GrigliaDati(this);
+    m_griglia->setObjectName(QStringLiteral("DBGAnagrafiche"));
+    m_griglia->setModel(new DataSetModel(rubrica, {{QStringLiteral("DENOMINAZIONE"), QStringLiteral("DENOMINAZIONE")}},
+                                         m_griglia));
+    m_griglia->impostaAdattaColonne(true);
+    m_griglia->impostaStileTitoli(true, true);
+    m_griglia->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_griglia->impostaPiede(0, GrigliaDati::Piede::conteggio(QStringLiteral("N° #0  ")));
+    m_griglia->setMinimumSize(280, 300);
+
+    auto *nuovo = pulsante(QStringLiteral("&Nuovo"), QStringLiteral("BNuovo"), this);
+    auto *modifica = pulsante(QStringLiteral("&Modifica"), QStringLiteral("BModifica"), this);
+    auto *elimina = pulsante(QStringLiteral("&Elimina"), QStringLiteral("BElimina"), this);
+    auto *stampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), this);
+
+    m_gestore = new GestoreElenco(m_griglia, rubrica, QStringLiteral("TRUBRICA"), QStringLiteral("DENOMINAZIONE"), this);
+    m_gestore->apriEditor = [this](bool n) { TFAnagrafica::apri(n, this); };
+    m_gestore->ricarica = [this] { ricostruisciFiltro(); };
+    m_gestore->collegaPulsanti(nuovo, modifica, elimina);
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu"));
+    GestoreElenco::voce(menu, QStringLiteral("Nuovo"), QStringLiteral("NuovoMovimento1"), nuovo);
+    GestoreElenco::voce(menu, QStringLiteral("Modifica"), QStringLiteral("MenuItem1"), modifica);
+    GestoreElenco::voce(menu, QStringLiteral("Elimina"), QStringLiteral("Elimina1"), elimina);
+    GestoreElenco::voce(menu, QStringLiteral("Stampa"), QStringLiteral("Stampa1"), stampa);
+    m_griglia->impostaMenu(menu);
+
+    connect(m_filtroNome, &QLineEdit::textChanged, this, &TFElencoAnagrafiche::eDenFiltroChange);
+    connect(m_tipo, &QComboBox::currentIndexChanged, this, [this] { ricostruisciFiltro(); });
+    connect(m_numeri, &QPushButton::clicked, this, &TFElencoAnagrafiche::BNumeriClick);
+    connect(tutti, &QPushButton::clicked, this, &TFElencoAnagrafiche::suiButton1Click);
+    connect(stampa, &QPushButton::clicked, this, &TFElencoAnagrafiche::BStampaClick);
+
+    auto *comandi = new QHBoxLayout;
+    for (QPushButton *b : {nuovo, modifica, elimina, stampa})
+        comandi->addWidget(b);
+    auto *sinistra = new QVBoxLayout;
+    sinistra->addWidget(filtro);
+    sinistra->addWidget(tutti);
+    sinistra->addLayout(lettere);
+    sinistra->addWidget(m_griglia, 1);
+    sinistra->addLayout(comandi);
+    auto *l = new QHBoxLayout(this);
+    l->addLayout(sinistra);
+    l->addWidget(creaDettagli());
+    l->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(rubrica, &DataSet::posizioneCambiata, this, &TFElencoAnagrafiche::mostraDettagli);
+    connect(rubrica, &DataSet::rigaCambiata, this, &TFElencoAnagrafiche::mostraDettagli);
+    connect(rubrica, &DataSet::righeReimpostate, this, &TFElencoAnagrafiche::mostraDettagli);
+
+    eseguiProtetto([this] { ricostruisciFiltro(); });
+}
+
+void TFElencoAnagrafiche::apri(QWidget *parent)
+{
+    TFElencoAnagrafiche finestra(parent);
+    finestra.exec();
+}
+
+QWidget *TFElencoAnagrafiche::creaDettagli()
+{
+    auto *pannello = new QWidget(this);
+    auto campo = [this, pannello](const QString &colonna) {
+        auto *e = new QLineEdit(pannello);
+        e->setObjectName(QStringLiteral("D") + colonna);
+        e->setReadOnly(true);
+        e->setMinimumWidth(220);
+        m_dettagli << qMakePair(colonna, e);
+        return e;
+    };
+    auto gruppo = [pannello](const QString &titolo) {
+        auto *g = new QGroupBox(titolo, pannello);
+        return qMakePair(g, new QFormLayout(g));
+    };
+    auto [anagrafici, fa] = gruppo(QStringLiteral("Dati Anagrafici"));
+    fa->addRow(QStringLiteral("Denominazine :"), campo(QStringLiteral("DENOMINAZIONE")));
+    fa->addRow(QStringLiteral("Indirizzo :"), campo(QStringLiteral("INDIRIZZO")));
+    fa->addRow(QStringLiteral("Città :"), campo(QStringLiteral("CITTA")));
+    fa->addRow(QStringLiteral("CAP :"), campo(QStringLiteral("CAP")));
+    fa->addRow(QStringLiteral("Prov. :"), campo(QStringLiteral("PROVINCIA")));
+    auto [telefoni, ft] = gruppo(QStringLiteral("Numeri telefonici"));
+    ft->addRow(QStringLiteral("Lavoro :"), campo(QStringLiteral("TELLAVORO")));
+    ft->addRow(QStringLiteral("Casa :"), campo(QStringLiteral("TELCASA")));
+    ft->addRow(QStringLiteral("Fax :"), campo(QStringLiteral("FAX")));
+    ft->addRow(QStringLiteral("Cellulare :"), campo(QStringLiteral("CEL1")));
+    auto [internet, fi] = gruppo(QStringLiteral("Internet"));
+    auto conPulsante = [pannello](QLineEdit *e, QPushButton *b) {
+        auto *w = new QWidget(pannello);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(e, 1);
+        h->addWidget(b);
+        return w;
+    };
+    auto *mail1 = pulsante(QStringLiteral("@"), QStringLiteral("BMail"), pannello);
+    auto *mail2 = pulsante(QStringLiteral("@"), QStringLiteral("suiImageButton1"), pannello);
+    auto *sito = pulsante(QStringLiteral("www"), QStringLiteral("BWeb"), pannello);
+    mail1->setToolTip(QStringLiteral("Scrivi una e-mail"));
+    mail2->setToolTip(QStringLiteral("Scrivi una e-mail"));
+    sito->setToolTip(QStringLiteral("Apri il sito"));
+    fi->addRow(QStringLiteral("E-Mail 1 :"), conPulsante(campo(QStringLiteral("EMAIL1")), mail1));
+    fi->addRow(QStringLiteral("E-Mail 2 :"), conPulsante(campo(QStringLiteral("EMAIL2")), mail2));
+    fi->addRow(QStringLiteral("Instant Messaging :"), campo(QStringLiteral("INSTANTMESSENGER")));
+    fi->addRow(QStringLiteral("Web :"), conPulsante(campo(QStringLiteral("WEB")), sito));
+    connect(mail1, &QPushButton::clicked, this, [this] { apriIndirizzo(QStringLiteral("EMAIL1"), true); });
+    connect(mail2, &QPushButton::clicked, this, [this] { apriIndirizzo(QStringLiteral("EMAIL2"), true); });
+    connect(sito, &QPushButton::clicked, this, [this] { apriIndirizzo(QStringLiteral("WEB"), false); });
+
+    auto *gExtra = new QGroupBox(QStringLiteral("Extra"), pannello);
+    m_extra = new QPlainTextEdit(gExtra);
+    m_extra->setObjectName(QStringLiteral("DEXTRA"));
+    m_extra->setReadOnly(true);
+    m_extra->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    (new QVBoxLayout(gExtra))->addWidget(m_extra);
+
+    auto *l = new QVBoxLayout(pannello);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(anagrafici);
+    l->addWidget(telefoni);
+    l->addWidget(internet);
+    l->addWidget(gExtra, 1);
+    return pannello;
+}
+
+void TFElencoAnagrafiche::mostraDettagli()
+{
+    const DataSet *rubrica = TDM::dm().TRubrica;
+    for (const auto &[campo, edit] : std::as_const(m_dettagli))
+        edit->setText(rubrica->testo(campo));
+    m_extra->setPlainText(rubrica->testo(QStringLiteral("EXTRA")));
+}
+
+void TFElencoAnagrafiche::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mostrata)
+        return;
+    m_mostrata = true;
+    // The whole registry, the last entry current.
+    DataSet *rubrica = TDM::dm().TRubrica;
+    rubrica->primo();
+    rubrica->ultimo();
+    m_griglia->setFocus();
+}
+
+void TFElencoAnagrafiche::ricostruisciFiltro()
+{
+    DataSet *rubrica = TDM::dm().TRubrica;
+    const Filtro f = Riferimenti::filtroRubrica(m_prefisso, m_cifre, m_tipo->currentText());
+    m_cifre = false; // the digit clause serves one rebuild only
+    rubrica->impostaFiltro(f);
+    if (!rubrica->aperto())
+        rubrica->apri();
+}
+
+void TFElencoAnagrafiche::evidenzia(QPushButton *scelto)
+{
+    for (QPushButton *b : std::as_const(m_prefissi)) {
+        QFont f = b->font();
+        f.setBold(b == scelto);
+        b->setFont(f);
+    }
+}
+
+void TFElencoAnagrafiche::eDenFiltroChange()
+{
+    m_prefisso = m_filtroNome->text();
+    eseguiProtetto([this] { ricostruisciFiltro(); });
+    evidenzia(nullptr);
+}
+
+void TFElencoAnagrafiche::lettera(QPushButton *b)
+{
+    if (b->font().bold()) {
+        evidenzia(nullptr);
+        m_prefisso.clear();
+        eseguiProtetto([this] { ricostruisciFiltro(); });
+        return;
+    }
+    m_filtroNome->clear();
+    m_prefisso = b->text();
+    eseguiProtetto([this] { ricostruisciFiltro(); });
+    evidenzia(b);
+}
+
+void TFElencoAnagrafiche::BNumeriClick()
+{
+    if (m_numeri->font().bold()) {
+        evidenzia(nullptr);
+        m_prefisso.clear();
+        eseguiProtetto([this] { ricostruisciFiltro(); });
+        return;
+    }
+    m_filtroNome->clear();
+    m_prefisso.clear();
+    m_cifre = true;
+    eseguiProtetto([this] { ricostruisciFiltro(); });
+    evidenzia(m_numeri);
+}
+
+void TFElencoAnagrafiche::suiButton1Click()
+{
+    evidenzia(nullptr);
+    m_prefisso.clear();
+    eseguiProtetto([this] { ricostruisciFiltro(); });
+    m_filtroNome->clear();
+}
+
+TFElencoAnagrafiche::VariabiliStampa TFElencoAnagrafiche::variabiliStampa() const
+{
+    return {m_prefisso.isEmpty() ? QStringLiteral("Tutte") : m_prefisso, m_tipo->currentText()};
+}
+
+void TFElencoAnagrafiche::BStampaClick()
+{
+    if (m_griglia->righe() == 0)
+        return;
+    if (stampaRubrica)
+        stampaRubrica(this, variabiliStampa());
+}
+
+void TFElencoAnagrafiche::apriIndirizzo(const QString &campo, bool posta)
+{
+    const QString testo = TDM::dm().TRubrica->testo(campo).trimmed();
+    if (testo.isEmpty())
+        return;
+    if (posta) {
+        Dialoghi::attivi().apriIndirizzo(QUrl(QStringLiteral("mailto:") + testo));
+        return;
+    }
+    // Only web addresses go to the desktop; one written without its scheme is a web address.
+    QUrl indirizzo(testo);
+    if (indirizzo.scheme().isEmpty())
+        indirizzo = QUrl(QStringLiteral("http://") + testo);
+    Dialoghi::attivi().apriIndirizzo(indirizzo);
+}

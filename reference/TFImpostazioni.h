@@ -1,0 +1,38 @@
+#pragma once
+#include "reference/DatiAzienda.h"
+#include <QDialog>
+
+class PaginaElenco;
+class QLineEdit;
+class QTabWidget;
+class SceltaPredefinita;
+
+// "Impostazioni": banks, categories with the default category, operations, and the company
+// profile ("Azienda"). There is no save button: closing the window saves the profile and the
+// default category, and a blank business name keeps it open.
+class TFImpostazioni : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFImpostazioni(QWidget *parent = nullptr);
+
+    // Opens the window modally; returns when the user closes it.
+    static void apri(QWidget *parent);
+
+    void reject() override; // Esc and the close box: the close that saves
+
+    // The profile as typed on the "Azienda" page.
+    TDatiAzienda datiDigitati() const;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QWidget *creaPaginaAzienda();
+    QLineEdit *campo(const QString &nome, int larghezza, bool maiuscole = false);
+
+    QTabWidget *m_pagine;
+    QWidget *m_azienda;
+    SceltaPredefinita *m_predefinita;
+    QLineEdit *m_denominazione, *m_cf, *m_piva, *m_indirizzo, *m_citta, *m_cap, *m_prov, *m_tel, *m_fax,
+        *m_email, *m_web;
+};

@@ -1,0 +1,17 @@
+#include "reference/TFNuovaBanca.h"
+#include "storage/TDM.h"
+
+TFNuovaBanca::TFNuovaBanca(const QString &titolo, QWidget *parent)
+    : EditorNome(TDM::dm().TBanche,
+                 {QStringLiteral("BANCA"), QStringLiteral("EBanca"), QStringLiteral("Banca :"),
+                  QStringLiteral("Attenzione, non è stata specificata la banca")},
+                 titolo, parent)
+{
+    setObjectName(QStringLiteral("TFNuovaBanca"));
+}
+
+void TFNuovaBanca::apri(bool nuovo, QWidget *parent)
+{
+    TFNuovaBanca editor(nuovo ? QStringLiteral("Nuova Banca") : QStringLiteral("Modifica Banca"), parent);
+    editor.exec();
+}

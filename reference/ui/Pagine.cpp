@@ -1,0 +1,50 @@
+#include "reference/ui/Pagine.h"
+#include "platform/ui/GestoreElenco.h"
+#include "reference/TFDescrizione.h"
+#include "reference/TFNuovaBanca.h"
+#include "reference/TFOperazione.h"
+#include "reference/ui/SceltaPredefinita.h"
+#include "storage/TDM.h"
+
+namespace Pagine {
+
+namespace {
+
+DataSet *aperto(DataSet *ds)
+{
+    if (!ds->aperto())
+        ds->apri();
+    return ds;
+}
+
+} // namespace
+
+PaginaElenco *banche(const PaginaElenco::Nomi &nomi, QWidget *parent)
+{
+    auto *p = new PaginaElenco(aperto(TDM::dm().TBanche), QStringLiteral("TBANCHE"), QStringLiteral("BANCA"),
+                               QStringLiteral("BANCHE"), nomi, parent);
+    p->gestore()->apriEditor = [p](bool nuovo) { TFNuovaBanca::apri(nuovo, p->window()); };
+    return p;
+}
+
+PaginaElenco *categorie(const PaginaElenco::Nomi &nomi, SceltaPredefinita *scelta, QWidget *parent)
+{
+    auto *p = new PaginaElenco(aperto(TDM::dm().TDescrizioni), QStringLiteral("TDESCRIZIONI"),
+                               QStringLiteral("DESCRIZIONE"), QStringLiteral("CATEGORIE"), nomi, parent);
+    p->gestore()->apriEditor = [p](bool nuovo) { TFDescrizione::apri(nuovo, p->window()); };
+    p->gestore()->dopo = [scelta] { scelta->riempi(); };
+    p->aggiungiSotto(QStringLiteral("Categoria predefinita :"), scelta);
+    return p;
+}
+
+PaginaElenco *operazioni(const PaginaElenco::Nomi &nomi, SceltaPredefinita *scelta, QWidget *parent)
+{
+    auto *p = new PaginaElenco(aperto(TDM::dm().TOperazioni), QStringLiteral("TOPERAZIONI"),
+                               QStringLiteral("OPERAZIONE"), QStringLiteral("OPERAZIONE"), nomi, parent);
+    p->gestore()->apriEditor = [p](bool nuovo) { TFOperazione::apri(nuovo, p->window()); };
+    if (scelta)
+        p->gestore()->dopo = [scelta] { scelta->riempi(); };
+    return p;
+}
+
+} // namespace Pagine

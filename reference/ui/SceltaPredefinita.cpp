@@ -1,0 +1,26 @@
+#include "reference/ui/SceltaPredefinita.h"
+#include "platform/ui/Protezione.h"
+#include "reference/Riferimenti.h"
+#include <QSignalBlocker>
+
+SceltaPredefinita::SceltaPredefinita(QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("CBGruppi"));
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int indice) {
+        eseguiProtetto([&] { Riferimenti::scegliPredefinita(itemText(indice)); });
+    });
+}
+
+void SceltaPredefinita::riempi()
+{
+    eseguiProtetto([this] {
+        const QSignalBlocker blocco(this);
+        clear();
+        const QStringList nomi = Riferimenti::nomiCategorie();
+        if (!nomi.isEmpty())
+            addItem(QString());
+        addItems(nomi);
+        setCurrentIndex(findText(Riferimenti::categoriaPredefinita(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    });
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "storage/TDM.h"
+#include "tests/support/Banco.h"
+#include <QApplication>
+#include <QDialog>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+// A fresh archive with every data set open, and the user's answers queued in `dialoghi`.
+struct Ambiente {
+    CartellaProgramma cartella;
+    DialoghiRegistrati dialoghi;
+    std::unique_ptr<TDM> dm;
+
+    Ambiente()
+    {
+        dm = std::make_unique<TDM>(cartella.percorso());
+        dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
+        dm->apriDataSet();
+    }
+
+    // A single value read straight from the archive.
+    QVariant valore(const QString &sql) const
+    {
+        QSqlQuery q(dm->database());
+        if (!q.exec(sql) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    void esegui(const QString &sql) const
+    {
+        QSqlQuery q(dm->database());
+        if (!q.exec(sql))
+            qFatal("%s", qPrintable(sql));
+    }
+};
+
+template <typename T>
+T *figlio(QObject *w, const char *nome)
+{
+    T *c = w->findChild<T *>(QLatin1String(nome));
+    if (!c)
+        qFatal("controllo %s non trovato", nome);
+    return c;
+}
+
+// The modal window opened by the next action (an editor behind a button) gets `azione` as soon
+// as its own event loop runs; a window the action leaves open is closed afterwards, so that a
+// failing test does not hang. `aperta` tells whether a modal window appeared at all.
+inline void allApertura(std::function<void(QDialog *)> azione, bool *aperta = nullptr)
+{
+    if (aperta)
+        *aperta = false;
+    QTimer::singleShot(0, [azione, aperta] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (aperta)
+            *aperta = true;
+        azione(d);
+        if (QApplication::activeModalWidget() == d && d->isVisible()) {
+            qWarning("la finestra %s è rimasta aperta", qPrintable(d->objectName()));
+            d->QDialog::done(QDialog::Rejected);
+        }
+    });
+}
+
+// Clicks (or presses) with `azione` waiting for the modal window it opens; true when one opened.
+inline bool conFinestra(const std::function<void()> &clic, std::function<void(QDialog *)> azione)
+{
+    bool aperta = false;
+    allApertura(std::move(azione), &aperta);
+    clic();
+    QCoreApplication::processEvents();
+    return aperta;
+}
