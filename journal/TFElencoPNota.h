@@ -1,0 +1,98 @@
+#pragma once
+#include "journal/ElencoPNota.h"
+#include <QDialog>
+#include <memory>
+
+class EditData;
+class GrigliaDati;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// "Elenco Movimenti": the cash journal of one period, narrowed by kind, bank, counterpart,
+// category and operation text, each row with its running cash and bank balances; above the rows
+// the balances carried into the period, below them the period's sums and the closing balances.
+// Opened modally (exec) by the main window's "&Prima Nota".
+class TFElencoPNota : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFElencoPNota(QWidget *parent = nullptr);
+    ~TFElencoPNota() override;
+
+    // Refresh: period, filter, rows, totals. Does nothing until the window has been shown.
+    void AggiornaElenco();
+    // The two dates from the month and the year (nothing with "<PERIODO>").
+    void ImpostaPeriodo();
+    void CaricaControparti();
+    void CaricaBanche();
+    void CaricaCategorie();
+
+    // What the report, the export and the mail read.
+    const ElencoPNota &elenco() const { return *m_elenco; }
+    VTTotali *tabella() const { return m_elenco->tabella(); }
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    bool event(QEvent *evento) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void costruisciFiltri(QWidget *area);
+    void costruisciElenco(QWidget *area);
+    void costruisciDettagli();
+    void costruisciTotali(QWidget *area);
+    void leggiFiltro();
+    void mostraTotali();
+    void mostraDettagli(int riga);
+    void nascondiDettagli();
+    void posizionaDettagli();
+    bool rendiCorrente(int riga); // the movement of a list row becomes the journal's current record
+    static void caricaFiltro(QComboBox *combo, const QStringList &voci, bool &cambiato);
+
+    void FormShow();
+    void FormActivate();
+    void CBMeseChange();
+    void DBDateStartChange();
+    void DBDateEndChange();
+    void RBTuttiClick();
+    void RBCassaClick();
+    void RBBancaClick();
+    void BDareClick();
+    void BModificaClick();
+    void BEliminaClick();
+    void BDettagliClick();
+
+    std::unique_ptr<ElencoPNota> m_elenco;
+    bool m_aggiornamentiConsentiti = false;
+    bool m_mostrata = false;
+
+    QRadioButton *RBTutti = nullptr, *RBCassa = nullptr, *RBBanca = nullptr;
+    QComboBox *CBBanca = nullptr, *CBMese = nullptr;
+    QSpinBox *SEAnno = nullptr;
+    QComboBox *EFiltroControparte = nullptr, *EFiltroCategoria = nullptr;
+    QLineEdit *EFiltroOperazione = nullptr;
+    EditData *DBDateStart = nullptr, *DBDateEnd = nullptr;
+    QPushButton *BDettagli = nullptr;
+
+    GrigliaDati *DBGPNota = nullptr;
+    QLabel *LRipFuorCassa = nullptr, *LMSaldoCassa = nullptr, *LMSaldoBanca = nullptr;
+
+    QFrame *PDettagli = nullptr;
+    QLabel *LDettData = nullptr, *LDettControparte = nullptr, *LDettGruppo = nullptr, *LDettBanca = nullptr;
+    QPlainTextEdit *MDettOperazione = nullptr;
+    QLabel *LDettDareC = nullptr, *LDettAvereC = nullptr, *LDettFuoriCassa = nullptr;
+    QLabel *LDettDareB = nullptr, *LDettAvereB = nullptr;
+
+    QLabel *LNMovimenti = nullptr, *LFuoriCassa = nullptr, *LCassaA = nullptr, *LCassaD = nullptr;
+    QLabel *LBancaA = nullptr, *LBancaD = nullptr, *LSaldoC = nullptr, *LSaldoB = nullptr, *LSaldoT = nullptr;
+
+    QPushButton *BDare = nullptr, *BModifica = nullptr, *BElimina = nullptr, *LbButton1 = nullptr;
+    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr;
+    QMenu *MenuElenco = nullptr;
+};

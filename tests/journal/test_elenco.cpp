@@ -1,0 +1,374 @@
+#include "journal/TFElencoPNota.h"
+#include "journal/TFPNota.h"
+#include "platform/ui/EditData.h"
+#include "platform/ui/GrigliaDati.h"
+#include "storage/Formati.h"
+#include "storage/TDM.h"
+#include "tests/support/Banco.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+// The journal list on a small archive of 2010, driven through its controls.
+//   id 1  26/02  cash in 1000        "Vendite al banco"        carried into March
+//   id 2  05/03  cash out 200        "Affitto"
+//   id 3  05/03  bank in 1234,56     "Consulenza fiscale e legale"  bank "Banca Popolare"
+//   id 4  20/03  bank out 34,56      "Spese bancarie"               bank "Banca Popolare"
+//   id 5  31/03  fuori cassa 50      "Varie"
+//   id 6  15/02/2012  cash in 10    (February of a leap year)
+class TestElenco : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CartellaProgramma> cartella;
+    std::unique_ptr<TDM> dm;
+    DialoghiRegistrati dialoghi;
+    std::unique_ptr<TFElencoPNota> f;
+
+    template <typename T> T *c(const char *nome) const
+    {
+        T *w = f->findChild<T *>(QLatin1String(nome));
+        if (!w)
+            qFatal("controllo %s mancante", nome);
+        return w;
+    }
+    QString testo(const char *etichetta) const { return c<QLabel>(etichetta)->text(); }
+    GrigliaDati *griglia() const { return c<GrigliaDati>("DBGPNota"); }
+    QList<int> ids() const
+    {
+        QList<int> out;
+        for (const RigaTotali &r : f->tabella()->righe())
+            out << r.Id;
+        return out;
+    }
+
+    void movimento(int id, const QDate &data, const QString &descrizione, double ca, double cd, double ba, double bd,
+                   double fc, const QString &gruppo, const QString &banca = {})
+    {
+        QSqlQuery q(dm->database());
+        q.prepare("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
+                  "FUORICASSA, GRUPPO, BANCA, CONTROPARTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Generica')");
+        for (const QVariant &v : QVariantList{id, data, descrizione, ca, cd, ba, bd, fc, gruppo,
+                                              banca.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : banca})
+            q.addBindValue(v);
+        QVERIFY(q.exec());
+    }
+    void riempi()
+    {
+        movimento(1, QDate(2010, 2, 26), "Incassi febbraio", 1000, 0, 0, 0, 0, "Vendite al banco");
+        movimento(2, QDate(2010, 3, 5), "Affitto", 0, 200, 0, 0, 0, "Affitto");
+        movimento(3, QDate(2010, 3, 5), "Parcella", 0, 0, 1234.56, 0, 0, "Consulenza fiscale e legale",
+                  "Banca Popolare");
+        movimento(4, QDate(2010, 3, 20), "Commissioni", 0, 0, 0, 34.56, 0, "Spese bancarie", "Banca Popolare");
+        movimento(5, QDate(2010, 3, 31), "Mance", 0, 0, 0, 0, 50, "Varie");
+        movimento(6, QDate(2012, 2, 15), "Bisestile", 10, 0, 0, 0, 0, "Varie");
+    }
+
+    void apri()
+    {
+        f = std::make_unique<TFElencoPNota>();
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    }
+    void scegliMese(int mese, int anno)
+    {
+        c<QSpinBox>("SEAnno")->setValue(anno);
+        c<QComboBox>("CBMese")->setCurrentIndex(mese);
+    }
+    QString dateDelPeriodo() const
+    {
+        return c<EditData>("DBDateStart")->text() + " - " + c<EditData>("DBDateEnd")->text();
+    }
+    // Answers the movement editor opened by the list once it is on screen.
+    void nelEditor(std::function<void(TFPNota *)> azione)
+    {
+        QTimer::singleShot(0, this, [azione] {
+            auto *e = qobject_cast<TFPNota *>(QApplication::activeModalWidget());
+            if (!e)
+                return;
+            azione(e);
+            // An editor that did not close would hold the test for ever.
+            if (e->isVisible()) {
+                QTest::qFail("l'editor è rimasto aperto", __FILE__, __LINE__);
+                e->done(QDialog::Rejected);
+            }
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        cartella = std::make_unique<CartellaProgramma>();
+        dm = std::make_unique<TDM>(cartella->percorso());
+        dm->apriArchivio(cartella->nuovoArchivio(QStringLiteral("elenco")));
+        dm->apriDataSet();
+        dialoghi.azzera();
+        dialoghi.risposteConferma.clear();
+    }
+    void cleanup()
+    {
+        f.reset();
+        dm.reset();
+        cartella.reset();
+    }
+
+    void archivioVuoto()
+    {
+        apri();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Elenco Movimenti"));
+        const QDate oggi = QDate::currentDate();
+        QCOMPARE(c<QComboBox>("CBMese")->currentIndex(), oggi.month());
+        QCOMPARE(c<QSpinBox>("SEAnno")->value(), oggi.year());
+        QCOMPARE(dateDelPeriodo(), Formati::data(QDate(oggi.year(), oggi.month(), 1)) + " - "
+                                + Formati::data(QDate(oggi.year(), oggi.month(), oggi.daysInMonth())));
+        QCOMPARE(testo("LNMovimenti"), QStringLiteral("NUMERO MOVIMENTI : 0"));
+        for (const char *l : {"LFuoriCassa", "LCassaA", "LCassaD", "LBancaA", "LBancaD", "LSaldoC", "LSaldoB",
+                              "LSaldoT", "LRipFuorCassa", "LMSaldoCassa", "LMSaldoBanca"})
+            QCOMPARE(testo(l), QStringLiteral("0,00 €"));
+        // Edit and delete do nothing on an empty list.
+        c<QPushButton>("BModifica")->click();
+        c<QPushButton>("BElimina")->click();
+        QVERIFY(dialoghi.conferme.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void periodo_data()
+    {
+        QTest::addColumn<int>("mese");
+        QTest::addColumn<int>("anno");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("marzo 2010") << 3 << 2010 << "01/03/2010 - 31/03/2010";
+        QTest::newRow("febbraio bisestile") << 2 << 2012 << "01/02/2012 - 29/02/2012";
+        QTest::newRow("febbraio") << 2 << 2011 << "01/02/2011 - 28/02/2011";
+        QTest::newRow("aprile") << 4 << 2010 << "01/04/2010 - 30/04/2010";
+    }
+    void periodo()
+    {
+        QFETCH(int, mese);
+        QFETCH(int, anno);
+        riempi();
+        apri();
+        scegliMese(mese, anno);
+        QTEST(dateDelPeriodo(), "atteso");
+        QCOMPARE(c<QComboBox>("CBMese")->currentText(), c<QComboBox>("CBMese")->itemText(mese));
+    }
+
+    void marzo()
+    {
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        QCOMPARE(ids(), (QList<int>{2, 3, 4, 5}));
+        QCOMPARE(testo("LNMovimenti"), QStringLiteral("NUMERO MOVIMENTI : 4"));
+        QCOMPARE(testo("LMSaldoCassa"), QStringLiteral("1.000,00 €"));
+        QCOMPARE(testo("LMSaldoBanca"), QStringLiteral("0,00 €"));
+        QCOMPARE(testo("LCassaD"), QStringLiteral("200,00 €"));
+        QCOMPARE(testo("LBancaA"), QStringLiteral("1.234,56 €"));
+        QCOMPARE(testo("LBancaD"), QStringLiteral("34,56 €"));
+        QCOMPARE(testo("LFuoriCassa"), QStringLiteral("50,00 €"));
+        QCOMPARE(testo("LSaldoC"), QStringLiteral("800,00 €"));
+        QCOMPARE(testo("LSaldoB"), QStringLiteral("1.200,00 €"));
+        QCOMPARE(testo("LSaldoT"), QStringLiteral("2.050,00 €"));
+        // The grid: the latest movement is current; dates and amounts as the user reads them.
+        QCOMPARE(griglia()->rigaCorrente(), 3);
+        const QAbstractItemModel *m = griglia()->model();
+        QCOMPARE(m->index(1, VTTotali::Data).data().toString(), QStringLiteral("05/03/2010"));
+        QCOMPARE(m->index(1, VTTotali::OperazioneControparte).data().toString(), QStringLiteral("Parcella - Generica"));
+        QCOMPARE(m->index(1, VTTotali::AvereB).data().toString(), QStringLiteral("1.234,56 €"));
+        QCOMPARE(m->index(1, VTTotali::SaldoCassa).data().toString(), QStringLiteral("800,00 €"));
+        QVERIFY(griglia()->columnWidth(VTTotali::Data) >= 70);
+        QVERIFY(griglia()->columnWidth(VTTotali::SaldoBanca) >= 85);
+    }
+
+    void dataDiInizioScritta()
+    {
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        auto *inizio = c<EditData>("DBDateStart");
+        inizio->clear();
+        QTest::keyClicks(inizio, QStringLiteral("15032010"));
+        QCOMPARE(c<QComboBox>("CBMese")->currentText(), QStringLiteral("<PERIODO>"));
+        QCOMPARE(dateDelPeriodo(), QStringLiteral("15/03/2010 - 31/03/2010"));
+        QCOMPARE(ids(), (QList<int>{4, 5}));
+        QCOMPARE(testo("LMSaldoCassa"), QStringLiteral("800,00 €"));
+        // With "<PERIODO>" the year changes nothing.
+        c<QSpinBox>("SEAnno")->setValue(2012);
+        QCOMPARE(dateDelPeriodo(), QStringLiteral("15/03/2010 - 31/03/2010"));
+        // A date being typed leaves the last rows on screen.
+        inizio->clear();
+        QTest::keyClicks(inizio, QStringLiteral("01"));
+        QCOMPARE(ids(), (QList<int>{4, 5}));
+    }
+
+    void cambioDAnno()
+    {
+        riempi();
+        apri();
+        scegliMese(2, 2010);
+        QCOMPARE(ids(), QList<int>{1});
+        c<QSpinBox>("SEAnno")->setValue(2012);
+        QCOMPARE(dateDelPeriodo(), QStringLiteral("01/02/2012 - 29/02/2012"));
+        QCOMPARE(ids(), QList<int>{6});
+        QCOMPARE(testo("LMSaldoCassa"), QStringLiteral("800,00 €"));
+    }
+
+    void filtri_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QList<int>>("righe");
+        QTest::addColumn<QString>("riportoCassa");
+        QTest::newRow("solo cassa") << "RBCassa" << "" << QList<int>{2, 5} << "1.000,00 €";
+        QTest::newRow("solo banca") << "RBBanca" << "" << QList<int>{3, 4} << "0,00 €";
+        QTest::newRow("categoria minuscola, in parte") << "EFiltroCategoria" << "fiscale" << QList<int>{3} << "0,00 €";
+        QTest::newRow("descrizione") << "EFiltroOperazione" << "AFF" << QList<int>{2} << "0,00 €";
+        QTest::newRow("% letterale") << "EFiltroOperazione" << "%" << QList<int>{} << "0,00 €";
+        QTest::newRow("controparte") << "EFiltroControparte" << "generica" << QList<int>{2, 3, 4, 5} << "1.000,00 €";
+    }
+    void filtri()
+    {
+        QFETCH(QString, controllo);
+        QFETCH(QString, testo);
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        QWidget *w = c<QWidget>(qPrintable(controllo));
+        if (auto *rb = qobject_cast<QRadioButton *>(w))
+            rb->click();
+        else if (auto *cb = qobject_cast<QComboBox *>(w))
+            cb->setEditText(testo);
+        else
+            qobject_cast<QLineEdit *>(w)->setText(testo);
+        QTEST(ids(), "righe");
+        QTEST(this->testo("LMSaldoCassa"), "riportoCassa");
+    }
+
+    void bancaSoloConSoloBanca()
+    {
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        auto *banca = c<QComboBox>("CBBanca");
+        QVERIFY(!banca->isEnabled());
+        c<QRadioButton>("RBBanca")->click();
+        QVERIFY(banca->isEnabled());
+        banca->setEditText(QStringLiteral("pop"));
+        QCOMPARE(ids(), (QList<int>{3, 4}));
+        c<QRadioButton>("RBTutti")->click();
+        QVERIFY(!banca->isEnabled());
+        QCOMPARE(banca->currentText(), QString());
+        QCOMPARE(ids(), (QList<int>{2, 3, 4, 5}));
+    }
+
+    void dettagli()
+    {
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        griglia()->vaiARiga(1);
+        auto *pannello = c<QFrame>("PDettagli");
+        QVERIFY(!pannello->isVisible());
+        c<QPushButton>("BDettagli")->click();
+        QVERIFY(pannello->isVisible());
+        QCOMPARE(c<QPushButton>("BDettagli")->text(), QStringLiteral("Nascondi Dettagli"));
+        QCOMPARE(testo("LDettGruppo"), QStringLiteral("Consulenza fiscale e")); // cut to 20
+        QCOMPARE(testo("LDettAvereB"), QStringLiteral("1.234,56 €"));
+        QCOMPARE(testo("LDettData"), QStringLiteral("05/03/2010"));
+        QCOMPARE(c<QPlainTextEdit>("MDettOperazione")->toPlainText(), QStringLiteral("Parcella"));
+        griglia()->vaiARiga(0);
+        QCOMPARE(testo("LDettGruppo"), QStringLiteral("Affitto"));
+        c<QPushButton>("BDettagli")->click();
+        QVERIFY(!pannello->isVisible());
+        QCOMPARE(c<QPushButton>("BDettagli")->text(), QStringLiteral("Visualizza Dettagli"));
+    }
+
+    void elimina_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::addColumn<QList<int>>("restano");
+        QTest::newRow("No") << false << QList<int>{2, 3, 4, 5};
+        QTest::newRow("Si") << true << QList<int>{3, 4, 5};
+    }
+    void elimina()
+    {
+        QFETCH(bool, si);
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        griglia()->vaiARiga(0);
+        dialoghi.risposteConferma.push_back(si);
+        c<QPushButton>("BElimina")->click();
+        QCOMPARE(dialoghi.conferme, QStringList{QStringLiteral("Eliminare \"Affitto\" ?")});
+        QTEST(ids(), "restano");
+        QSqlQuery q(dm->database());
+        q.exec("SELECT COUNT(*) FROM TPNOTA WHERE ID = 2");
+        q.next();
+        QCOMPARE(q.value(0).toInt(), si ? 0 : 1);
+    }
+
+    void nuovoMovimento()
+    {
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        griglia()->vaiARiga(0);
+        nelEditor([](TFPNota *e) {
+            QCOMPARE(e->chiamante(), 0);
+            auto *data = e->findChild<EditData *>("DBDate");
+            data->clear();
+            QTest::keyClicks(data, QStringLiteral("25032010"));
+            e->findChild<QPlainTextEdit *>("EOperazione")->setPlainText(QStringLiteral("Nuovo"));
+            e->findChild<QPushButton *>("BSalva")->click();
+        });
+        c<QPushButton>("BDare")->click();
+        QCOMPARE(ids(), (QList<int>{2, 3, 4, 7, 5}));
+        // The grid shows the last row of the period and has the focus back.
+        QCOMPARE(griglia()->rigaCorrente(), 4);
+        QCOMPARE(f->focusWidget(), griglia());
+    }
+
+    void modificaRestaAlPosto()
+    {
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        griglia()->vaiARiga(1);
+        // The edit moves movement 3 to the end of the month; the grid stays on the second row.
+        nelEditor([](TFPNota *e) {
+            QCOMPARE(e->findChild<QPlainTextEdit *>("EOperazione")->toPlainText(), QStringLiteral("Parcella"));
+            auto *data = e->findChild<EditData *>("DBDate");
+            data->clear();
+            QTest::keyClicks(data, QStringLiteral("31032010"));
+            e->findChild<QPushButton *>("BSalva")->click();
+        });
+        QTest::keyClick(griglia(), Qt::Key_Return);
+        QCOMPARE(ids(), (QList<int>{2, 4, 3, 5}));
+        QCOMPARE(griglia()->rigaCorrente(), 1);
+    }
+
+    void menuEdEsc()
+    {
+        apri();
+        QStringList voci;
+        for (QAction *a : c<QMenu>("PopupMenu1")->actions())
+            voci << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(voci, (QStringList{"Nuovo Movimento", "Modifica", "Elimina", "Stampa", "-", "Dettagli"}));
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+    }
+};
+
+QTEST_MAIN(TestElenco)
+#include "test_elenco.moc"
