@@ -21,6 +21,7 @@ TFAnagrafica::TFAnagrafica(bool nuovo, QWidget *parent) : FinestraEditor(TDM::dm
     legaScelta(m_tipo, QStringLiteral("TIPO"));
 
     m_denominazione = testo(QStringLiteral("EDenominazione"), QStringLiteral("DENOMINAZIONE"));
+    m_denominazione->setMinimumWidth(260);
     QLineEdit *indirizzo = testo(QStringLiteral("EIndirizzo"), QStringLiteral("INDIRIZZO"));
     QLineEdit *citta = testo(QStringLiteral("ECitta"), QStringLiteral("CITTA"));
     QLineEdit *cap = testo(QStringLiteral("ECap"), QStringLiteral("CAP"));

@@ -54,6 +54,8 @@ void FinestraEditor::scrivi()
 {
     if (!m_ds || !m_ds->inModifica())
         return;
+    for (const auto &trasferisci : std::as_const(m_trasferimenti))
+        trasferisci();
     m_ds->registra();
     m_ds->applica();
 }
@@ -131,11 +133,16 @@ QComboBox *FinestraEditor::legaScelta(QComboBox *combo, const QString &campo)
         combo->setCurrentText(valore);
     else
         combo->setCurrentIndex(valore.isEmpty() ? -1 : combo->findText(valore, Qt::MatchFixedString));
-    connect(combo, &QComboBox::currentTextChanged, this, [this, campo](const QString &t) {
+    // Only the user's choice counts as a change: a window refilling the items changes nothing.
+    auto scelto = [this, combo, campo] {
         if (m_ds->inModifica())
-            m_ds->imposta(campo, t);
+            m_ds->imposta(campo, combo->currentText());
         segnaModificato();
-    });
+    };
+    connect(combo, &QComboBox::activated, this, scelto);
+    if (combo->lineEdit())
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, scelto);
+    m_trasferimenti << [this, combo, campo] { m_ds->imposta(campo, combo->currentText()); };
     return combo;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QList>
+#include <functional>
 
 class DataSet;
 class EditData;
@@ -36,7 +38,9 @@ public:
     // into the record and mark the editor changed. Text fields stop at the column's width.
     QLineEdit *legaTesto(QLineEdit *edit, const QString &campo);
     QPlainTextEdit *legaMemo(QPlainTextEdit *memo, const QString &campo);
-    QComboBox *legaScelta(QComboBox *combo, const QString &campo); // the chosen text
+    // A choice list: the text chosen by the user (refilling its items is no change); what it shows
+    // when the editor saves is what is saved.
+    QComboBox *legaScelta(QComboBox *combo, const QString &campo);
     EditData *legaData(EditData *edit, const QString &campo);
     QCheckBox *legaSpunta(QCheckBox *spunta, const QString &campo); // 1 ticked, 0 not
 
@@ -55,5 +59,5 @@ protected:
 private:
     DataSet *m_ds;
     bool m_modificato = false;
-    bool m_caricamento = false;
+    QList<std::function<void()>> m_trasferimenti; // controls whose shown value is written on save
 };

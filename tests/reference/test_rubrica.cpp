@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(editor([&] { pulsante("BNuovo")->click(); }, [&](TFAnagrafica *e) {
             QWidget *w = figlio<QWidget>(e, qPrintable(controllo));
             if (auto *cb = qobject_cast<QComboBox *>(w))
-                cb->setCurrentIndex(2);
+                QTest::keyClick(cb, Qt::Key_Down); // the user picks the first type
             else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
                 m->setPlainText("riga 1\nriga 2");
             else
