@@ -3,6 +3,9 @@
 #include "platform/ui/EditData.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
+#include "reference/TFElencoAnagrafiche.h"
+#include "reference/TFElencoBanche.h"
+#include "reference/TFElencoDescrizioni.h"
 #include "storage/Formati.h"
 #include "storage/TDM.h"
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 static void caricaArtePNota() { Q_INIT_RESOURCE(journal); }
 
@@ -434,8 +438,25 @@ void TFPNota::LbButton1Click()
     eseguiProtetto([&] { ElenchiPNota::memorizzaOperazione(TDM::dm(), testo); });
 }
 
-void TFPNota::LbButton2Click() {}
+// "Elenco Operazioni": the chosen stored operation becomes the movement's operation text.
+void TFPNota::LbButton2Click()
+{
+    const std::optional<QString> scelta = TFElencoDescrizioni::selezionaOperazione(this);
+    if (scelta && !scelta->isEmpty())
+        EOperazione->setPlainText(*scelta);
+    EOperazione->setFocus();
+}
 
-void TFPNota::BSelIntestatarioClick() {}
+// The counterpart list; afterwards the box is filled again and left empty for a new choice.
+void TFPNota::BSelIntestatarioClick()
+{
+    TFElencoAnagrafiche::apri(this);
+    CaricaControparti();
+}
 
-void TFPNota::suiImageButton1Click() {}
+// The bank list; afterwards the box is filled again and left empty for a new choice.
+void TFPNota::suiImageButton1Click()
+{
+    TFElencoBanche::apri(this);
+    CaricaBanche();
+}

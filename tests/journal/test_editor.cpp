@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -350,6 +351,47 @@ private Q_SLOTS:
         QCOMPARE(q.value(1).toString(), QStringLiteral("Bonifico"));
         QVERIFY(!q.next());
         QCOMPARE(c<QPlainTextEdit>("EOperazione")->toPlainText(), QStringLiteral("Bonifico"));
+    }
+
+    // The lists opened from the editor: the counterpart and bank boxes are left empty for a new
+    // choice; the operation chosen in the stored operations becomes the movement's text.
+    void elenchiDallEditor_data()
+    {
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QString>("salvato");
+        QTest::newRow("controparti") << "BSelIntestatario" << "Generica|Banca Uno|Prima";
+        QTest::newRow("banche") << "suiImageButton1" << "Rossi|NULL|Prima";
+        QTest::newRow("operazioni") << "LbButton2" << "Rossi|Banca Uno|Bonifico ricevuto";
+    }
+    void elenchiDallEditor()
+    {
+        QFETCH(QString, pulsante);
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("INSERT INTO TOPERAZIONI (ID, OPERAZIONE) VALUES (1, 'Bonifico ricevuto')"));
+        dm->TOperazioni->riapri();
+        apri();
+        scrivi(c<QComboBox>("CBInt"), QStringLiteral("Rossi"));
+        scrivi(c<QComboBox>("CBBanca"), QStringLiteral("Banca Uno"));
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Prima"));
+        QString aperta;
+        QTimer::singleShot(0, this, [&aperta] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            aperta = w->metaObject()->className();
+            if (auto *seleziona = w->findChild<QPushButton *>(QStringLiteral("BSeleziona")))
+                seleziona->click();
+            if (w->isVisible())
+                qobject_cast<QDialog *>(w)->reject();
+        });
+        c<QToolButton>(qPrintable(pulsante))->click();
+        static const QMap<QString, QString> finestre{{"BSelIntestatario", "TFElencoAnagrafiche"},
+                                                     {"suiImageButton1", "TFElencoBanche"},
+                                                     {"LbButton2", "TFElencoDescrizioni"}};
+        QCOMPARE(aperta, finestre[pulsante]);
+        QVERIFY(f->isVisible());
+        c<QPushButton>("BSalva")->click();
+        QTEST(movimenti("CONTROPARTE, BANCA, DESCRIZIONE").value(0), "salvato");
     }
 
     void operazioneAlPiu250Caratteri()
