@@ -1,19 +1,20 @@
 // bench_elenco [MOVIMENTI...]: the journal list's refresh on large archives.
 // For each size an archive is filled with the filler; for one month in the middle of its ten
 // years, without a text filter and with a category text, it prints the full refresh of the list
-// (carry-forward sums, rows with running balances, totals, reset of the grid's model) and the
-// same two statements run bare through the same connection, with their ratio.
+// window (carry-forward sums, rows with running balances, totals and labels, reset of the grid's
+// model) and the same two statements run bare through the same connection, with their ratio.
 #include "bench/Riempimento.h"
-#include "journal/ElencoPNota.h"
+#include "journal/TFElencoPNota.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -85,31 +86,33 @@ void prova(int movimenti)
     std::printf("\n%d movimenti (riempiti in %.1f s)\n", movimenti, double(t.elapsed()) / 1000.0);
     dm.apriDataSet();
 
-    ElencoPNota elenco(dm);
-    QTableView griglia;
-    griglia.setModel(elenco.tabella());
     const QDate mezzo = o.fine.addYears(-o.anni / 2);
     const int volte = movimenti >= 1000000 ? 7 : 21;
 
-    std::printf("%-22s %7s %12s %12s %8s\n", "mese", "righe", "refresh ms", "nudo ms", "rapporto");
-    for (const QString &categoria : {QString(), QStringLiteral("affitto")}) {
-        FiltroPNota &f = elenco.filtro();
-        f = FiltroPNota();
-        f.inizio = FiltroPNota::primoDelMese(mezzo.month(), mezzo.year());
-        f.fine = FiltroPNota::ultimoDelMese(mezzo.month(), mezzo.year());
-        f.categoria = categoria;
+    // The list as the user gets it: the window, its grid and its labels.
+    TFElencoPNota finestra;
+    finestra.resize(1280, 720);
+    finestra.show();
+    auto *anno = finestra.findChild<QSpinBox *>(QStringLiteral("SEAnno"));
+    auto *mese = finestra.findChild<QComboBox *>(QStringLiteral("CBMese"));
+    auto *categoria = finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"));
+    anno->setValue(mezzo.year());
+    mese->setCurrentIndex(mezzo.month());
 
-        const double refresh = misura(volte, [&] { elenco.aggiorna(); });
-        const int righe = elenco.tabella()->conteggio();
+    std::printf("%-22s %7s %12s %12s %8s\n", "mese", "righe", "refresh ms", "nudo ms", "rapporto");
+    for (const QString &testo : {QString(), QStringLiteral("affitto")}) {
+        categoria->setEditText(testo);
+        const double refresh = misura(volte, [&] { finestra.AggiornaElenco(); });
+        const int righe = finestra.tabella()->conteggio();
+        const FiltroPNota &f = finestra.elenco().filtro();
         const Filtro condElenco = f.elenco(), condRiporto = f.riporto();
-        DataSet &pnota = *dm.TPNota;
-        const QString sqlElenco = pnota.sqlSelezione(), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
+        const QString sqlElenco = dm.TPNota->sqlSelezione(), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
         const double bare = misura(volte, [&] {
             nudo(dm.database(), sqlElenco, condElenco);
             nudo(dm.database(), sqlRiporto, condRiporto);
         });
         const QString nome = QStringLiteral("%1/%2%3").arg(mezzo.month(), 2, 10, QLatin1Char('0')).arg(mezzo.year())
-                                 .arg(categoria.isEmpty() ? QString() : QStringLiteral(" \"") + categoria + '"');
+                                 .arg(testo.isEmpty() ? QString() : QStringLiteral(" \"") + testo + '"');
         std::printf("%-22s %7d %12.1f %12.1f %8.2f\n", qPrintable(nome), righe, refresh, bare, refresh / bare);
     }
 }

@@ -272,6 +272,37 @@ private Q_SLOTS:
         QCOMPARE(ids(), (QList<int>{2, 3, 4, 5}));
     }
 
+    // When the window becomes active again the filter combos are filled anew: a typed name is
+    // kept (in the list's own case), a text that is no name is dropped and the list follows.
+    void caricamentoDeiFiltri_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QString>("dopo");
+        QTest::addColumn<QList<int>>("righe");
+        QTest::newRow("categoria nota") << "EFiltroCategoria" << "affitto" << "Affitto" << QList<int>{2};
+        QTest::newRow("parte di categoria") << "EFiltroCategoria" << "fitt" << "" << QList<int>{2, 3, 4, 5};
+        QTest::newRow("controparte generica") << "EFiltroControparte" << "GENERICA" << "Generica"
+                                              << QList<int>{2, 3, 4, 5};
+    }
+    void caricamentoDeiFiltri()
+    {
+        QFETCH(QString, controllo);
+        QFETCH(QString, scritto);
+        riempi();
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("INSERT INTO TDESCRIZIONI (ID, DESCRIZIONE) VALUES (2, 'Affitto')"));
+        apri();
+        scegliMese(3, 2010);
+        auto *cb = c<QComboBox>(qPrintable(controllo));
+        cb->setEditText(scritto);
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(f.get());
+        QTRY_VERIFY(f->isActiveWindow());
+        QTEST(cb->currentText(), "dopo");
+        QTEST(ids(), "righe");
+    }
+
     void dettagli()
     {
         riempi();
