@@ -68,10 +68,11 @@ public:
         QStyleOptionViewItem o = opzione;
         initStyleOption(&o, indice);
         QStyle *stile = o.widget ? o.widget->style() : QApplication::style();
+        // The indicator's size is asked while the option still has its check indicator.
+        const QRect r = stile->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, o.widget);
         o.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         stile->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, o.widget);
         QStyleOptionViewItem box = o;
-        const QRect r = stile->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, o.widget);
         box.rect = QRect(QPoint(0, 0), r.size());
         box.rect.moveCenter(opzione.rect.center());
         box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
