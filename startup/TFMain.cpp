@@ -156,6 +156,8 @@ TFMain::TFMain(QWidget *parent)
 
     setFixedSize(804, 359);
     Finestre::centra(this);
+    // Set now, the filter also applies when the login opens the due dates: they are read once.
+    applicaFiltroScadenze();
 }
 
 void TFMain::creaPannello(QWidget *pannello)

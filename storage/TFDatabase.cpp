@@ -3,6 +3,7 @@
 #include "platform/ui/Collegamento.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
+#include "startup/Indirizzi.h"
 #include "startup/ui/Grafica.h"
 #include "storage/TDM.h"
 #include "storage/TFEditDB.h"
@@ -217,7 +218,7 @@ void TFDatabase::LbButton2Click()
 
 void TFDatabase::Label4Click()
 {
-    const QString sito = TDM::dm().installazione().sitoProdotto();
-    if (!sito.isEmpty())
-        Dialoghi::attivi().apriIndirizzo(QUrl::fromUserInput(sito));
+    const QUrl sito = Indirizzi::web(TDM::dm().installazione().sitoProdotto());
+    if (sito.isValid())
+        Dialoghi::attivi().apriIndirizzo(sito);
 }
