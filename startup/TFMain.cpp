@@ -4,6 +4,7 @@
 #include "platform/ui/Finestre.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "journal/TFElencoPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFImpostazioni.h"
 #include "startup/Indirizzi.h"
@@ -145,10 +146,10 @@ TFMain::TFMain(QWidget *parent)
     tutto->addLayout(centro, 1);
     tutto->addLayout(piede);
 
-    // The journal list and the due-date list are not part of the program yet: their buttons
-    // stay visible but cannot be pressed until they are.
-    LbButton1->setEnabled(false);
+    // The due-date list is not part of the program yet: its button stays visible but cannot be
+    // pressed until it is.
     LbButton6->setEnabled(false);
+    connect(LbButton1, &QAbstractButton::clicked, this, &TFMain::LbButton1Click);
     connect(LbButton2, &QAbstractButton::clicked, this, &TFMain::LbButton2Click);
     connect(BImpostazioni, &QAbstractButton::clicked, this, &TFMain::BImpostazioniClick);
     connect(LbButton5, &QAbstractButton::clicked, this, &TFMain::LbButton5Click);
@@ -308,6 +309,14 @@ void TFMain::apriModale(F &&apri)
 {
     eseguiProtetto(apri);
     applicaFiltroScadenze();
+}
+
+void TFMain::LbButton1Click()
+{
+    apriModale([this] {
+        TFElencoPNota elenco(this);
+        elenco.exec();
+    });
 }
 
 void TFMain::LbButton2Click()

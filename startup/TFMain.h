@@ -28,6 +28,7 @@ protected:
 
 private:
     void FormShow();
+    void LbButton1Click();
     void LbButton2Click();
     void BImpostazioniClick();
     void LbButton5Click();

@@ -215,6 +215,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pulsante");
         QTest::addColumn<QString>("finestra");
+        QTest::newRow("Prima Nota") << "LbButton1" << "TFElencoPNota";
         QTest::newRow("Rubrica") << "LbButton2" << "TFElencoAnagrafiche";
         QTest::newRow("Impostazioni") << "BImpostazioni" << "TFImpostazioni";
         QTest::newRow("Informazioni") << "LbButton5" << "TFAbout";
