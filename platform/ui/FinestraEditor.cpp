@@ -52,12 +52,24 @@ bool FinestraEditor::salva()
 
 void FinestraEditor::scrivi()
 {
-    if (!m_ds || !m_ds->inModifica())
+    if (!m_ds)
         return;
-    for (const auto &trasferisci : std::as_const(m_trasferimenti))
-        trasferisci();
-    m_ds->registra();
-    m_ds->applica();
+    if (m_ds->inModifica()) {
+        for (const auto &trasferisci : std::as_const(m_trasferimenti))
+            trasferisci();
+        m_ds->registra();
+    } else if (!m_ds->modifichePendenti()) {
+        return;
+    }
+    try {
+        m_ds->applica();
+    } catch (...) {
+        // The archive refused the cached post: the record goes back into edit, so that what the
+        // user types next is written by the next save (and a cancel still drops it).
+        if (!m_ds->inModifica() && m_ds->riga() >= 0)
+            m_ds->modifica();
+        throw;
+    }
 }
 
 void FinestraEditor::reject()

@@ -181,6 +181,44 @@ private Q_SLOTS:
         QCOMPARE(a->valore("SELECT COUNT(*) FROM " + tabella).toInt(), prima);
     }
 
+    // A save the archive refuses keeps the editor open on the entry being edited: once the
+    // archive accepts again, the next "&Salva" writes what the user typed meanwhile; with "NO"
+    // nothing stays.
+    void salvataggioRifiutato_data()
+    {
+        QTest::addColumn<QString>("poi");
+        QTest::newRow("salvato al secondo tentativo") << "salva";
+        QTest::newRow("abbandonato") << "NO";
+    }
+    void salvataggioRifiutato()
+    {
+        QFETCH(QString, poi);
+        operazione("Bonifico");
+        a->esegui("ALTER TABLE TOPERAZIONI ADD CONSTRAINT CHK_PROVA CHECK (OPERAZIONE <> 'Vietata')");
+        apri();
+        c<QTabWidget>("PageControl")->setCurrentIndex(1);
+        QVERIFY(conFinestra([&] { c<QPushButton>("LbButton1")->click(); }, [&](QDialog *e) {
+            auto *campo = figlio<QLineEdit>(e, "EOperazione");
+            QTest::keyClicks(campo, "Vietata");
+            figlio<QPushButton>(e, "BSalva")->click();
+            QCOMPARE(a->dialoghi.errori.size(), 1);
+            QVERIFY(e->isVisible());
+            a->esegui("ALTER TABLE TOPERAZIONI DROP CONSTRAINT CHK_PROVA");
+            campo->setText("Vietata, poi permessa");
+            if (poi == "salva") {
+                figlio<QPushButton>(e, "BSalva")->click();
+            } else {
+                a->dialoghi.risposteUscita = {Dialoghi::Uscita::NonSalvare};
+                QTest::keyClick(e, Qt::Key_Escape);
+            }
+            QVERIFY(!e->isVisible());
+        }));
+        QCOMPARE(a->dialoghi.errori.size(), 1);
+        const QStringList attese = poi == "salva" ? QStringList{"Bonifico", "Vietata, poi permessa"} : QStringList{"Bonifico"};
+        QCOMPARE(Riferimenti::nomiOperazioni(), attese);
+        QCOMPARE(c<GrigliaDati>("DBGOperazione")->righe(), int(attese.size()));
+    }
+
     // After changing an operation the same one stays current, in the same place on screen.
     void posizioneDelleOperazioni()
     {
