@@ -206,6 +206,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("controllo");
         QTest::newRow("provincia") << "EProvincia";
         QTest::newRow("tipo") << "CBTipologia";
+        QTest::newRow("tipo, con l'iniziale") << "CBTipologia:F";
         QTest::newRow("note") << "EExtra";
     }
     void escDopoUnaModifica()
@@ -213,9 +214,15 @@ private Q_SLOTS:
         QFETCH(QString, controllo);
         apriElenco();
         QVERIFY(editor([&] { pulsante("BNuovo")->click(); }, [&](TFAnagrafica *e) {
-            QWidget *w = figlio<QWidget>(e, qPrintable(controllo));
-            if (auto *cb = qobject_cast<QComboBox *>(w))
-                QTest::keyClick(cb, Qt::Key_Down); // the user picks the first type
+            const QString come = controllo.section(':', 1);
+            QWidget *w = figlio<QWidget>(e, qPrintable(controllo.section(':', 0, 0)));
+            if (auto *cb = qobject_cast<QComboBox *>(w)) {
+                if (!come.isEmpty())
+                    QTest::keyClicks(cb, come); // the type with that initial
+                else
+                    QTest::keyClick(cb, Qt::Key_Down); // the user picks the first type
+                QVERIFY(!cb->currentText().isEmpty());
+            }
             else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
                 m->setPlainText("riga 1\nriga 2");
             else
