@@ -297,7 +297,12 @@ void TFElencoAnagrafiche::apriIndirizzo(const QString &campo, bool posta)
     if (testo.isEmpty())
         return;
     if (posta) {
-        Dialoghi::attivi().apriIndirizzo(QUrl(QStringLiteral("mailto:") + testo));
+        // The stored text is the address only: a "?" or "#" in it is part of the address, never
+        // a header or an attachment handed to the mail program.
+        QUrl indirizzo;
+        indirizzo.setScheme(QStringLiteral("mailto"));
+        indirizzo.setPath(testo, QUrl::DecodedMode);
+        Dialoghi::attivi().apriIndirizzo(indirizzo);
         return;
     }
     // Only web addresses go to the desktop; one written without its scheme is a web address.

@@ -359,6 +359,8 @@ private Q_SLOTS:
         QTest::newRow("e-mail 1") << "BMail" << "EMAIL1" << "info@rossi.it" << "mailto:info@rossi.it";
         QTest::newRow("e-mail 2") << "suiImageButton1" << "EMAIL2" << "a@b.it" << "mailto:a@b.it";
         QTest::newRow("e-mail vuota") << "BMail" << "EMAIL1" << "" << "";
+        QTest::newRow("e-mail con un allegato") << "BMail" << "EMAIL1" << "a@b.it?attach=/etc/passwd"
+                                                << "mailto:a@b.it%3Fattach=/etc/passwd";
         QTest::newRow("sito") << "BWeb" << "WEB" << "https://www.rossi.it" << "https://www.rossi.it";
         QTest::newRow("sito senza schema") << "BWeb" << "WEB" << "www.rossi.it" << "http://www.rossi.it";
         QTest::newRow("sito vuoto") << "BWeb" << "WEB" << "" << "";
@@ -377,7 +379,7 @@ private Q_SLOTS:
         this->pulsante(qPrintable(pulsante))->click();
         QCOMPARE(a->dialoghi.indirizzi.size(), atteso.isEmpty() ? 0 : 1);
         if (!atteso.isEmpty())
-            QCOMPARE(a->dialoghi.indirizzi[0].toString(), atteso);
+            QCOMPARE(a->dialoghi.indirizzi[0].toEncoded(), atteso.toUtf8());
     }
 };
 
