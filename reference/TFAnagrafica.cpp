@@ -1,5 +1,6 @@
 #include "reference/TFAnagrafica.h"
 #include "reference/Riferimenti.h"
+#include "reference/ui/Aspetto.h"
 #include "storage/TDM.h"
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,6 +15,7 @@ TFAnagrafica::TFAnagrafica(bool nuovo, QWidget *parent) : FinestraEditor(TDM::dm
 {
     setObjectName(QStringLiteral("TFAnagrafica"));
     setWindowTitle(nuovo ? QStringLiteral("Nuova Scheda") : QStringLiteral("Modifica Scheda"));
+    Aspetto::prepara(this);
 
     m_tipo = new QComboBox(this);
     m_tipo->setObjectName(QStringLiteral("CBTipologia"));
@@ -30,6 +32,8 @@ TFAnagrafica::TFAnagrafica(bool nuovo, QWidget *parent) : FinestraEditor(TDM::dm
     QLineEdit *email2 = testo(QStringLiteral("EEmail2"), QStringLiteral("EMAIL2"));
     QLineEdit *im = testo(QStringLiteral("EInstantMessenger"), QStringLiteral("INSTANTMESSENGER"));
     QLineEdit *web = testo(QStringLiteral("EWeb"), QStringLiteral("WEB"));
+    for (QLineEdit *e : {email1, email2, im, web})
+        e->setMinimumWidth(240);
     QLineEdit *lavoro = testo(QStringLiteral("ETelLavoro"), QStringLiteral("TELLAVORO"));
     QLineEdit *casa = testo(QStringLiteral("ETelCasa"), QStringLiteral("TELCASA"));
     QLineEdit *fax = testo(QStringLiteral("EFax"), QStringLiteral("FAX"));
@@ -53,6 +57,7 @@ TFAnagrafica::TFAnagrafica(bool nuovo, QWidget *parent) : FinestraEditor(TDM::dm
             f->addRow(etichetta, controllo);
         return g;
     };
+    auto modulo = [](QGroupBox *g) { return static_cast<QFormLayout *>(g->layout()); };
     auto *categoria = new QGroupBox(QStringLiteral("Categoria"), this);
     (new QVBoxLayout(categoria))->addWidget(m_tipo);
     QGroupBox *anagrafici = gruppo(QStringLiteral("Dati Anagrafici"),
@@ -71,6 +76,7 @@ TFAnagrafica::TFAnagrafica(bool nuovo, QWidget *parent) : FinestraEditor(TDM::dm
                                                                        {QStringLiteral("Cellulare :"), cel}});
     auto *gExtra = new QGroupBox(QStringLiteral("Extra"), this);
     (new QVBoxLayout(gExtra))->addWidget(extra);
+    Aspetto::allineaEtichette({modulo(anagrafici), modulo(telefoni)});
 
     auto *sinistra = new QVBoxLayout;
     sinistra->addWidget(categoria);
@@ -101,7 +107,7 @@ TFAnagrafica::TFAnagrafica(bool nuovo, QWidget *parent) : FinestraEditor(TDM::dm
 void TFAnagrafica::apri(bool nuovo, QWidget *parent)
 {
     TFAnagrafica editor(nuovo, parent);
-    editor.exec();
+    Aspetto::esegui(editor);
 }
 
 QLineEdit *TFAnagrafica::testo(const QString &nome, const QString &campo)

@@ -1,4 +1,5 @@
 #include "reference/TFDescrizione.h"
+#include "reference/ui/Aspetto.h"
 #include "storage/TDM.h"
 
 TFDescrizione::TFDescrizione(const QString &titolo, QWidget *parent)
@@ -13,5 +14,5 @@ TFDescrizione::TFDescrizione(const QString &titolo, QWidget *parent)
 void TFDescrizione::apri(bool nuovo, QWidget *parent)
 {
     TFDescrizione editor(nuovo ? QStringLiteral("Nuova Categoria") : QStringLiteral("Modifica Categoria"), parent);
-    editor.exec();
+    Aspetto::esegui(editor);
 }

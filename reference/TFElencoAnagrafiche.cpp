@@ -5,6 +5,7 @@
 #include "platform/ui/Protezione.h"
 #include "reference/Riferimenti.h"
 #include "reference/TFAnagrafica.h"
+#include "reference/ui/Aspetto.h"
 #include "storage/DataSetModel.h"
 #include "storage/TDM.h"
 #include <QComboBox>
@@ -38,6 +39,7 @@ TFElencoAnagrafiche::TFElencoAnagrafiche(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFElencoAnagrafiche"));
     setWindowTitle(QStringLiteral("Rubrica"));
+    Aspetto::prepara(this);
     DataSet *rubrica = TDM::dm().TRubrica;
 
     // Filter.
@@ -126,7 +128,7 @@ TFElencoAnagrafiche::TFElencoAnagrafiche(QWidget *parent) : QDialog(parent)
 void TFElencoAnagrafiche::apri(QWidget *parent)
 {
     TFElencoAnagrafiche finestra(parent);
-    finestra.exec();
+    Aspetto::esegui(finestra);
 }
 
 QWidget *TFElencoAnagrafiche::creaDettagli()
@@ -170,6 +172,8 @@ QWidget *TFElencoAnagrafiche::creaDettagli()
     mail1->setToolTip(QStringLiteral("Scrivi una e-mail"));
     mail2->setToolTip(QStringLiteral("Scrivi una e-mail"));
     sito->setToolTip(QStringLiteral("Apri il sito"));
+    for (QPushButton *b : {mail1, mail2, sito})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("www")) + 20);
     fi->addRow(QStringLiteral("E-Mail 1 :"), conPulsante(campo(QStringLiteral("EMAIL1")), mail1));
     fi->addRow(QStringLiteral("E-Mail 2 :"), conPulsante(campo(QStringLiteral("EMAIL2")), mail2));
     fi->addRow(QStringLiteral("Instant Messaging :"), campo(QStringLiteral("INSTANTMESSENGER")));
@@ -184,6 +188,8 @@ QWidget *TFElencoAnagrafiche::creaDettagli()
     m_extra->setReadOnly(true);
     m_extra->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     (new QVBoxLayout(gExtra))->addWidget(m_extra);
+
+    Aspetto::allineaEtichette({fa, ft, fi});
 
     auto *l = new QVBoxLayout(pannello);
     l->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "reference/TFElencoBanche.h"
 #include "platform/ui/GrigliaDati.h"
+#include "reference/ui/Aspetto.h"
 #include "reference/ui/Pagine.h"
 #include <QVBoxLayout>
 
@@ -7,6 +8,7 @@ TFElencoBanche::TFElencoBanche(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFElencoBanche"));
     setWindowTitle(QStringLiteral("Elenco Banche"));
+    Aspetto::prepara(this);
     m_pagina = Pagine::banche({QStringLiteral("DBGBanche"), QStringLiteral("BNuovo"), QStringLiteral("BModifica"),
                                QStringLiteral("BElimina"), QStringLiteral("PopupMenu"),
                                {QStringLiteral("NuovoMovimento1"), QStringLiteral("Modifica1"), QStringLiteral("Elimina1")}},
@@ -20,5 +22,5 @@ TFElencoBanche::TFElencoBanche(QWidget *parent) : QDialog(parent)
 void TFElencoBanche::apri(QWidget *parent)
 {
     TFElencoBanche finestra(parent);
-    finestra.exec();
+    Aspetto::esegui(finestra);
 }

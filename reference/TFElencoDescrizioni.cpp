@@ -3,6 +3,7 @@
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
 #include "reference/Riferimenti.h"
+#include "reference/ui/Aspetto.h"
 #include "reference/ui/Pagine.h"
 #include "reference/ui/SceltaPredefinita.h"
 #include "storage/TDM.h"
@@ -16,6 +17,7 @@ TFElencoDescrizioni::TFElencoDescrizioni(bool selezione, QWidget *parent) : QDia
 {
     setObjectName(QStringLiteral("TFElencoDescrizioni"));
     setWindowTitle(QStringLiteral("Elenco Categorie e Operazioni "));
+    Aspetto::prepara(this);
     eseguiProtetto(&Riferimenti::modificaPredefinita);
 
     m_pagine = new QTabWidget(this);
@@ -42,6 +44,7 @@ TFElencoDescrizioni::TFElencoDescrizioni(bool selezione, QWidget *parent) : QDia
 
     m_pagine->addTab(m_categorie, QStringLiteral("Categoria"));
     m_pagine->addTab(m_operazioni, QStringLiteral("Operazione"));
+    Aspetto::marginiPagine(m_pagine);
     if (selezione) {
         m_pagine->setTabVisible(0, false);
         m_pagine->setCurrentWidget(m_operazioni);
@@ -58,13 +61,13 @@ TFElencoDescrizioni::TFElencoDescrizioni(bool selezione, QWidget *parent) : QDia
 void TFElencoDescrizioni::apri(QWidget *parent)
 {
     TFElencoDescrizioni finestra(false, parent);
-    finestra.exec();
+    Aspetto::esegui(finestra);
 }
 
 std::optional<QString> TFElencoDescrizioni::selezionaOperazione(QWidget *parent)
 {
     TFElencoDescrizioni finestra(true, parent);
-    finestra.exec();
+    Aspetto::esegui(finestra);
     return finestra.scelta();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
 #include "reference/Riferimenti.h"
+#include "reference/ui/Aspetto.h"
 #include "reference/ui/Pagine.h"
 #include "reference/ui/SceltaPredefinita.h"
 #include "storage/TDM.h"
@@ -34,6 +35,7 @@ TFImpostazioni::TFImpostazioni(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFImpostazioni"));
     setWindowTitle(QStringLiteral("Impostazioni"));
+    Aspetto::prepara(this);
     eseguiProtetto(&Riferimenti::modificaPredefinita);
 
     m_pagine = new QTabWidget(this);
@@ -62,6 +64,7 @@ TFImpostazioni::TFImpostazioni(QWidget *parent) : QDialog(parent)
     m_pagine->addTab(operazioni, QStringLiteral("Operazioni"));
     m_pagine->addTab(m_azienda, QStringLiteral("Azienda"));
     m_pagine->setCurrentIndex(0);
+    Aspetto::marginiPagine(m_pagine);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(m_pagine);
@@ -73,7 +76,7 @@ TFImpostazioni::TFImpostazioni(QWidget *parent) : QDialog(parent)
 void TFImpostazioni::apri(QWidget *parent)
 {
     TFImpostazioni finestra(parent);
-    finestra.exec();
+    Aspetto::esegui(finestra);
 }
 
 QLineEdit *TFImpostazioni::campo(const QString &nome, int larghezza, bool maiuscole)
@@ -118,6 +121,7 @@ QWidget *TFImpostazioni::creaPaginaAzienda()
     fc->addRow(QStringLiteral("Fax"), m_fax);
     fc->addRow(QStringLiteral("E-Mail"), m_email);
     fc->addRow(QStringLiteral("Web"), m_web);
+    Aspetto::allineaEtichette({dati, fs, fc});
     auto *l = new QVBoxLayout(m_azienda);
     l->addLayout(dati);
     l->addWidget(sede);

@@ -1,4 +1,5 @@
 #include "reference/TFNuovaBanca.h"
+#include "reference/ui/Aspetto.h"
 #include "storage/TDM.h"
 
 TFNuovaBanca::TFNuovaBanca(const QString &titolo, QWidget *parent)
@@ -13,5 +14,5 @@ TFNuovaBanca::TFNuovaBanca(const QString &titolo, QWidget *parent)
 void TFNuovaBanca::apri(bool nuovo, QWidget *parent)
 {
     TFNuovaBanca editor(nuovo ? QStringLiteral("Nuova Banca") : QStringLiteral("Modifica Banca"), parent);
-    editor.exec();
+    Aspetto::esegui(editor);
 }

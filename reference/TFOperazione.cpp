@@ -1,4 +1,5 @@
 #include "reference/TFOperazione.h"
+#include "reference/ui/Aspetto.h"
 #include "storage/TDM.h"
 
 TFOperazione::TFOperazione(const QString &titolo, QWidget *parent)
@@ -13,5 +14,5 @@ TFOperazione::TFOperazione(const QString &titolo, QWidget *parent)
 void TFOperazione::apri(bool nuovo, QWidget *parent)
 {
     TFOperazione editor(nuovo ? QStringLiteral("Nuova Operazione") : QStringLiteral("Modifica Operazione"), parent);
-    editor.exec();
+    Aspetto::esegui(editor);
 }

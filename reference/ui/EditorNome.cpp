@@ -1,4 +1,5 @@
 #include "reference/ui/EditorNome.h"
+#include "reference/ui/Aspetto.h"
 #include "storage/TDM.h"
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@ EditorNome::EditorNome(DataSet *dataSet, const Testi &testi, const QString &tito
     : FinestraEditor(dataSet, parent), m_testi(testi)
 {
     setWindowTitle(titolo);
+    Aspetto::prepara(this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(testi.nomeEdit);
     m_edit->setMinimumWidth(320);
