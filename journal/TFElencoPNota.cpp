@@ -476,6 +476,8 @@ void TFElencoPNota::AggiornaElenco()
         return;
     if (DBGPNota->righe() > 0)
         DBGPNota->vaiARiga(DBGPNota->righe() - 1);
+    // An empty list moves no current row: the details must not keep a movement no longer listed.
+    mostraDettagli(DBGPNota->rigaCorrente());
     mostraTotali();
 }
 

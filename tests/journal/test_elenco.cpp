@@ -320,6 +320,11 @@ private Q_SLOTS:
         QCOMPARE(c<QPlainTextEdit>("MDettOperazione")->toPlainText(), QStringLiteral("Parcella"));
         griglia()->vaiARiga(0);
         QCOMPARE(testo("LDettGruppo"), QStringLiteral("Affitto"));
+        // A filter that lists nothing leaves nothing of the last movement in the panel.
+        c<QLineEdit>("EFiltroOperazione")->setText(QStringLiteral("nessuna"));
+        QCOMPARE(f->tabella()->conteggio(), 0);
+        QCOMPARE(testo("LDettGruppo") + testo("LDettData") + testo("LDettBanca"), QString());
+        QCOMPARE(c<QPlainTextEdit>("MDettOperazione")->toPlainText(), QString());
         c<QPushButton>("BDettagli")->click();
         QVERIFY(!pannello->isVisible());
         QCOMPARE(c<QPushButton>("BDettagli")->text(), QStringLiteral("Visualizza Dettagli"));
