@@ -84,17 +84,21 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
     costruisciTotali(totali);
     principale->addWidget(totali);
     costruisciDettagli();
+    adattaColonne();
 }
 
 TFElencoPNota::~TFElencoPNota() = default;
 
 void TFElencoPNota::costruisciFiltri(QWidget *area)
 {
+    // Three rows beside the picture: the kind with the bank, the period, the texts. Each row lays
+    // out its own controls, so that the whole area fits the window's smallest width.
     auto *l = new QGridLayout(area);
     auto *figura = new QLabel(area);
     figura->setObjectName(QStringLiteral("Image1"));
     figura->setPixmap(QIcon(QStringLiteral(":/journal/registro.svg")).pixmap(56, 56));
     l->addWidget(figura, 0, 0, 3, 1, Qt::AlignTop);
+    auto testo = [](const QString &t) { return etichetta(t, {}, Qt::AlignRight, false); };
 
     RBTutti = new QRadioButton(QStringLiteral("Tutti"), area);
     RBTutti->setObjectName(QStringLiteral("RBTutti"));
@@ -108,13 +112,14 @@ void TFElencoPNota::costruisciFiltri(QWidget *area)
     CBBanca->setEditable(true);
     CBBanca->setInsertPolicy(QComboBox::NoInsert);
     CBBanca->setEnabled(false);
-    CBBanca->setMinimumWidth(200);
+    CBBanca->setMinimumWidth(160);
+    CBBanca->setMaximumWidth(360);
     auto *tipi = new QHBoxLayout;
     tipi->addWidget(RBTutti);
     tipi->addWidget(RBCassa);
     tipi->addWidget(RBBanca);
     tipi->addWidget(CBBanca, 1);
-    l->addLayout(tipi, 0, 1, 1, 6);
+    l->addLayout(tipi, 0, 1, 1, 2);
 
     CBMese = new QComboBox(area);
     CBMese->setObjectName(QStringLiteral("CBMese"));
@@ -124,25 +129,27 @@ void TFElencoPNota::costruisciFiltri(QWidget *area)
     SEAnno->setRange(2000, 2200);
     SEAnno->setSingleStep(1);
     // The year changes with the arrows only.
-    if (auto *testo = SEAnno->findChild<QLineEdit *>())
-        testo->setReadOnly(true);
+    if (auto *campo = SEAnno->findChild<QLineEdit *>())
+        campo->setReadOnly(true);
     DBDateStart = new EditData(area);
     DBDateStart->setObjectName(QStringLiteral("DBDateStart"));
     DBDateEnd = new EditData(area);
     DBDateEnd->setObjectName(QStringLiteral("DBDateEnd"));
     for (EditData *d : {DBDateStart, DBDateEnd})
-        d->setFixedWidth(100);
-    l->addWidget(etichetta(QStringLiteral("Mese :"), {}, Qt::AlignRight, false), 1, 1);
-    l->addWidget(CBMese, 1, 2);
-    l->addWidget(etichetta(QStringLiteral("Anno :"), {}, Qt::AlignRight, false), 1, 3);
-    l->addWidget(SEAnno, 1, 4);
-    auto *date = new QHBoxLayout;
-    date->addWidget(etichetta(QStringLiteral("Dal :"), {}, Qt::AlignRight, false));
-    date->addWidget(DBDateStart);
-    date->addWidget(etichetta(QStringLiteral("Al :"), {}, Qt::AlignRight, false));
-    date->addWidget(DBDateEnd);
-    date->addStretch();
-    l->addLayout(date, 1, 5, 1, 2);
+        d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    l->addWidget(testo(QStringLiteral("Mese :")), 1, 1);
+    auto *periodo = new QHBoxLayout;
+    periodo->addWidget(CBMese);
+    periodo->addSpacing(12);
+    periodo->addWidget(testo(QStringLiteral("Anno :")));
+    periodo->addWidget(SEAnno);
+    periodo->addSpacing(12);
+    periodo->addWidget(testo(QStringLiteral("Dal :")));
+    periodo->addWidget(DBDateStart);
+    periodo->addWidget(testo(QStringLiteral("Al :")));
+    periodo->addWidget(DBDateEnd);
+    periodo->addStretch();
+    l->addLayout(periodo, 1, 2);
 
     EFiltroControparte = new QComboBox(area);
     EFiltroControparte->setObjectName(QStringLiteral("EFiltroControparte"));
@@ -151,22 +158,31 @@ void TFElencoPNota::costruisciFiltri(QWidget *area)
     for (QComboBox *c : {EFiltroControparte, EFiltroCategoria}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(200);
+        // Long names must not widen the window: the box keeps its own width.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
     }
     EFiltroOperazione = new QLineEdit(area);
     EFiltroOperazione->setObjectName(QStringLiteral("EFiltroOperazione"));
-    l->addWidget(etichetta(QStringLiteral("Controparte :"), {}, Qt::AlignRight, false), 2, 1);
-    l->addWidget(EFiltroControparte, 2, 2);
-    l->addWidget(etichetta(QStringLiteral("Categoria :"), {}, Qt::AlignRight, false), 2, 3);
-    l->addWidget(EFiltroCategoria, 2, 4);
-    auto *descr = new QHBoxLayout;
-    descr->addWidget(etichetta(QStringLiteral("Descrizione :"), {}, Qt::AlignRight, false));
-    descr->addWidget(EFiltroOperazione, 1);
-    l->addLayout(descr, 2, 5);
+    EFiltroOperazione->setMinimumWidth(120);
+    l->addWidget(testo(QStringLiteral("Controparte :")), 2, 1);
+    auto *testi = new QHBoxLayout;
+    testi->addWidget(EFiltroControparte, 1);
+    testi->addSpacing(12);
+    testi->addWidget(testo(QStringLiteral("Categoria :")));
+    testi->addWidget(EFiltroCategoria, 1);
+    testi->addSpacing(12);
+    testi->addWidget(testo(QStringLiteral("Descrizione :")));
+    testi->addWidget(EFiltroOperazione, 1);
+    l->addLayout(testi, 2, 2);
 
     BDettagli = pulsante(QStringLiteral("Visualizza Dettagli"), QStringLiteral("BDettagli"), area);
-    l->addWidget(BDettagli, 2, 6);
-    l->setColumnStretch(5, 1);
+    // Wide enough for both of its captions, so that the row does not move when it toggles.
+    BDettagli->setMinimumWidth(
+        BDettagli->fontMetrics().horizontalAdvance(QStringLiteral("Visualizza Dettagli")) + 24);
+    tipi->addStretch();
+    tipi->addWidget(BDettagli);
+    l->setColumnStretch(2, 1);
 
     connect(CBMese, &QComboBox::currentIndexChanged, this, &TFElencoPNota::CBMeseChange);
     connect(SEAnno, &QSpinBox::valueChanged, this, &TFElencoPNota::CBMeseChange);
@@ -193,13 +209,8 @@ void TFElencoPNota::costruisciElenco(QWidget *area)
     DBGPNota->horizontalHeader()->hide();
     DBGPNota->setShowGrid(true);
     DBGPNota->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // 70 and 85 pixels, or more where the screen's font needs it to show a date or an amount whole.
-    const QFontMetrics fm = DBGPNota->fontMetrics();
-    DBGPNota->impostaLarghezzaColonna(VTTotali::Data, std::max(70, fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 12));
-    const int larghezzaImporto = std::max(85, fm.horizontalAdvance(Formati::valuta(-888888.88)) + 12);
-    for (int c = VTTotali::FuoriCassa; c < VTTotali::NumeroColonne; ++c)
-        DBGPNota->impostaLarghezzaColonna(c, larghezzaImporto);
-    DBGPNota->horizontalHeader()->setSectionResizeMode(VTTotali::OperazioneControparte, QHeaderView::Stretch);
+    // The widths follow the amounts shown (adattaColonne); the operation takes the rest.
+    DBGPNota->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     auto *testata = new RigaColonne(DBGPNota, 2, area);
     testata->setObjectName(QStringLiteral("PIntestazione"));
@@ -219,8 +230,8 @@ void TFElencoPNota::costruisciElenco(QWidget *area)
 
     auto *riporti = new RigaColonne(DBGPNota, 1, area);
     riporti->setObjectName(QStringLiteral("PRiporti"));
-    riporti->aggiungi(etichetta(QStringLiteral("Riporti del periodo precedente :"), {}, Qt::AlignRight),
-                      VTTotali::Data, VTTotali::OperazioneControparte);
+    LRiporti = etichetta(QStringLiteral("Riporti del periodo precedente :"), {}, Qt::AlignRight);
+    riporti->aggiungi(LRiporti, VTTotali::Data, VTTotali::OperazioneControparte);
     LRipFuorCassa = importo(QStringLiteral("LRipFuorCassa"));
     LMSaldoCassa = importo(QStringLiteral("LMSaldoCassa"));
     LMSaldoBanca = importo(QStringLiteral("LMSaldoBanca"));
@@ -236,6 +247,7 @@ void TFElencoPNota::costruisciElenco(QWidget *area)
     MenuElenco->setObjectName(QStringLiteral("PopupMenu1"));
     DBGPNota->impostaMenu(MenuElenco);
     DBGPNota->installEventFilter(this);
+    DBGPNota->viewport()->installEventFilter(this);
     connect(DBGPNota, &GrigliaDati::doppioClic, this, &TFElencoPNota::BModificaClick);
     connect(DBGPNota, &GrigliaDati::invio, this, &TFElencoPNota::BModificaClick);
     connect(DBGPNota, &GrigliaDati::rigaCorrenteCambiata, this, &TFElencoPNota::mostraDettagli);
@@ -366,9 +378,48 @@ bool TFElencoPNota::event(QEvent *evento)
 
 bool TFElencoPNota::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (oggetto == DBGPNota && (evento->type() == QEvent::Resize || evento->type() == QEvent::Move))
+    // The cells' own resize: only then does the viewport have its new size (the grid's resize
+    // comes first).
+    const bool celle = oggetto == DBGPNota->viewport() && evento->type() == QEvent::Resize;
+    if (celle && LSaldoC)
+        adattaColonne();
+    if (celle || (oggetto == DBGPNota && evento->type() == QEvent::Move))
         posizionaDettagli();
     return QDialog::eventFilter(oggetto, evento);
+}
+
+// The date column takes 70 pixels and each amount column 85, or more where the screen's font
+// needs it to show whole the widest amount of the column: in its rows, on the carried-forward
+// line or among the totals under it. The operation fills the rest of the grid, but never less
+// than the labels that share its place need; the grid scrolls sideways when the window is too
+// narrow for that.
+void TFElencoPNota::adattaColonne()
+{
+    const VTTotali *vt = m_elenco->tabella();
+    const QFontMetrics righe = DBGPNota->fontMetrics();
+    const QFontMetrics etichette(LSaldoC->font());
+    constexpr int margine = 12;
+    const QMap<int, QList<QLabel *>> sotto{
+        {VTTotali::FuoriCassa, {LRipFuorCassa, LFuoriCassa}}, {VTTotali::AvereC, {LCassaA}},
+        {VTTotali::DareC, {LCassaD}},                         {VTTotali::AvereB, {LBancaA}},
+        {VTTotali::DareB, {LBancaD}},                         {VTTotali::SaldoCassa, {LMSaldoCassa, LSaldoC}},
+        {VTTotali::SaldoBanca, {LMSaldoBanca, LSaldoB}}};
+    int occupato = 0;
+    const int data = std::max(70, righe.horizontalAdvance(QStringLiteral("00/00/0000")) + margine);
+    DBGPNota->impostaLarghezzaColonna(VTTotali::Data, data);
+    occupato += data;
+    for (auto i = sotto.cbegin(); i != sotto.cend(); ++i) {
+        int testo = righe.horizontalAdvance(Formati::valuta(vt->valorePiuLargo(i.key())));
+        for (const QLabel *l : i.value())
+            testo = std::max(testo, etichette.horizontalAdvance(l->text()));
+        const int larghezza = std::max(85, testo + margine);
+        DBGPNota->impostaLarghezzaColonna(i.key(), larghezza);
+        occupato += larghezza;
+    }
+    const int minimo = std::max({120, etichette.horizontalAdvance(LRiporti->text()) + margine - data,
+                                 etichette.horizontalAdvance(LNMovimenti->text()) + margine - data});
+    DBGPNota->impostaLarghezzaColonna(VTTotali::OperazioneControparte,
+                                      std::max(minimo, DBGPNota->viewport()->width() - occupato));
 }
 
 void TFElencoPNota::FormShow()
@@ -474,11 +525,12 @@ void TFElencoPNota::AggiornaElenco()
     // An incomplete period leaves the rows and totals of the last refresh.
     if (!aggiornato)
         return;
+    mostraTotali();
+    adattaColonne();
     if (DBGPNota->righe() > 0)
         DBGPNota->vaiARiga(DBGPNota->righe() - 1);
     // An empty list moves no current row: the details must not keep a movement no longer listed.
     mostraDettagli(DBGPNota->rigaCorrente());
-    mostraTotali();
 }
 
 void TFElencoPNota::mostraTotali()

@@ -52,6 +52,7 @@ private:
     void mostraDettagli(int riga);
     void nascondiDettagli();
     void posizionaDettagli();
+    void adattaColonne();
     bool rendiCorrente(int riga); // the movement of a list row becomes the journal's current record
     static void caricaFiltro(QComboBox *combo, const QStringList &voci, bool &cambiato);
 
@@ -81,7 +82,7 @@ private:
     QPushButton *BDettagli = nullptr;
 
     GrigliaDati *DBGPNota = nullptr;
-    QLabel *LRipFuorCassa = nullptr, *LMSaldoCassa = nullptr, *LMSaldoBanca = nullptr;
+    QLabel *LRiporti = nullptr, *LRipFuorCassa = nullptr, *LMSaldoCassa = nullptr, *LMSaldoBanca = nullptr;
 
     QFrame *PDettagli = nullptr;
     QLabel *LDettData = nullptr, *LDettControparte = nullptr, *LDettGruppo = nullptr, *LDettBanca = nullptr;

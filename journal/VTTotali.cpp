@@ -1,5 +1,26 @@
 #include "journal/VTTotali.h"
 #include "storage/Formati.h"
+#include <algorithm>
+
+namespace {
+
+QVariant valoreDi(const RigaTotali &r, int colonna)
+{
+    switch (colonna) {
+    case VTTotali::Data: return r.Data;
+    case VTTotali::OperazioneControparte: return r.OperazioneControparte;
+    case VTTotali::FuoriCassa: return r.FuoriCassa;
+    case VTTotali::AvereC: return r.AvereC;
+    case VTTotali::DareC: return r.DareC;
+    case VTTotali::AvereB: return r.AvereB;
+    case VTTotali::DareB: return r.DareB;
+    case VTTotali::SaldoCassa: return r.SaldoCassa;
+    case VTTotali::SaldoBanca: return r.SaldoBanca;
+    default: return {};
+    }
+}
+
+} // namespace
 
 VTTotali::VTTotali(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -66,6 +87,24 @@ void VTTotali::ricalcolaSomme()
     }
     s.conteggio = double(m_righe.size());
     m_somme = s;
+    for (int c = FuoriCassa; c < NumeroColonne; ++c) {
+        double minimo = 0, massimo = 0;
+        for (const RigaTotali &r : m_righe) {
+            const double v = valoreDi(r, c).toDouble();
+            minimo = std::min(minimo, v);
+            massimo = std::max(massimo, v);
+        }
+        m_minimi[c] = minimo;
+        m_massimi[c] = massimo;
+    }
+}
+
+double VTTotali::valorePiuLargo(int colonna) const
+{
+    if (colonna < FuoriCassa || colonna >= NumeroColonne)
+        return 0;
+    const double minimo = m_minimi[colonna], massimo = m_massimi[colonna];
+    return Formati::valuta(minimo).size() > Formati::valuta(massimo).size() ? minimo : massimo;
 }
 
 int VTTotali::rigaDi(int id) const
@@ -80,25 +119,6 @@ int VTTotali::rowCount(const QModelIndex &parent) const { return parent.isValid(
 
 int VTTotali::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : NumeroColonne; }
 
-namespace {
-
-QVariant valoreDi(const RigaTotali &r, int colonna)
-{
-    switch (colonna) {
-    case VTTotali::Data: return r.Data;
-    case VTTotali::OperazioneControparte: return r.OperazioneControparte;
-    case VTTotali::FuoriCassa: return r.FuoriCassa;
-    case VTTotali::AvereC: return r.AvereC;
-    case VTTotali::DareC: return r.DareC;
-    case VTTotali::AvereB: return r.AvereB;
-    case VTTotali::DareB: return r.DareB;
-    case VTTotali::SaldoCassa: return r.SaldoCassa;
-    case VTTotali::SaldoBanca: return r.SaldoBanca;
-    default: return {};
-    }
-}
-
-} // namespace
 
 QVariant VTTotali::data(const QModelIndex &index, int role) const
 {

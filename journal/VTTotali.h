@@ -45,6 +45,9 @@ public:
     // The row of the movement with this identity; -1 if it is not listed.
     int rigaDi(int id) const;
     const SommeTotali &somme() const { return m_somme; }
+    // Of an amount column, the value that takes the most room when shown (the largest or the most
+    // negative one), so that the column can be made wide enough for every row.
+    double valorePiuLargo(int colonna) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -55,4 +58,5 @@ private:
     void ricalcolaSomme();
     QVector<RigaTotali> m_righe;
     SommeTotali m_somme;
+    double m_minimi[NumeroColonne] = {}, m_massimi[NumeroColonne] = {};
 };

@@ -394,6 +394,49 @@ private Q_SLOTS:
         QCOMPARE(griglia()->rigaCorrente(), 1);
     }
 
+    // Large balances, at the smallest and at a common window size: no two filter controls
+    // overlap, and every amount, label and caption is shown whole.
+    void nienteTagliato_data()
+    {
+        QTest::addColumn<QSize>("dimensione");
+        QTest::newRow("minima") << QSize(830, 480);
+        QTest::newRow("1280 x 720") << QSize(1280, 720);
+    }
+    void nienteTagliato()
+    {
+        QFETCH(QSize, dimensione);
+        movimento(1, QDate(2010, 2, 1), "Capitale", 12345678.9, 0, 98765432.1, 0, -1234567.89, "Varie");
+        movimento(2, QDate(2010, 3, 2), "Incasso", 1234567.8, 0, 0, 9876543.21, -7654321.09, "Varie");
+        apri();
+        f->showNormal();
+        f->resize(dimensione);
+        scegliMese(3, 2010);
+        QTRY_COMPARE(f->size(), dimensione);
+
+        auto nome = [](const QWidget *w) {
+            const auto *l = qobject_cast<const QLabel *>(w);
+            return l && w->objectName().isEmpty() ? l->text() : w->objectName();
+        };
+        auto *filtri = c<QWidget>("PFiltri");
+        const QList<QWidget *> controlli = filtri->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *a : controlli)
+            for (QWidget *b : controlli)
+                if (a != b && a->isVisible() && b->isVisible() && a->geometry().intersects(b->geometry()))
+                    QFAIL(qPrintable(QStringLiteral("%1 copre %2").arg(nome(a), nome(b))));
+        for (const QLabel *l : f->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap())
+                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                         qPrintable(l->text()));
+
+        const QAbstractItemModel *m = griglia()->model();
+        for (int colonna = VTTotali::FuoriCassa; colonna < VTTotali::NumeroColonne; ++colonna)
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QString t = m->index(r, colonna).data().toString();
+                QVERIFY2(griglia()->fontMetrics().horizontalAdvance(t) + 6 <= griglia()->columnWidth(colonna),
+                         qPrintable(t));
+            }
+    }
+
     void menuEdEsc()
     {
         apri();
