@@ -316,6 +316,12 @@ void TFPNota::lega()
     legaImporto(EEntrataBanca, QStringLiteral("BANCAAVERE"));
     legaImporto(EUsciteBanca, QStringLiteral("BANCADARE"));
     legaScelta(CBBanca, QStringLiteral("BANCA"));
+    // The typed names stop at the width of their columns, which the archive would refuse to exceed.
+    const std::pair<QComboBox *, const char *> nomi[] = {
+        {CBInt, "CONTROPARTE"}, {CBGruppi, "GRUPPO"}, {CBBanca, "BANCA"}};
+    for (const auto &[combo, campo] : nomi)
+        if (const int larghezza = dataSet()->campo(QLatin1String(campo)).larghezza; larghezza > 0)
+            combo->lineEdit()->setMaxLength(larghezza);
 }
 
 void TFPNota::legaImporto(QLineEdit *edit, const QString &campo)

@@ -394,6 +394,28 @@ private Q_SLOTS:
         QTEST(movimenti("CONTROPARTE, BANCA, DESCRIZIONE").value(0), "salvato");
     }
 
+    // A name longer than its column is cut as it is typed, and the movement is saved.
+    void nomiAlPiuQuantoLaColonna_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("colonna");
+        QTest::newRow("controparte") << "CBInt" << "CONTROPARTE";
+        QTest::newRow("categoria") << "CBGruppi" << "GRUPPO";
+        QTest::newRow("banca") << "CBBanca" << "BANCA";
+    }
+    void nomiAlPiuQuantoLaColonna()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, colonna);
+        apri();
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Nome lungo"));
+        riscrivi(c<QComboBox>(qPrintable(combo)), QString(300, QLatin1Char('x')));
+        c<QPushButton>("BSalva")->click();
+        QCOMPARE(dialoghi.tutti(), QStringList());
+        QVERIFY(!f->isVisible());
+        QCOMPARE(movimenti("CHAR_LENGTH(" + colonna + ")"), QStringList{"255"});
+    }
+
     void operazioneAlPiu250Caratteri()
     {
         apri();

@@ -236,6 +236,8 @@ private Q_SLOTS:
         QTest::newRow("descrizione") << "EFiltroOperazione" << "AFF" << QList<int>{2} << "0,00 €";
         QTest::newRow("% letterale") << "EFiltroOperazione" << "%" << QList<int>{} << "0,00 €";
         QTest::newRow("controparte") << "EFiltroControparte" << "generica" << QList<int>{2, 3, 4, 5} << "1.000,00 €";
+        QTest::newRow("testo lunghissimo") << "EFiltroOperazione" << QString(9000, QLatin1Char('x')) << QList<int>{}
+                                          << "0,00 €";
     }
     void filtri()
     {
@@ -253,6 +255,7 @@ private Q_SLOTS:
             qobject_cast<QLineEdit *>(w)->setText(testo);
         QTEST(ids(), "righe");
         QTEST(this->testo("LMSaldoCassa"), "riportoCassa");
+        QCOMPARE(dialoghi.errori, QStringList());
     }
 
     void bancaSoloConSoloBanca()
