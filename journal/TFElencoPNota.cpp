@@ -184,11 +184,6 @@ void TFElencoPNota::costruisciFiltri(QWidget *area)
     tipi->addWidget(BDettagli);
     l->setColumnStretch(2, 1);
 
-    // No stored text is longer than 255 characters: a longer one would match nothing.
-    for (QLineEdit *e : {CBBanca->lineEdit(), EFiltroControparte->lineEdit(), EFiltroCategoria->lineEdit(),
-                         EFiltroOperazione})
-        e->setMaxLength(255);
-
     connect(CBMese, &QComboBox::currentIndexChanged, this, &TFElencoPNota::CBMeseChange);
     connect(SEAnno, &QSpinBox::valueChanged, this, &TFElencoPNota::CBMeseChange);
     for (QComboBox *c : {CBBanca, EFiltroControparte, EFiltroCategoria})

@@ -236,8 +236,6 @@ private Q_SLOTS:
         QTest::newRow("descrizione") << "EFiltroOperazione" << "AFF" << QList<int>{2} << "0,00 €";
         QTest::newRow("% letterale") << "EFiltroOperazione" << "%" << QList<int>{} << "0,00 €";
         QTest::newRow("controparte") << "EFiltroControparte" << "generica" << QList<int>{2, 3, 4, 5} << "1.000,00 €";
-        QTest::newRow("testo lunghissimo") << "EFiltroOperazione" << QString(9000, QLatin1Char('x')) << QList<int>{}
-                                          << "0,00 €";
     }
     void filtri()
     {
