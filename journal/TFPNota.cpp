@@ -71,6 +71,8 @@ QComboBox *comboModificabile(const QString &nome, QWidget *parent)
     c->setObjectName(nome);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // A long name in the list must not widen the window (its size is fixed to its contents).
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumWidth(300);
     return c;
 }

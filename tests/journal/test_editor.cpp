@@ -416,6 +416,28 @@ private Q_SLOTS:
         QCOMPARE(movimenti("CHAR_LENGTH(" + colonna + ")"), QStringList{"255"});
     }
 
+    // The window keeps its width when a list holds a very long name.
+    void nomiLunghiNelleListe_data()
+    {
+        QTest::addColumn<QString>("inserimento");
+        QTest::newRow("controparte") << "INSERT INTO TRUBRICA (ID, DENOMINAZIONE) VALUES (1, ?)";
+        QTest::newRow("categoria") << "INSERT INTO TDESCRIZIONI (ID, DESCRIZIONE) VALUES (99, ?)";
+        QTest::newRow("banca") << "INSERT INTO TBANCHE (ID, BANCA) VALUES (1, ?)";
+    }
+    void nomiLunghiNelleListe()
+    {
+        QFETCH(QString, inserimento);
+        apri();
+        const int larghezza = f->width();
+        f.reset();
+        QSqlQuery q(dm->database());
+        q.prepare(inserimento);
+        q.addBindValue(QString(250, QLatin1Char('M')));
+        QVERIFY(q.exec());
+        apri();
+        QCOMPARE(f->width(), larghezza);
+    }
+
     void operazioneAlPiu250Caratteri()
     {
         apri();
