@@ -330,8 +330,9 @@ void TFPNota::legaImporto(QLineEdit *edit, const QString &campo)
 {
     edit->setText(testoImporto(dataSet()->reale(campo)));
     connect(edit, &QLineEdit::textChanged, this, [this, campo](const QString &t) {
-        // A text that is not yet a number (empty, "-", ",") counts as 0.
-        const double v = Formati::leggiImporto(t);
+        // A text that is not yet a number (empty, "-", ",") counts as 0; amounts are currency
+        // values of four decimals at most.
+        const double v = Formati::arrotondaValuta(Formati::leggiImporto(t));
         if (dataSet()->inModifica())
             dataSet()->imposta(campo, v);
         segnaModificato();

@@ -123,6 +123,7 @@ private Q_SLOTS:
         QTest::newRow("lettere rifiutate") << "EImporto" << "4x5" << "45" << 45.0;
         QTest::newRow("fuori cassa negativo") << "EFuoriCassa" << "-15.5" << "-15,5" << -15.5;
         QTest::newRow("fuori cassa senza esponente") << "EFuoriCassa" << "3e" << "3" << 3.0;
+        QTest::newRow("quattro decimali al più") << "EUscitaCassa" << "1,23456" << "1,23456" << 1.2346;
         QTest::newRow("al più dieci caratteri") << "EImporto" << "123456789012" << "1234567890" << 1234567890.0;
     }
     void tastiDegliImporti()
