@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -400,24 +399,22 @@ void TFPNota::done(int risultato)
     restituisciFuoco();
 }
 
-// The grid of the window that opened the editor gets the focus back.
+// The grid of the window that opened the editor gets the focus back: the journal list's, the
+// due-date list's or the main window's due-date panel.
 void TFPNota::restituisciFuoco()
 {
-    const QString nome = m_chiamante == ElencoPNota ? QStringLiteral("DBGPNota") : QStringLiteral("DBGScadenze");
-    QList<QWidget *> finestre;
-    if (parentWidget())
-        finestre << parentWidget()->window();
+    static const char *finestre[] = {"TFElencoPNota", "TFElencoScadenze", "TFMain"};
+    static const char *griglie[] = {"DBGPNota", "DBGScadenze", "DBGScadenze"};
+    if (m_chiamante < 0 || m_chiamante >= int(std::size(finestre)))
+        return;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        // The main window's due-date grid for caller 2, the due-date list's for caller 1.
-        const bool principale = qobject_cast<QMainWindow *>(w) != nullptr;
-        if (w != this && w->isVisible() && principale == (m_chiamante == FinestraPrincipale))
-            finestre << w;
-    }
-    for (QWidget *w : finestre)
-        if (auto *griglia = w->findChild<QWidget *>(nome)) {
+        if (w == this || !w->isVisible() || !w->inherits(finestre[m_chiamante]))
+            continue;
+        if (auto *griglia = w->findChild<QWidget *>(QLatin1String(griglie[m_chiamante]))) {
             griglia->setFocus();
             return;
         }
+    }
 }
 
 void TFPNota::LbButton3Click()

@@ -1,4 +1,6 @@
+#include "journal/TFElencoPNota.h"
 #include "journal/TFPNota.h"
+#include "startup/TFMain.h"
 #include "platform/ui/EditData.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
@@ -437,6 +439,35 @@ private Q_SLOTS:
         QVERIFY(q.exec());
         apri();
         QCOMPARE(f->width(), larghezza);
+    }
+
+    // When the editor closes, the grid of the window that opened it gets the focus back, even
+    // with the journal list and the main window both open.
+    void fuocoAllaGrigliaDelChiamante_data()
+    {
+        QTest::addColumn<int>("chiamante");
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("griglia");
+        QTest::newRow("elenco movimenti") << 0 << "TFElencoPNota" << "DBGPNota";
+        QTest::newRow("finestra principale") << 2 << "TFMain" << "DBGScadenze";
+    }
+    void fuocoAllaGrigliaDelChiamante()
+    {
+        QFETCH(int, chiamante);
+        QFETCH(QString, finestra);
+        QFETCH(QString, griglia);
+        TFMain principale;
+        principale.show();
+        TFElencoPNota elenco;
+        elenco.show();
+        for (QWidget *w : std::initializer_list<QWidget *>{&principale, &elenco})
+            if (QWidget *filtro = w->findChild<QLineEdit *>())
+                filtro->setFocus(); // away from the grids
+        apri(TFPNota::Modo::Nuovo, chiamante);
+        c<QPushButton>("BAnnulla")->click();
+        QWidget *w = finestra == "TFMain" ? static_cast<QWidget *>(&principale) : &elenco;
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), griglia);
     }
 
     void operazioneAlPiu250Caratteri()
