@@ -13,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -24,7 +25,7 @@ QPushButton *pulsante(const char *nome, const QString &testo, const QString &ico
 {
     auto *b = new QPushButton(Grafica::icona(icona), testo, padre);
     b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
+    b->setAutoDefault(true); // Enter on the focused button presses it
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -85,6 +86,7 @@ TFDatabase::TFDatabase(QWidget *parent)
     ShellList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShellList->setContextMenuPolicy(Qt::NoContextMenu);
     ShellList->setUniformItemSizes(true);
+    ShellList->installEventFilter(this); // Enter on an entry opens it, as a double click does
     // The selection stays as visible when the list loses the focus.
     QPalette p = ShellList->palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -128,6 +130,18 @@ TFDatabase::TFDatabase(QWidget *parent)
 
     setFixedSize(494, 323);
     Finestre::centra(this);
+}
+
+bool TFDatabase::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == ShellList && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent *>(evento)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            eseguiProtetto([this] { BApriClick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(oggetto, evento);
 }
 
 QString TFDatabase::archivioSelezionato() const

@@ -22,6 +22,9 @@ public:
     QString percorsoScelto() const { return m_percorso; }
     QString cartella() const { return m_archivi.cartellaElenco(); }
 
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
 private:
     bool richiediSelezione();
     void BApriClick();

@@ -6,6 +6,7 @@
 #include "storage/TDM.h"
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,7 +60,8 @@ TFEditDB::TFEditDB(Modo modo, const Archivi &archivi, const QString &origine, QW
 
     LbButton3 = new QPushButton(Grafica::icona(QStringLiteral(":/storage/annulla.svg")), QStringLiteral("&Annulla"), this);
     LbButton3->setObjectName(QStringLiteral("LbButton3"));
-    LbButton3->setAutoDefault(false);
+    // Enter on the focused "&Annulla" cancels; anywhere else it presses "&Ok".
+    LbButton3->setAutoDefault(true);
     BSalva = new QPushButton(Grafica::icona(QStringLiteral(":/storage/ok.svg")), QStringLiteral("&Ok"), this);
     BSalva->setObjectName(QStringLiteral("BSalva"));
     BSalva->setDefault(true);
@@ -82,13 +84,18 @@ TFEditDB::TFEditDB(Modo modo, const Archivi &archivi, const QString &origine, QW
 void TFEditDB::showEvent(QShowEvent *event)
 {
     FormShow();
-    QDialog::showEvent(event);
+    // The options panel shown or hidden changes the size: take the new one before centring.
+    layout()->activate();
     Finestre::centra(this);
+    QDialog::showEvent(event);
 }
 
 void TFEditDB::FormShow()
 {
-    const QString file = QFileInfo(m_origine).fileName();
+    // A very long file name is shortened in the middle, so that the dialog stays on the screen.
+    const QString intero = QFileInfo(m_origine).fileName();
+    const QString file = QFontMetrics(LBArchivi->font()).elidedText(intero, Qt::ElideMiddle, 360);
+    LBArchivi->setToolTip(file == intero ? QString() : intero);
     switch (m_modo) {
     case Nuovo: LBArchivi->setText(QStringLiteral("Nuovo Archivio :")); break;
     case Duplica: LBArchivi->setText(QStringLiteral("Duplica Archivio - ") + file); break;

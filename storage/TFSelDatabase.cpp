@@ -27,7 +27,8 @@ TFSelDatabase::TFSelDatabase(QWidget *parent)
     BGestioneArchivio = new QPushButton(Grafica::icona(QStringLiteral(":/storage/gestore.svg")),
                                         QStringLiteral("&Gestore Archivi"), this);
     BGestioneArchivio->setObjectName(QStringLiteral("BGestioneArchivio"));
-    BGestioneArchivio->setAutoDefault(false);
+    // Enter on the focused "&Gestore Archivi" presses it; anywhere else it presses "&Apri".
+    BGestioneArchivio->setAutoDefault(true);
     BApri = new QPushButton(Grafica::icona(QStringLiteral(":/storage/apri.svg")), QStringLiteral("&Apri"), this);
     BApri->setObjectName(QStringLiteral("BApri"));
     BApri->setDefault(true);

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QScreen>
+#include <memory>
 
 namespace {
 
@@ -234,6 +236,58 @@ private Q_SLOTS:
         for (const char *cb : {"CBRubrica", "CBMovimentiPN", "CBScadenzario", "CBBanche", "CBCategorie", "CBOperazioni"})
             QVERIFY(controllo<QCheckBox>(&f, cb)->isChecked());
         QVERIFY(!f.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        // Centred as it is shown, at the size the mode gives it.
+        QCoreApplication::processEvents();
+        const QPoint scarto = f.frameGeometry().center() - f.screen()->availableGeometry().center();
+        QVERIFY2(scarto.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(scarto.x()).arg(scarto.y())));
+    }
+
+    // Enter presses the focused button; on an entry of the manager's list it opens that entry.
+    void invioSulControlloConIlFuoco_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("fuoco");
+        QTest::addColumn<int>("esito");
+        QTest::addColumn<QStringList>("archivi"); // the files afterwards
+        const QStringList solo{"Ditta.CTBDB"};
+        QTest::newRow("selezione, elenco: Apri") << "TFSelDatabase" << "CBListaDB" << int(QDialog::Accepted) << solo;
+        QTest::newRow("selezione, Gestore Archivi") << "TFSelDatabase" << "BGestioneArchivio" << int(TFSelDatabase::Gestore) << solo;
+        QTest::newRow("nome, casella: Ok") << "TFEditDB" << "EArchivio" << int(QDialog::Accepted) << QStringList{"Ditta.CTBDB", "Nuovo.CTBDB"};
+        QTest::newRow("nome, Annulla") << "TFEditDB" << "LbButton3" << int(QDialog::Rejected) << solo;
+        QTest::newRow("gestore, voce dell'elenco: Apri") << "TFDatabase" << "ShellList" << int(QDialog::Accepted) << solo;
+    }
+    void invioSulControlloConIlFuoco()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, fuoco);
+        QFETCH(int, esito);
+        QFETCH(QStringList, archivi);
+        CartellaProgramma c;
+        c.nuovoArchivio("Ditta");
+        DialoghiRegistrati d;
+        TDM dm(c.percorso());
+        std::unique_ptr<QDialog> f;
+        if (finestra == "TFSelDatabase") {
+            f = std::make_unique<TFSelDatabase>();
+        } else if (finestra == "TFEditDB") {
+            f = std::make_unique<TFEditDB>(TFEditDB::Nuovo, Archivi(c.percorso()));
+        } else {
+            auto *g = new TFDatabase;
+            f.reset(g);
+            QTRY_VERIFY(seleziona(*g, "Ditta.CTBDB"));
+        }
+        f->open();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        if (auto *nome = f->findChild<QLineEdit *>("EArchivio"))
+            nome->setText("Nuovo");
+        QWidget *w = controllo<QWidget>(f.get(), qPrintable(fuoco));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(f->result(), esito);
+        QVERIFY(!f->isVisible());
+        QStringList presenti = QDir(c.archivi()).entryList(QDir::Files);
+        presenti.sort();
+        QCOMPARE(presenti, archivi);
     }
 
     // What the name dialog says and writes for each name typed (mode new).
