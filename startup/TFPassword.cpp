@@ -6,15 +6,19 @@
 #include "startup/ui/Grafica.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/TDM.h"
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 
 constexpr int larghezza = 264;
+constexpr int spazioPulsanti = 4;
+constexpr int xCampi = 88; // the column of the edits and the buttons, right of the picture
 
 QPushButton *pulsante(const char *nome, const QString &testo, QWidget *padre)
 {
@@ -70,11 +74,14 @@ TFPassword::TFPassword(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
 
-    EPsw->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(EPsw), static_cast<QWidget *>(ENewPsw),
+                       static_cast<QWidget *>(LbButton1), static_cast<QWidget *>(BInvio)})
+        w->installEventFilter(this);
     connect(Timer1, &QTimer::timeout, this, &TFPassword::Timer1Timer);
     connect(LbButton1, &QPushButton::clicked, this, &TFPassword::LbButton1Click);
     connect(BInvio, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { BInvioClick(); }); });
 
+    adattaPulsanti();
     setFixedSize(larghezza, altezzaNormale);
     disponi();
     EPsw->setFocus();
@@ -84,15 +91,48 @@ TFPassword::TFPassword(QWidget *parent)
 // Fixed places: picture at the left, edits at the right, buttons along the bottom edge.
 void TFPassword::disponi()
 {
-    const int x = 88, w = larghezza - x - 8;
+    const int x = xCampi, w = larghezza - x - 8;
     Image2->setGeometry(8, 12, 72, 72);
     Label2->setGeometry(x, 6, w, 16);
     EPsw->setGeometry(x, 22, w, 24);
     Label1->setGeometry(x, 50, w, 16);
     ENewPsw->setGeometry(x, 66, w, 24);
     const int y = height() - 32;
-    LbButton1->setGeometry(x, y, 104, 26);
-    BInvio->setGeometry(x + 108, y, w - 108, 26);
+    const int piccolo = larghezzaNaturale(LbButton1, {LbButton1->text()});
+    LbButton1->setGeometry(x, y, piccolo, 26);
+    BInvio->setGeometry(x + piccolo + spazioPulsanti, y, w - piccolo - spazioPulsanti, 26);
+}
+
+// The width a button needs to show the longest of its captions whole, with its picture.
+int TFPassword::larghezzaNaturale(const QPushButton *b, const QStringList &testi) const
+{
+    const QFontMetrics m(b->font());
+    int testo = 0;
+    for (QString t : testi)
+        testo = qMax(testo, m.horizontalAdvance(t.remove(QLatin1Char('&'))));
+    const int bordi = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    return testo + bordi + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+}
+
+// The two buttons share the column of the edits, which is narrow. With a wide system font
+// their captions would be cut: first the key picture of the login button gives way, then both
+// captions get smaller, half a point at a time, until they fit whole.
+void TFPassword::adattaPulsanti()
+{
+    const int colonna = larghezza - xCampi - 8;
+    const QStringList invio{QStringLiteral("&Entra"), QStringLiteral("Cambia")};
+    auto entrano = [&] {
+        return larghezzaNaturale(LbButton1, {LbButton1->text()}) + spazioPulsanti + larghezzaNaturale(BInvio, invio)
+               <= colonna;
+    };
+    if (!entrano())
+        BInvio->setIcon(QIcon());
+    QFont f = font();
+    while (!entrano() && f.pointSizeF() > 6.5) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        LbButton1->setFont(f);
+        BInvio->setFont(f);
+    }
 }
 
 void TFPassword::resizeEvent(QResizeEvent *event)
@@ -139,18 +179,23 @@ void TFPassword::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
+// Enter released in either password edit logs in, as "&Entra" does (a release whose press
+// happened elsewhere, such as the Enter that opened this window, does nothing). Enter on a
+// focused button presses it.
 bool TFPassword::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (oggetto == EPsw) {
-        if (evento->type() == QEvent::MouseButtonPress) {
-            chiudiFumetti();
-        } else if (evento->type() == QEvent::KeyPress && eInvio(evento)) {
-            m_invioPremuto = true;
-        } else if (evento->type() == QEvent::KeyRelease && eInvio(evento) && m_invioPremuto) {
-            m_invioPremuto = false;
-            eseguiProtetto([this] { BInvioClick(); });
-            return true;
-        }
+    const bool campo = oggetto == EPsw || oggetto == ENewPsw;
+    if (oggetto == EPsw && evento->type() == QEvent::MouseButtonPress) {
+        chiudiFumetti();
+    } else if (campo && evento->type() == QEvent::KeyPress && eInvio(evento)) {
+        m_invioPremuto = true;
+    } else if (campo && evento->type() == QEvent::KeyRelease && eInvio(evento) && m_invioPremuto) {
+        m_invioPremuto = false;
+        eseguiProtetto([this] { BInvioClick(); });
+        return true;
+    } else if ((oggetto == LbButton1 || oggetto == BInvio) && evento->type() == QEvent::KeyPress && eInvio(evento)) {
+        static_cast<QPushButton *>(oggetto)->click();
+        return true;
     }
     return QDialog::eventFilter(oggetto, evento);
 }

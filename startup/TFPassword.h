@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
 
 class Fumetto;
 class ImmagineSvg;
@@ -37,6 +38,8 @@ private:
     void BInvioClick();
     void chiudiFumetti();
     void disponi();
+    void adattaPulsanti();
+    int larghezzaNaturale(const QPushButton *b, const QStringList &testi) const;
 
     bool m_cambio = false;
     bool m_invioPremuto = false; // Enter acts on release only if it was pressed here too

@@ -63,20 +63,35 @@ void Fumetto::chiudi() { hide(); }
 
 void Fumetto::mousePressEvent(QMouseEvent *) { chiudi(); }
 
-void Fumetto::paintEvent(QPaintEvent *)
+// The bubble with its pointer along the top edge.
+QPainterPath Fumetto::forma() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF corpo = QRectF(rect()).adjusted(0.5, altezzaPunta + 0.5, -0.5, -0.5);
-    QPainterPath forma;
-    forma.addRoundedRect(corpo, 6, 6);
+    QPainterPath f;
+    f.addRoundedRect(corpo, 6, 6);
     QPainterPath punta;
     punta.moveTo(m_punta - 8, corpo.top() + 1);
     punta.lineTo(m_punta, 0.5);
     punta.lineTo(m_punta + 8, corpo.top() + 1);
     punta.closeSubpath();
-    forma = forma.united(punta);
+    return f.united(punta);
+}
+
+void Fumetto::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Only the bubble belongs to the window: without a compositing window manager the
+    // transparent corners and the sides of the pointer would otherwise show black.
+    QPainterPathStroker contorno;
+    contorno.setWidth(2);
+    setMask(QRegion(forma().united(contorno.createStroke(forma())).toFillPolygon().toPolygon()));
+}
+
+void Fumetto::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(bordo);
     p.setBrush(sfondo);
-    p.drawPath(forma);
+    p.drawPath(forma());
 }

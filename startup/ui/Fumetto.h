@@ -1,4 +1,5 @@
 #pragma once
+#include <QPainterPath>
 #include <QWidget>
 
 class QLabel;
@@ -20,9 +21,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    QPainterPath forma() const;
+
     QLabel *m_titolo;
     QLabel *m_testo;
     int m_velocita = 500;

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +35,26 @@ struct Banco {
             dm.cambiaVerificatore(Verificatore::calcola(password));
     }
 };
+
+// Both buttons lie inside the window side by side, each wide enough for its whole caption.
+void captionIntere(TFPassword &f)
+{
+    auto *cambia = controllo<QPushButton>(&f, "LbButton1");
+    auto *entra = controllo<QPushButton>(&f, "BInvio");
+    QVERIFY(f.rect().contains(cambia->geometry()) && f.rect().contains(entra->geometry()));
+    QVERIFY(!cambia->geometry().intersects(entra->geometry()));
+    for (QPushButton *b : {cambia, entra}) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        o.icon = b->icon();
+        o.iconSize = b->iconSize();
+        const QRect testo = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+        const int serve = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&'))
+                          + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+        QVERIFY2(testo.width() >= serve, qPrintable(b->text()));
+    }
+}
 
 } // namespace
 
@@ -81,6 +103,9 @@ private Q_SLOTS:
         QCOMPARE(f.height(), TFPassword::altezzaNormale);
         QCOMPARE(etichetta->text(), QStringLiteral("Password:"));
         QVERIFY(!nuova->isVisible());
+        captionIntere(f);
+        if (QTest::currentTestFailed())
+            return;
 
         cambia->click();
         QVERIFY(f.modoCambio());
@@ -89,6 +114,9 @@ private Q_SLOTS:
         QCOMPARE(etichetta->text(), QStringLiteral("Vecchia Password"));
         QCOMPARE(entra->text(), QStringLiteral("Cambia"));
         QCOMPARE(entra->y() + entra->height(), f.height() - 6); // the buttons follow the bottom edge
+        captionIntere(f);
+        if (QTest::currentTestFailed())
+            return;
 
         nuova->setText("abc"); // cannot leave the change mode with a new password typed
         cambia->click();
@@ -165,19 +193,46 @@ private Q_SLOTS:
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
 
-    void invioNelCampoPassword()
+    // Enter released in either password edit logs in; on a focused button it presses that button.
+    void invio_data()
     {
+        QTest::addColumn<QString>("fuoco");
+        QTest::addColumn<QString>("nuova"); // typed in change mode
+        QTest::addColumn<bool>("entrato");
+        QTest::addColumn<bool>("cambio");    // change mode afterwards
+        QTest::addColumn<QString>("valida");
+        QTest::newRow("password") << "EPsw" << "" << true << false << "segreta";
+        QTest::newRow("nuova password") << "ENewPsw" << "nuovissima" << true << true << "nuovissima";
+        QTest::newRow("Entra col fuoco") << "BInvio" << "" << true << false << "segreta";
+        QTest::newRow("Cambia Password col fuoco") << "LbButton1" << "" << false << true << "segreta";
+    }
+    void invio()
+    {
+        QFETCH(QString, fuoco);
+        QFETCH(QString, nuova);
+        QFETCH(bool, entrato);
+        QFETCH(bool, cambio);
+        QFETCH(QString, valida);
         Banco b("segreta");
         TFPassword f;
         f.open();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
         auto *psw = controllo<QLineEdit>(&f, "EPsw");
         // A release without its press (the Enter that opened this window elsewhere) does nothing.
         QTest::keyRelease(psw, Qt::Key_Return);
         QVERIFY(f.isVisible());
         QTest::keyClicks(psw, "segreta");
-        QTest::keyClick(psw, Qt::Key_Return);
-        QCOMPARE(f.result(), int(QDialog::Accepted));
-        QVERIFY(b.dialoghi.tutti().isEmpty());
+        if (!nuova.isEmpty()) {
+            controllo<QPushButton>(&f, "LbButton1")->click();
+            QTest::keyClicks(controllo<QLineEdit>(&f, "ENewPsw"), nuova);
+        }
+        QWidget *w = controllo<QWidget>(&f, qPrintable(fuoco));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(f.result(), entrato ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(f.isVisible(), !entrato);
+        QCOMPARE(f.modoCambio(), cambio);
+        QCOMPARE(b.dm.verificatoreArchivio(), Verificatore::calcola(valida));
     }
 
     void dataSetNonApribili()
