@@ -10,7 +10,10 @@
 #include "storage/TFSelDatabase.h"
 #include <QApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 Avvio::Avvio(TDM &dm) : m_dm(dm) {}
 
@@ -18,8 +21,14 @@ Avvio::~Avvio() = default;
 
 int Avvio::esegui(const QString &cartellaProgramma)
 {
+    // The application's title (plain message boxes carry it). It is not set as the display
+    // name, which the window system would append to every window's own caption.
     QApplication::setApplicationName(QStringLiteral("Contabrio Pro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Contabrio Pro"));
+    // The texts of the system's own dialogs (file dialogs, standard buttons) in Italian.
+    static QTranslator testiDiSistema;
+    if (testiDiSistema.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&testiDiSistema);
     static DialoghiQt dialoghi;
     Dialoghi::installa(&dialoghi);
 
