@@ -197,11 +197,12 @@ void TFMain::creaPannello(QWidget *pannello)
     DBGScadenze->horizontalHeader()->setMinimumSectionSize(16); // the "[X]" column is narrow
     DBGScadenze->impostaAdattaColonne(true);
     // Widths in proportion, fitted to the panel; the date and the amount get a little more
-    // than the description's share so that "dd/mm" and a currency amount are never cut.
+    // than the description's share so that "dd/mm" and a currency amount are never cut, and
+    // the description keeps room for the whole row count under it.
     DBGScadenze->impostaLarghezzaColonna(Completato, 24);
     DBGScadenze->impostaLarghezzaColonna(Data, 46);
-    DBGScadenze->impostaLarghezzaColonna(Descrizione, 165);
-    DBGScadenze->impostaLarghezzaColonna(Importo, 84);
+    DBGScadenze->impostaLarghezzaColonna(Descrizione, 170);
+    DBGScadenze->impostaLarghezzaColonna(Importo, 88);
     DBGScadenze->impostaRigheAdattabili(true);
     DBGScadenze->impostaStileTitoli(true, true, QColor(0x8A, 0x8A, 0x8A));
     QFont titoli = DBGScadenze->horizontalHeader()->font();
@@ -211,8 +212,12 @@ void TFMain::creaPannello(QWidget *pannello)
 
     GrigliaDati::Piede conta = GrigliaDati::Piede::conteggio(QStringLiteral("Numero di scadenze: #0"));
     GrigliaDati::Piede somma = GrigliaDati::Piede::somma([](double v) { return Formati::valuta(v); });
+    // A point smaller than the rows, so that "Numero di scadenze: 123" and a total in the
+    // hundreds of thousands fit their cells.
+    QFont piede = arialGrassetto();
+    piede.setPointSizeF(qMax(7.0, piede.pointSizeF() - 1));
     for (GrigliaDati::Piede *p : {&conta, &somma}) {
-        p->carattere = arialGrassetto();
+        p->carattere = piede;
         p->colore = QColor(255, 0, 0);
     }
     DBGScadenze->impostaPiede(Descrizione, conta);
