@@ -210,20 +210,25 @@ private Q_SLOTS:
         QVERIFY(b.dialoghi.tutti().isEmpty());
     }
 
-    // Buttons whose windows exist open them modally; the panel is filtered again afterwards.
+    // Buttons whose windows exist open them modally, clicked or with Enter when focused; the
+    // panel is filtered again afterwards.
     void pulsanti_data()
     {
         QTest::addColumn<QString>("pulsante");
         QTest::addColumn<QString>("finestra");
-        QTest::newRow("Prima Nota") << "LbButton1" << "TFElencoPNota";
-        QTest::newRow("Rubrica") << "LbButton2" << "TFElencoAnagrafiche";
-        QTest::newRow("Impostazioni") << "BImpostazioni" << "TFImpostazioni";
-        QTest::newRow("Informazioni") << "LbButton5" << "TFAbout";
+        QTest::addColumn<bool>("invio");
+        QTest::newRow("Prima Nota") << "LbButton1" << "TFElencoPNota" << false;
+        QTest::newRow("Rubrica") << "LbButton2" << "TFElencoAnagrafiche" << false;
+        QTest::newRow("Impostazioni") << "BImpostazioni" << "TFImpostazioni" << false;
+        QTest::newRow("Informazioni") << "LbButton5" << "TFAbout" << false;
+        QTest::newRow("Prima Nota con Invio") << "LbButton1" << "TFElencoPNota" << true;
+        QTest::newRow("Informazioni con Invio") << "LbButton5" << "TFAbout" << true;
     }
     void pulsanti()
     {
         QFETCH(QString, pulsante);
         QFETCH(QString, finestra);
+        QFETCH(bool, invio);
         Banco b;
         b.dm.apriDataSet();
         TFMain m;
@@ -235,7 +240,11 @@ private Q_SLOTS:
             if (auto *d = qobject_cast<QDialog *>(w))
                 d->done(QDialog::Rejected); // whatever the window asks before closing
         });
-        controllo(&m, qPrintable(pulsante))->click();
+        QAbstractButton *premuto = controllo(&m, qPrintable(pulsante));
+        if (invio)
+            QTest::keyClick(premuto, Qt::Key_Return);
+        else
+            premuto->click();
         QCOMPARE(aperta, finestra);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(b.dm.TScadenze->aperto());
