@@ -1,21 +1,59 @@
 #include "startup/Apertura.h"
+#include "storage/Aggiornamento.h"
 #include "storage/Archivi.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QStringList>
 #include <utility>
 
 namespace Apertura {
+
+namespace {
+
+// The tables every archive has held since the first release; the later ones come from the upgrade.
+const char *const tabelleArchivio[] = {"TPNOTA", "TRUBRICA", "TCLIENTE", "TBANCHE", "TDESCRIZIONI", "TSCADENZE"};
+
+bool eUnArchivio(const QSqlDatabase &db)
+{
+    const QStringList tabelle = db.tables(QSql::Tables);
+    for (const char *t : tabelleArchivio)
+        if (!tabelle.contains(QLatin1String(t), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+const char *const nonArchivio = "Il file non è un archivio di Contabrio oppure è danneggiato.";
+
+QString spiegazione(const QString &percorso, const QString &causa, const QString &messaggioMotore)
+{
+    QString testo = QStringLiteral("Non è stato possibile aprire l'archivio \"%1\".\n%2\nScegliere un altro archivio.")
+                        .arg(Archivi::nomeDelFile(QFileInfo(percorso).fileName()), causa);
+    if (!messaggioMotore.isEmpty())
+        testo += QStringLiteral("\n\nMessaggio del motore: ") + messaggioMotore;
+    return testo;
+}
+
+} // namespace
 
 QString apri(TDM &dm, const QString &percorsoScelto)
 {
     const QString percorso = Archivi(dm.cartellaProgramma()).percorsoDaAprire(percorsoScelto);
     try {
-        dm.apriArchivio(percorso);
-        return {};
+        dm.connetti(percorso);
     } catch (const ErroreDatabase &e) {
         return inParoleSemplici(percorso, e.messaggio());
     }
+    // A database of another program is left untouched (the upgrade would add tables to it),
+    // and the user chooses again.
+    if (!eUnArchivio(dm.database())) {
+        QSqlDatabase db = dm.database();
+        db.close();
+        return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});
+    }
+    Aggiornamento::esegui(dm.database());
+    return {};
 }
 
 QString inParoleSemplici(const QString &percorso, const QString &messaggioMotore)
@@ -29,7 +67,7 @@ QString inParoleSemplici(const QString &percorso, const QString &messaggioMotore
          "Non si hanno i permessi per leggere e scrivere il file dell'archivio."},
         {{"not a valid database", "File size is less than expected", "Is a directory", "unsupported on-disk structure",
           "corrupt", "wrong page type", "checksum"},
-         "Il file non è un archivio di Contabrio oppure è danneggiato."},
+         nonArchivio},
     };
     QString causa = QStringLiteral("Il motore dell'archivio non è riuscito ad aprirlo.");
     for (const auto &[parole, testo] : cause) {
@@ -41,9 +79,7 @@ QString inParoleSemplici(const QString &percorso, const QString &messaggioMotore
             break;
         }
     }
-    return QStringLiteral("Non è stato possibile aprire l'archivio \"%1\".\n%2\nScegliere un altro archivio.\n\n"
-                          "Messaggio del motore: %3")
-        .arg(Archivi::nomeDelFile(QFileInfo(percorso).fileName()), causa, messaggioMotore);
+    return spiegazione(percorso, causa, messaggioMotore);
 }
 
 } // namespace Apertura

@@ -95,6 +95,18 @@ Utente::Passo chiudi()
     };
 }
 
+// Runs statements with the engine's own command-line tool, as another program would.
+bool isql(const QString &istruzioni)
+{
+    QProcess p;
+    p.start("isql-fb", {"-q", "-bail"});
+    if (!p.waitForStarted())
+        return false;
+    p.write((istruzioni + "\nQUIT;\n").toUtf8());
+    p.closeWriteChannel();
+    return p.waitForFinished(20000) && p.exitCode() == 0;
+}
+
 } // namespace
 
 class TestAvvio : public QObject {
@@ -217,12 +229,15 @@ private Q_SLOTS:
         QTest::newRow("troppo corto") << "corto" << "danneggiato";
         QTest::newRow("cartella") << "cartella" << "danneggiato";
         QTest::newRow("in uso") << "in uso" << "già aperto in un altro programma";
+        // A database of another program opens, but it is no archive: it is left as it was.
+        QTest::newRow("database estraneo") << "estraneo" << "non è un archivio di Contabrio";
     }
     void spiegazioni()
     {
         QFETCH(QString, caso);
         QFETCH(QString, parole);
         CartellaProgramma c;
+        TDM dm(c.percorso());
         const QString percorso = c.file("Database/Archivi/Prova.CTBDB");
         if (caso == "testo")
             c.scrivi("Database/Archivi/Prova.CTBDB", QByteArray("x\n").repeated(20000));
@@ -230,6 +245,9 @@ private Q_SLOTS:
             c.scrivi("Database/Archivi/Prova.CTBDB", QByteArray(100, 'x'));
         else if (caso == "cartella")
             QDir().mkpath(percorso);
+        else if (caso == "estraneo")
+            QVERIFY(isql(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA'; CREATE TABLE CLIENTI (ID INTEGER); COMMIT;")
+                             .arg(percorso)));
         QProcess altro; // another program holding the archive
         if (caso == "in uso") {
             c.nuovoArchivio("Prova");
@@ -238,7 +256,6 @@ private Q_SLOTS:
             altro.write("SELECT COUNT(*) FROM TPNOTA;\n");
             QVERIFY(altro.waitForReadyRead(10000));
         }
-        TDM dm(c.percorso());
         const QString testo = Apertura::apri(dm, percorso);
         if (caso == "in uso") {
             altro.write("QUIT;\n");
@@ -247,8 +264,12 @@ private Q_SLOTS:
         }
         QVERIFY2(testo.startsWith("Non è stato possibile aprire l'archivio \"Prova\".\n"), qPrintable(testo));
         QVERIFY2(testo.contains(parole), qPrintable(testo));
-        QVERIFY(testo.contains("Messaggio del motore: "));
+        QCOMPARE(testo.contains("Messaggio del motore: "), caso != "estraneo");
         QVERIFY(!dm.connesso());
+        if (caso == "estraneo") {
+            dm.connetti(percorso);
+            QCOMPARE(dm.database().tables(), QStringList{"CLIENTI"});
+        }
     }
 };
 
