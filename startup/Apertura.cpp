@@ -1,28 +1,14 @@
 #include "startup/Apertura.h"
-#include "storage/Aggiornamento.h"
 #include "storage/Archivi.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <utility>
 
 namespace Apertura {
 
 namespace {
-
-// The tables every archive has held since the first release; the later ones come from the upgrade.
-const char *const tabelleArchivio[] = {"TPNOTA", "TRUBRICA", "TCLIENTE", "TBANCHE", "TDESCRIZIONI", "TSCADENZE"};
-
-bool eUnArchivio(const QSqlDatabase &db)
-{
-    const QStringList tabelle = db.tables(QSql::Tables);
-    for (const char *t : tabelleArchivio)
-        if (!tabelle.contains(QLatin1String(t), Qt::CaseInsensitive))
-            return false;
-    return true;
-}
 
 const char *const nonArchivio = "Il file non è un archivio di Contabrio oppure è danneggiato.";
 
@@ -41,18 +27,13 @@ QString apri(TDM &dm, const QString &percorsoScelto)
 {
     const QString percorso = Archivi(dm.cartellaProgramma()).percorsoDaAprire(percorsoScelto);
     try {
-        dm.connetti(percorso);
+        dm.apriArchivio(percorso);
+    } catch (const ErroreNonArchivio &) {
+        // A database of another program is left untouched, and the user chooses again.
+        return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});
     } catch (const ErroreDatabase &e) {
         return inParoleSemplici(percorso, e.messaggio());
     }
-    // A database of another program is left untouched (the upgrade would add tables to it),
-    // and the user chooses again.
-    if (!eUnArchivio(dm.database())) {
-        QSqlDatabase db = dm.database();
-        db.close();
-        return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});
-    }
-    Aggiornamento::esegui(dm.database());
     return {};
 }
 

@@ -111,37 +111,40 @@ bool Archivi::duplica(const QString &origine, const QString &destinazione, const
     if (QFileInfo::exists(destinazione) || !QFile::copy(origine, destinazione))
         return false;
 
+    // The copy gets a connection of its own, released however the clearing ends.
     const QString nome = QStringLiteral("duplica-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        db.setDatabaseName(QFileInfo(destinazione).absoluteFilePath());
-        db.setUserName(QStringLiteral("SYSDBA"));
-        db.setPassword(passwordDatabase);
-        struct Chiusura {
-            QSqlDatabase &db;
-            ~Chiusura() { db.close(); }
-        } chiusura{db};
-        if (!db.open())
-            throw ErroreDatabase::da(db.lastError());
-
-        const QList<std::pair<bool, const char *>> pulizie{
-            {sezioni.rubrica, "DELETE FROM TRUBRICA"},
-            {sezioni.movimenti, "DELETE FROM TPNOTA"},
-            {sezioni.scadenzario, "DELETE FROM TSCADENZE"},
-            {sezioni.banche, "DELETE FROM TBANCHE"},
-            {sezioni.categorie, "DELETE FROM TDESCRIZIONI WHERE DESCRIZIONE IS DISTINCT FROM 'Generico'"},
-            {sezioni.operazioni, "DELETE FROM TOPERAZIONI"},
-        };
-        for (const auto &[tenuta, sql] : pulizie) {
-            if (tenuta)
-                continue;
-            QSqlQuery q(db);
-            if (!q.exec(QLatin1String(sql)))
-                throw ErroreDatabase::da(q.lastError());
+    struct Connessione {
+        QString nome;
+        ~Connessione()
+        {
+            QSqlDatabase::database(nome, false).close();
+            QSqlDatabase::removeDatabase(nome);
         }
+    } connessione{nome};
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+    db.setDatabaseName(QFileInfo(destinazione).absoluteFilePath());
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(passwordDatabase);
+    if (!db.open())
+        throw ErroreDatabase::da(db.lastError());
+
+    const QList<std::pair<bool, const char *>> pulizie{
+        {sezioni.rubrica, "DELETE FROM TRUBRICA"},
+        {sezioni.movimenti, "DELETE FROM TPNOTA"},
+        {sezioni.scadenzario, "DELETE FROM TSCADENZE"},
+        {sezioni.banche, "DELETE FROM TBANCHE"},
+        {sezioni.categorie, "DELETE FROM TDESCRIZIONI WHERE DESCRIZIONE IS DISTINCT FROM 'Generico'"},
+        {sezioni.operazioni, "DELETE FROM TOPERAZIONI"},
+    };
+    for (const auto &[tenuta, sql] : pulizie) {
+        if (tenuta)
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(QLatin1String(sql)))
+            throw ErroreDatabase::da(q.lastError());
     }
-    QSqlDatabase::removeDatabase(nome);
-    return true;
+    return true; // db goes before connessione, so the connection is removed with no handle left
 }
 
 bool Archivi::rinomina(const QString &origine, const QString &destinazione) const

@@ -11,3 +11,9 @@ public:
     static ErroreDatabase da(const QSqlError &errore, const QString &contesto = {});
     QString messaggio() const { return QString::fromUtf8(what()); }
 };
+
+// A database that opens but is not an archive of the program (it lacks the archive's tables).
+class ErroreNonArchivio : public ErroreDatabase {
+public:
+    using ErroreDatabase::ErroreDatabase;
+};

@@ -98,9 +98,24 @@ void TDM::connetti(const QString &percorsoArchivio)
     m_archivio = percorsoArchivio;
 }
 
+bool TDM::eUnArchivio() const
+{
+    static const char *const tabelle[] = {"TPNOTA", "TRUBRICA", "TCLIENTE", "TBANCHE", "TDESCRIZIONI", "TSCADENZE"};
+    const QStringList presenti = database().tables(QSql::Tables);
+    for (const char *t : tabelle)
+        if (!presenti.contains(QLatin1String(t), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 void TDM::apriArchivio(const QString &percorsoArchivio)
 {
     connetti(percorsoArchivio);
+    if (!eUnArchivio()) {
+        database().close();
+        m_archivio.clear();
+        throw ErroreNonArchivio(QStringLiteral("Il database non contiene le tabelle di un archivio."));
+    }
     Aggiornamento::esegui(database());
 }
 

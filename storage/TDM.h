@@ -26,8 +26,12 @@ public:
     // Connection to an archive file; a failure throws ErroreDatabase with the engine's message.
     void connetti(const QString &percorsoArchivio);
     bool connesso() const;
-    // Connects and brings the archive's schema up to date.
+    // Connects and brings the archive's schema up to date. A database of another program is left
+    // untouched (the upgrade would add tables to it): the connection is closed and
+    // ErroreNonArchivio thrown.
     void apriArchivio(const QString &percorsoArchivio);
+    // True when the connected database holds the tables every archive has had since the first release.
+    bool eUnArchivio() const;
     QString archivio() const { return m_archivio; }
     QSqlDatabase database() const;
     static QString nomeConnessione() { return QStringLiteral("contabrio"); }

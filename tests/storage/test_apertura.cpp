@@ -125,6 +125,21 @@ private Q_SLOTS:
         QVERIFY(dm.connesso());
     }
 
+    // A Firebird database of another program is not upgraded: nothing is added to it.
+    void databaseDiUnAltroProgrammaNonVieneToccato()
+    {
+        CartellaProgramma c;
+        const QString percorso = c.file("Database/Archivi/Altro.CTBDB");
+        c.scrivi("altro.sql", ("CREATE DATABASE '" + percorso + "' USER 'SYSDBA';\n"
+                               "CREATE TABLE CLIENTI (ID INTEGER);\nCOMMIT;\n").toUtf8());
+        QCOMPARE(QProcess::execute("isql-fb", {"-q", "-i", c.file("altro.sql")}), 0);
+        TDM dm(c.percorso());
+        QVERIFY_THROWS_EXCEPTION(ErroreNonArchivio, dm.apriArchivio(percorso));
+        QVERIFY(!dm.connesso());
+        dm.connetti(percorso);
+        QCOMPARE(dm.database().tables(QSql::Tables), QStringList{"CLIENTI"});
+    }
+
     // An archive held by another program is refused with the engine's message.
     void archivioInUsoDaUnAltroProcesso()
     {
