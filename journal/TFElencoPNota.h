@@ -1,19 +1,17 @@
 #pragma once
 #include "journal/ElencoPNota.h"
 #include <QDialog>
+#include <functional>
 #include <memory>
 
-class EditData;
+class DettagliElenco;
+class FiltriElenco;
 class GrigliaDati;
 class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
-class QSpinBox;
+class RiportiElenco;
+class TotaliElenco;
 
 // "Elenco Movimenti": the cash journal of one period, narrowed by kind, bank, counterpart,
 // category and operation text, each row with its running cash and bank balances; above the rows
@@ -43,18 +41,14 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
-    void costruisciFiltri(QWidget *area);
     void costruisciElenco(QWidget *area);
-    void costruisciDettagli();
     void costruisciTotali(QWidget *area);
-    void leggiFiltro();
-    void mostraTotali();
     void mostraDettagli(int riga);
     void nascondiDettagli();
     void posizionaDettagli();
     void adattaColonne();
     bool rendiCorrente(int riga); // the movement of a list row becomes the journal's current record
-    static void caricaFiltro(QComboBox *combo, const QStringList &voci, bool &cambiato);
+    void ricaricaFiltro(QComboBox *combo, const std::function<QStringList()> &voci);
 
     void FormShow();
     void FormActivate();
@@ -73,25 +67,11 @@ private:
     bool m_aggiornamentiConsentiti = false;
     bool m_mostrata = false;
 
-    QRadioButton *RBTutti = nullptr, *RBCassa = nullptr, *RBBanca = nullptr;
-    QComboBox *CBBanca = nullptr, *CBMese = nullptr;
-    QSpinBox *SEAnno = nullptr;
-    QComboBox *EFiltroControparte = nullptr, *EFiltroCategoria = nullptr;
-    QLineEdit *EFiltroOperazione = nullptr;
-    EditData *DBDateStart = nullptr, *DBDateEnd = nullptr;
-    QPushButton *BDettagli = nullptr;
-
+    FiltriElenco *PFiltri = nullptr;
     GrigliaDati *DBGPNota = nullptr;
-    QLabel *LRiporti = nullptr, *LRipFuorCassa = nullptr, *LMSaldoCassa = nullptr, *LMSaldoBanca = nullptr;
-
-    QFrame *PDettagli = nullptr;
-    QLabel *LDettData = nullptr, *LDettControparte = nullptr, *LDettGruppo = nullptr, *LDettBanca = nullptr;
-    QPlainTextEdit *MDettOperazione = nullptr;
-    QLabel *LDettDareC = nullptr, *LDettAvereC = nullptr, *LDettFuoriCassa = nullptr;
-    QLabel *LDettDareB = nullptr, *LDettAvereB = nullptr;
-
-    QLabel *LNMovimenti = nullptr, *LFuoriCassa = nullptr, *LCassaA = nullptr, *LCassaD = nullptr;
-    QLabel *LBancaA = nullptr, *LBancaD = nullptr, *LSaldoC = nullptr, *LSaldoB = nullptr, *LSaldoT = nullptr;
+    RiportiElenco *PRiporti = nullptr;
+    TotaliElenco *PTotali = nullptr;
+    DettagliElenco *PDettagli = nullptr;
 
     QPushButton *BDare = nullptr, *BModifica = nullptr, *BElimina = nullptr, *LbButton1 = nullptr;
     QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr;

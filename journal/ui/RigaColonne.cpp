@@ -25,6 +25,15 @@ QWidget *RigaColonne::aggiungi(QWidget *w, int prima, int ultima, int riga)
     return w;
 }
 
+QList<QWidget *> RigaColonne::voci(int prima, int ultima) const
+{
+    QList<QWidget *> out;
+    for (const Voce &v : m_voci)
+        if (v.prima == prima && v.ultima == ultima)
+            out << v.w;
+    return out;
+}
+
 QSize RigaColonne::sizeHint() const
 {
     int h = fontMetrics().height() + 4;

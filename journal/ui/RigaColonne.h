@@ -14,6 +14,8 @@ public:
 
     // Places the widget (made a child of the strip) over columns prima..ultima, in row riga.
     QWidget *aggiungi(QWidget *w, int prima, int ultima, int riga = 0);
+    // The widgets placed over exactly the columns prima..ultima.
+    QList<QWidget *> voci(int prima, int ultima) const;
 
     QSize sizeHint() const override;
 

@@ -1,0 +1,33 @@
+#include "journal/ui/ControlliElenco.h"
+#include "storage/Formati.h"
+#include <QLabel>
+#include <QPushButton>
+
+namespace ControlliElenco {
+
+QLabel *etichetta(const QString &testo, const QString &nome, Qt::Alignment allineamento, bool grassetto)
+{
+    auto *l = new QLabel(testo);
+    if (!nome.isEmpty())
+        l->setObjectName(nome);
+    l->setAlignment(allineamento | Qt::AlignVCenter);
+    if (grassetto) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QLabel *importo(const QString &nome) { return etichetta(Formati::valuta(0), nome, Qt::AlignRight); }
+
+QPushButton *pulsante(const QString &testo, const QString &nome, QWidget *parent)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace ControlliElenco

@@ -1,0 +1,67 @@
+#include "journal/ui/TotaliElenco.h"
+#include "journal/ElencoPNota.h"
+#include "journal/ui/ControlliElenco.h"
+#include "platform/ui/GrigliaDati.h"
+#include "storage/Formati.h"
+#include <QLabel>
+
+using ControlliElenco::etichetta;
+
+namespace {
+
+// An amount label over one column.
+QLabel *importo(RigaColonne *striscia, const QString &nome, int colonna)
+{
+    QLabel *l = ControlliElenco::importo(nome);
+    striscia->aggiungi(l, colonna, colonna);
+    return l;
+}
+
+} // namespace
+
+RiportiElenco::RiportiElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonne(griglia, 1, parent)
+{
+    setObjectName(QStringLiteral("PRiporti"));
+    aggiungi(etichetta(QStringLiteral("Riporti del periodo precedente :"), {}, Qt::AlignRight), VTTotali::Data,
+             VTTotali::OperazioneControparte);
+    LRipFuorCassa = importo(this, QStringLiteral("LRipFuorCassa"), VTTotali::FuoriCassa);
+    LMSaldoCassa = importo(this, QStringLiteral("LMSaldoCassa"), VTTotali::SaldoCassa);
+    LMSaldoBanca = importo(this, QStringLiteral("LMSaldoBanca"), VTTotali::SaldoBanca);
+}
+
+void RiportiElenco::mostra(const Riporti &r)
+{
+    LMSaldoCassa->setText(Formati::valuta(r.RiportoCassa));
+    LMSaldoBanca->setText(Formati::valuta(r.RiportoBanca));
+    LRipFuorCassa->setText(Formati::valuta(r.RiportoFuoriCassa));
+}
+
+TotaliElenco::TotaliElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonne(griglia, 2, parent)
+{
+    setObjectName(QStringLiteral("PTotali"));
+    LNMovimenti = etichetta(QStringLiteral("NUMERO MOVIMENTI : 0"), QStringLiteral("LNMovimenti"), Qt::AlignLeft);
+    aggiungi(LNMovimenti, VTTotali::Data, VTTotali::OperazioneControparte);
+    LFuoriCassa = importo(this, QStringLiteral("LFuoriCassa"), VTTotali::FuoriCassa);
+    LCassaA = importo(this, QStringLiteral("LCassaA"), VTTotali::AvereC);
+    LCassaD = importo(this, QStringLiteral("LCassaD"), VTTotali::DareC);
+    LBancaA = importo(this, QStringLiteral("LBancaA"), VTTotali::AvereB);
+    LBancaD = importo(this, QStringLiteral("LBancaD"), VTTotali::DareB);
+    LSaldoC = importo(this, QStringLiteral("LSaldoC"), VTTotali::SaldoCassa);
+    LSaldoB = importo(this, QStringLiteral("LSaldoB"), VTTotali::SaldoBanca);
+    aggiungi(etichetta(QStringLiteral("SALDO TOTALE :"), {}, Qt::AlignRight), VTTotali::AvereB, VTTotali::DareB, 1);
+    LSaldoT = ControlliElenco::importo(QStringLiteral("LSaldoT"));
+    aggiungi(LSaldoT, VTTotali::SaldoCassa, VTTotali::SaldoBanca, 1);
+}
+
+void TotaliElenco::mostra(const TotaliPNota &t)
+{
+    LNMovimenti->setText(QStringLiteral("NUMERO MOVIMENTI : %1").arg(qint64(t.somme.conteggio)));
+    LCassaD->setText(Formati::valuta(t.somme.DareC));
+    LCassaA->setText(Formati::valuta(t.somme.AvereC));
+    LBancaD->setText(Formati::valuta(t.somme.DareB));
+    LBancaA->setText(Formati::valuta(t.somme.AvereB));
+    LSaldoC->setText(Formati::valuta(t.saldoCassa));
+    LSaldoB->setText(Formati::valuta(t.saldoBanca));
+    LSaldoT->setText(Formati::valuta(t.saldoTotale));
+    LFuoriCassa->setText(Formati::valuta(t.fuoriCassa));
+}
