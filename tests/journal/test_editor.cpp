@@ -24,13 +24,7 @@ class TestEditor : public QObject {
     DialoghiRegistrati dialoghi;
     std::unique_ptr<TFPNota> f;
 
-    template <typename T> T *c(const char *nome) const
-    {
-        T *w = f->findChild<T *>(QLatin1String(nome));
-        if (!w)
-            qFatal("controllo %s mancante", nome);
-        return w;
-    }
+    template <typename T> T *c(const char *nome) const { return controllo<T>(f.get(), nome); }
 
     // Opens the editor as the journal list does, shown without a modal loop.
     void apri(TFPNota::Modo modo = TFPNota::Modo::Nuovo, int chiamante = 0, const QString &controparte = {},

@@ -35,13 +35,7 @@ class TestElenco : public QObject {
     DialoghiRegistrati dialoghi;
     std::unique_ptr<TFElencoPNota> f;
 
-    template <typename T> T *c(const char *nome) const
-    {
-        T *w = f->findChild<T *>(QLatin1String(nome));
-        if (!w)
-            qFatal("controllo %s mancante", nome);
-        return w;
-    }
+    template <typename T> T *c(const char *nome) const { return controllo<T>(f.get(), nome); }
     QString testo(const char *etichetta) const { return c<QLabel>(etichetta)->text(); }
     GrigliaDati *griglia() const { return c<GrigliaDati>("DBGPNota"); }
     QList<int> ids() const

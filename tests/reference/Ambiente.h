@@ -9,42 +9,13 @@
 #include <functional>
 #include <memory>
 
-// A fresh archive with every data set open, and the user's answers queued in `dialoghi`.
-struct Ambiente {
-    CartellaProgramma cartella;
-    DialoghiRegistrati dialoghi;
-    std::unique_ptr<TDM> dm;
-
-    Ambiente()
-    {
-        dm = std::make_unique<TDM>(cartella.percorso());
-        dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
-        dm->apriDataSet();
-    }
-
-    // A single value read straight from the archive.
-    QVariant valore(const QString &sql) const
-    {
-        QSqlQuery q(dm->database());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
-    void esegui(const QString &sql) const
-    {
-        QSqlQuery q(dm->database());
-        if (!q.exec(sql))
-            qFatal("%s", qPrintable(sql));
-    }
-};
+// The reference tests' archive: the shared fixture, under the name they use.
+using Ambiente = ArchivioAperto;
 
 template <typename T>
 T *figlio(QObject *w, const char *nome)
 {
-    T *c = w->findChild<T *>(QLatin1String(nome));
-    if (!c)
-        qFatal("controllo %s non trovato", nome);
-    return c;
+    return controllo<T>(w, nome);
 }
 
 // The modal window opened by the next action (an editor behind a button) gets `azione` as soon

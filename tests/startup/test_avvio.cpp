@@ -50,15 +50,6 @@ T *finestra()
     return nullptr;
 }
 
-template <typename T>
-T *controllo(QWidget *f, const char *nome)
-{
-    T *c = f->findChild<T *>(QLatin1String(nome));
-    if (!c)
-        qFatal("controllo %s mancante", nome);
-    return c;
-}
-
 Utente::Passo apriDallaSelezione(const QString &nome)
 {
     return [nome] {

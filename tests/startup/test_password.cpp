@@ -14,15 +14,6 @@
 
 namespace {
 
-template <typename T>
-T *controllo(QWidget *f, const char *nome)
-{
-    T *c = f->findChild<T *>(QLatin1String(nome));
-    if (!c)
-        qFatal("controllo %s mancante", nome);
-    return c;
-}
-
 // A program folder with one archive opened as the start-up leaves it before the login.
 struct Banco {
     CartellaProgramma cartella;

@@ -75,15 +75,6 @@ struct Banco {
     }
 };
 
-template <typename T = QAbstractButton>
-T *controllo(QWidget *f, const char *nome)
-{
-    T *c = f->findChild<T *>(QLatin1String(nome));
-    if (!c)
-        qFatal("controllo %s mancante", nome);
-    return c;
-}
-
 QStringList elencate(GrigliaDati *g)
 {
     QStringList out;

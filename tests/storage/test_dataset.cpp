@@ -7,31 +7,6 @@
 #include <QTest>
 #include <memory>
 
-// The data module over a new archive, the way the program has it after the login.
-struct ArchivioAperto {
-    CartellaProgramma cartella;
-    DialoghiRegistrati dialoghi;
-    std::unique_ptr<TDM> dm;
-    ArchivioAperto()
-    {
-        dm = std::make_unique<TDM>(cartella.percorso());
-        dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
-        dm->apriDataSet();
-    }
-    QVariant uno(const QString &sql)
-    {
-        QSqlQuery q(dm->database());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
-    void esegui(const QString &sql)
-    {
-        QSqlQuery q(dm->database());
-        QVERIFY2(q.exec(sql), qPrintable(sql));
-    }
-};
-
 class TestDataSet : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -67,15 +42,15 @@ private Q_SLOTS:
         pn->imposta("DESCRIZIONE", "Incasso");
         pn->imposta("CASSAAVERE", 100.5);
         pn->registra();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TPNOTA WHERE BANCA IS NULL AND CONTROPARTE IS NULL").toInt(), 1);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TPNOTA WHERE BANCA IS NULL AND CONTROPARTE IS NULL").toInt(), 1);
 
         pn->modifica();
         pn->imposta("CASSAAVERE", 99.25);
         pn->registra();
-        QCOMPARE(a.uno("SELECT CASSAAVERE FROM TPNOTA").toDouble(), 99.25);
+        QCOMPARE(a.valore("SELECT CASSAAVERE FROM TPNOTA").toDouble(), 99.25);
 
         pn->elimina();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TPNOTA").toInt(), 0);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TPNOTA").toInt(), 0);
         QCOMPARE(pn->conteggio(), 0);
     }
 
@@ -95,7 +70,7 @@ private Q_SLOTS:
         r->imposta("CITTA", "");
         r->imposta("EXTRA", "");
         r->registra();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TRUBRICA WHERE CITTA IS NULL AND EXTRA IS NULL").toInt(), 1);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TRUBRICA WHERE CITTA IS NULL AND EXTRA IS NULL").toInt(), 1);
 
         r->riapri();
         QCOMPARE(r->conteggio(), 1);
@@ -103,7 +78,7 @@ private Q_SLOTS:
         r->modifica();
         r->imposta("CITTA", "Roma");
         r->registra();
-        QCOMPARE(a.uno("SELECT CITTA FROM TRUBRICA").toString(), QStringLiteral("Roma"));
+        QCOMPARE(a.valore("SELECT CITTA FROM TRUBRICA").toString(), QStringLiteral("Roma"));
     }
 
     // Two identical rows: one edit or one delete touches only one of them.
@@ -118,11 +93,11 @@ private Q_SLOTS:
         b->modifica();
         b->imposta("BANCA", "Rinominata");
         b->registra();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TBANCHE WHERE BANCA = 'Doppia'").toInt(), 2);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TBANCHE WHERE BANCA = 'Doppia'").toInt(), 2);
         b->ultimo();
         b->elimina();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TBANCHE WHERE BANCA = 'Doppia'").toInt(), 1);
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TBANCHE").toInt(), 2);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TBANCHE WHERE BANCA = 'Doppia'").toInt(), 1);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TBANCHE").toInt(), 2);
     }
 
     // A row changed behind the data set's back is not overwritten: the update reports it.
@@ -136,7 +111,7 @@ private Q_SLOTS:
         b->modifica();
         b->imposta("BANCA", "Mia");
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase, b->registra());
-        QCOMPARE(a.uno("SELECT BANCA FROM TBANCHE").toString(), QStringLiteral("Altrove"));
+        QCOMPARE(a.valore("SELECT BANCA FROM TBANCHE").toString(), QStringLiteral("Altrove"));
     }
 
     void rilettura()
@@ -162,13 +137,13 @@ private Q_SLOTS:
         d->imposta("ID", 2);
         d->imposta("DESCRIZIONE", "Affitto");
         d->registra();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TDESCRIZIONI").toInt(), 1);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TDESCRIZIONI").toInt(), 1);
         QVERIFY(d->modifichePendenti());
         d->applica();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TDESCRIZIONI").toInt(), 2);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TDESCRIZIONI").toInt(), 2);
         d->elimina();
         d->applica();
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TDESCRIZIONI").toInt(), 1);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TDESCRIZIONI").toInt(), 1);
     }
 
     void nuovaRigaAbbandonataScompare()
@@ -181,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(m.rowCount(), 1);
         b->annulla();
         QCOMPARE(m.rowCount(), 0);
-        QCOMPARE(a.uno("SELECT COUNT(*) FROM TBANCHE").toInt(), 0);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TBANCHE").toInt(), 0);
         QCOMPARE(a.dm->prossimoId("TBANCHE"), 1);
     }
 
@@ -195,11 +170,11 @@ private Q_SLOTS:
         s->imposta("DATA", QDate(2025, 1, 31));
         s->registra();
         QVERIFY(s->valore("ID").toInt() > 0);
-        QCOMPARE(a.uno("SELECT COMPLETATO FROM TSCADENZE").toInt(), 0);
+        QCOMPARE(a.valore("SELECT COMPLETATO FROM TSCADENZE").toInt(), 0);
         s->modifica();
         s->imposta("IMPORTO", 12.5);
         s->registra();
-        QCOMPARE(a.uno("SELECT IMPORTO FROM TSCADENZE").toDouble(), 12.5);
+        QCOMPARE(a.valore("SELECT IMPORTO FROM TSCADENZE").toDouble(), 12.5);
     }
 
     void filtriSenzaRiguardoAlleMaiuscole_data()

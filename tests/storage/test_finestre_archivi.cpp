@@ -23,15 +23,6 @@
 
 namespace {
 
-template <typename T = QPushButton>
-T *controllo(QWidget *finestra, const char *nome)
-{
-    T *c = finestra->findChild<T *>(QLatin1String(nome));
-    if (!c)
-        qFatal("controllo %s mancante", nome);
-    return c;
-}
-
 void clicca(QWidget *finestra, const char *nome) { controllo(finestra, nome)->click(); }
 
 QStringList voci(QComboBox *cb)

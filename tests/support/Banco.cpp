@@ -1,6 +1,7 @@
 #include "tests/support/Banco.h"
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <stdexcept>
 
 #ifndef CONTABRIO_PROGRAMMA
@@ -97,4 +98,26 @@ void DialoghiRegistrati::azzera()
 {
     notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();
     indirizzi.clear(); fileChiesti.clear();
+}
+
+ArchivioAperto::ArchivioAperto()
+{
+    dm = std::make_unique<TDM>(cartella.percorso());
+    dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
+    dm->apriDataSet();
+}
+
+QVariant ArchivioAperto::valore(const QString &sql) const
+{
+    QSqlQuery q(dm->database());
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+void ArchivioAperto::esegui(const QString &sql) const
+{
+    QSqlQuery q(dm->database());
+    if (!q.exec(sql))
+        qFatal("%s", qPrintable(sql));
 }

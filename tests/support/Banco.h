@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/Dialoghi.h"
+#include "storage/TDM.h"
+#include <QAbstractButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -53,3 +55,27 @@ public:
     QStringList tutti() const { return notifiche + messaggi + errori; }
     void azzera();
 };
+
+// A fresh archive with every data set open, as the program has it after the login,
+// and the user's answers queued in `dialoghi`.
+struct ArchivioAperto {
+    CartellaProgramma cartella;
+    DialoghiRegistrati dialoghi;
+    std::unique_ptr<TDM> dm;
+
+    ArchivioAperto();
+    // A single value read straight from the archive (invalid when there is no row).
+    QVariant valore(const QString &sql) const;
+    // A statement run straight on the archive; a failure stops the test program.
+    void esegui(const QString &sql) const;
+};
+
+// The control of a window with that object name; a missing one stops the test program.
+template <typename T = QAbstractButton>
+T *controllo(QObject *finestra, const char *nome)
+{
+    T *c = finestra->findChild<T *>(QLatin1String(nome));
+    if (!c)
+        qFatal("controllo %s mancante", nome);
+    return c;
+}
