@@ -1,79 +1,39 @@
 #include "journal/TFPNota.h"
 #include "journal/ElenchiPNota.h"
+#include "journal/ui/CampiScrittura.h"
+#include "journal/ui/CampoImporto.h"
 #include "platform/ui/EditData.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFElencoBanche.h"
 #include "reference/TFElencoDescrizioni.h"
-#include "storage/Formati.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 
 static void caricaArtePNota() { Q_INIT_RESOURCE(journal); }
 
+using CampiScrittura::pulsantino;
+using CampiScrittura::scelta;
+
 namespace {
 
-constexpr int lunghezzaOperazione = 250;
-constexpr int lunghezzaImporto = 10;
-
-QString testoImporto(double v)
+// A field left empty: the user is told why and the field gets the focus.
+bool manca(QWidget *campo, const QString &avviso)
 {
-    QString t = QString::number(Formati::arrotondaValuta(v), 'f', 2);
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    return t;
-}
-
-QToolButton *pulsantino(const QString &nome, const QString &icona, const QString &suggerimento, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(nome);
-    b->setIcon(QIcon(icona));
-    b->setIconSize(QSize(18, 18));
-    b->setToolTip(suggerimento);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoRaise(true);
-    return b;
-}
-
-QLineEdit *editImporto(const QString &nome, const QColor &colore, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setMaxLength(lunghezzaImporto);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Text, colore);
-    e->setPalette(p);
-    QFont f = e->font();
-    f.setBold(true);
-    e->setFont(f);
-    return e;
-}
-
-QComboBox *comboModificabile(const QString &nome, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nome);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    // A long name in the list must not widen the window (its size is fixed to its contents).
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumWidth(300);
-    return c;
+    TDM::dm().notifica(avviso);
+    campo->setFocus();
+    return false;
 }
 
 } // namespace
@@ -106,42 +66,27 @@ void TFPNota::costruisci()
     etichetta(QStringLiteral("Data : "), r);
     griglia->addWidget(DBDate, r++, 1, Qt::AlignLeft);
 
-    CBInt = comboModificabile(QStringLiteral("CBInt"), this);
+    // A row with its caption, a list and the list's button.
+    auto conPulsante = [griglia, &r, &etichetta](const QString &testo, QComboBox *combo, QToolButton *pulsante) {
+        etichetta(testo, r);
+        auto *riga = new QHBoxLayout;
+        riga->addWidget(combo, 1);
+        riga->addWidget(pulsante);
+        griglia->addLayout(riga, r++, 1, 1, 5);
+    };
+
+    CBInt = scelta(QStringLiteral("CBInt"), this);
     BSelIntestatario = pulsantino(QStringLiteral("BSelIntestatario"), QStringLiteral(":/journal/persona.svg"),
                                   QStringLiteral("Elenco Controparti"), this);
     BSelIntestatario->setFocusPolicy(Qt::NoFocus);
-    etichetta(QStringLiteral("Controparte :"), r);
-    auto *rigaInt = new QHBoxLayout;
-    rigaInt->addWidget(CBInt, 1);
-    rigaInt->addWidget(BSelIntestatario);
-    griglia->addLayout(rigaInt, r++, 1, 1, 5);
+    conPulsante(QStringLiteral("Controparte :"), CBInt, BSelIntestatario);
 
-    CBGruppi = comboModificabile(QStringLiteral("CBGruppi"), this);
+    CBGruppi = scelta(QStringLiteral("CBGruppi"), this);
     LbButton3 = pulsantino(QStringLiteral("LbButton3"), QStringLiteral(":/journal/memorizza.svg"),
                            QStringLiteral("Memorizza Categoria"), this);
-    etichetta(QStringLiteral("Categoria :"), r);
-    auto *rigaGruppi = new QHBoxLayout;
-    rigaGruppi->addWidget(CBGruppi, 1);
-    rigaGruppi->addWidget(LbButton3);
-    griglia->addLayout(rigaGruppi, r++, 1, 1, 5);
+    conPulsante(QStringLiteral("Categoria :"), CBGruppi, LbButton3);
 
-    EOperazione = new QPlainTextEdit(this);
-    EOperazione->setObjectName(QStringLiteral("EOperazione"));
-    EOperazione->setTabChangesFocus(true);
-    EOperazione->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    EOperazione->setFixedHeight(70);
-    connect(EOperazione, &QPlainTextEdit::textChanged, this, [this] {
-        // The operation holds at most 250 characters, as typed or pasted.
-        const QString t = EOperazione->toPlainText();
-        if (t.size() > lunghezzaOperazione) {
-            QTextCursor c = EOperazione->textCursor();
-            const int pos = std::min(c.position(), lunghezzaOperazione);
-            EOperazione->setPlainText(t.left(lunghezzaOperazione));
-            c = EOperazione->textCursor();
-            c.setPosition(pos);
-            EOperazione->setTextCursor(c);
-        }
-    });
+    EOperazione = CampiScrittura::operazione(QStringLiteral("EOperazione"), this);
     LbButton1 = pulsantino(QStringLiteral("LbButton1"), QStringLiteral(":/journal/memorizza.svg"),
                            QStringLiteral("Memorizza Operazione"), this);
     LbButton2 = pulsantino(QStringLiteral("LbButton2"), QStringLiteral(":/journal/elenco.svg"),
@@ -157,11 +102,11 @@ void TFPNota::costruisci()
     griglia->addLayout(rigaOp, r++, 1, 1, 5);
 
     const QColor verde(0, 128, 0), rosso(192, 0, 0), arancio(230, 120, 0);
-    EImporto = editImporto(QStringLiteral("EImporto"), verde, this);
-    EUscitaCassa = editImporto(QStringLiteral("EUscitaCassa"), rosso, this);
-    EFuoriCassa = editImporto(QStringLiteral("EFuoriCassa"), arancio, this);
-    EEntrataBanca = editImporto(QStringLiteral("EEntrataBanca"), verde, this);
-    EUsciteBanca = editImporto(QStringLiteral("EUsciteBanca"), rosso, this);
+    EImporto = CampoImporto::crea(QStringLiteral("EImporto"), verde, false, this);
+    EUscitaCassa = CampoImporto::crea(QStringLiteral("EUscitaCassa"), rosso, false, this);
+    EFuoriCassa = CampoImporto::crea(QStringLiteral("EFuoriCassa"), arancio, true, this);
+    EEntrataBanca = CampoImporto::crea(QStringLiteral("EEntrataBanca"), verde, false, this);
+    EUsciteBanca = CampoImporto::crea(QStringLiteral("EUsciteBanca"), rosso, false, this);
     etichetta(QStringLiteral("Entrate Cassa :"), r);
     griglia->addWidget(EImporto, r, 1);
     etichetta(QStringLiteral("Uscite Cassa :"), r, 2);
@@ -172,22 +117,12 @@ void TFPNota::costruisci()
     griglia->addWidget(EEntrataBanca, r, 1);
     etichetta(QStringLiteral("Uscite Banca :"), r, 2);
     griglia->addWidget(EUsciteBanca, r++, 3);
-    for (QLineEdit *e : {EImporto, EUscitaCassa, EFuoriCassa, EEntrataBanca, EUsciteBanca}) {
-        e->installEventFilter(this);
-        // Digits and one decimal comma; only the fuori cassa amount may be negative.
-        const QString forma = e == EFuoriCassa ? QStringLiteral("-?\\d*(,\\d*)?") : QStringLiteral("\\d*(,\\d*)?");
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(forma), e));
-    }
 
-    CBBanca = comboModificabile(QStringLiteral("CBBanca"), this);
+    CBBanca = scelta(QStringLiteral("CBBanca"), this);
     suiImageButton1 = pulsantino(QStringLiteral("suiImageButton1"), QStringLiteral(":/journal/banca.svg"),
                                  QStringLiteral("Elenco Banche"), this);
     suiImageButton1->setFocusPolicy(Qt::NoFocus);
-    etichetta(QStringLiteral("Banca :"), r);
-    auto *rigaBanca = new QHBoxLayout;
-    rigaBanca->addWidget(CBBanca, 1);
-    rigaBanca->addWidget(suiImageButton1);
-    griglia->addLayout(rigaBanca, r++, 1, 1, 5);
+    conPulsante(QStringLiteral("Banca :"), CBBanca, suiImageButton1);
 
     BSalva = new QPushButton(QStringLiteral("&Salva (F10)"), this);
     BSalva->setObjectName(QStringLiteral("BSalva"));
@@ -327,59 +262,25 @@ void TFPNota::lega()
 
 void TFPNota::legaImporto(QLineEdit *edit, const QString &campo)
 {
-    edit->setText(testoImporto(dataSet()->reale(campo)));
+    edit->setText(CampoImporto::testo(dataSet()->reale(campo)));
     connect(edit, &QLineEdit::textChanged, this, [this, campo](const QString &t) {
-        // A text that is not yet a number (empty, "-", ",") counts as 0; amounts are currency
-        // values of four decimals at most.
-        const double v = Formati::arrotondaValuta(Formati::leggiImporto(t));
+        const double v = CampoImporto::valore(t);
         if (dataSet()->inModifica())
             dataSet()->imposta(campo, v);
         segnaModificato();
     });
 }
 
-bool TFPNota::eventFilter(QObject *oggetto, QEvent *evento)
-{
-    auto *edit = qobject_cast<QLineEdit *>(oggetto);
-    if (!edit)
-        return FinestraEditor::eventFilter(oggetto, evento);
-    if (evento->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent *>(evento)->text();
-        if (t == QLatin1String(".")) {
-            edit->insert(QStringLiteral(","));
-            return true;
-        }
-        if (t == QLatin1String("e") || t == QLatin1String("E"))
-            return true;
-        if (t == QLatin1String("-") && edit != EFuoriCassa)
-            return true;
-    } else if (evento->type() == QEvent::MouseButtonRelease) {
-        // A click selects the amount, so that typing replaces it.
-        QTimer::singleShot(0, edit, [edit] { edit->setSelection(0, edit->maxLength() - 1); });
-    }
-    return FinestraEditor::eventFilter(oggetto, evento);
-}
-
 void TFPNota::primaDiSalvare() { EOperazione->setFocus(); }
 
 bool TFPNota::controlla()
 {
-    TDM &dm = TDM::dm();
-    if (DBDate->vuota() || !DBDate->data().isValid()) {
-        dm.notifica(QStringLiteral("Attenzione, non è stata specificata la data dell'operazione!"));
-        DBDate->setFocus();
-        return false;
-    }
-    if (CBGruppi->currentText().isEmpty()) {
-        dm.notifica(QStringLiteral("Il campo Categoria è obbligatorio!"));
-        CBGruppi->setFocus();
-        return false;
-    }
-    if (EOperazione->toPlainText().isEmpty()) {
-        dm.notifica(QStringLiteral("Il campo Operazione è obbligatorio!"));
-        EOperazione->setFocus();
-        return false;
-    }
+    if (DBDate->vuota() || !DBDate->data().isValid())
+        return manca(DBDate, QStringLiteral("Attenzione, non è stata specificata la data dell'operazione!"));
+    if (CBGruppi->currentText().isEmpty())
+        return manca(CBGruppi, QStringLiteral("Il campo Categoria è obbligatorio!"));
+    if (EOperazione->toPlainText().isEmpty())
+        return manca(EOperazione, QStringLiteral("Il campo Operazione è obbligatorio!"));
     if (CBInt->currentText().isEmpty())
         CBInt->setEditText(QStringLiteral("Generica"));
     return true;
@@ -421,8 +322,7 @@ void TFPNota::LbButton3Click()
 {
     const QString testo = CBGruppi->currentText();
     if (testo.isEmpty()) {
-        TDM::dm().notifica(QStringLiteral("Attenzione, il campo Categoria non può essere vuoto."));
-        CBGruppi->setFocus();
+        manca(CBGruppi, QStringLiteral("Attenzione, il campo Categoria non può essere vuoto."));
         return;
     }
     bool memorizzata = false;
@@ -437,8 +337,7 @@ void TFPNota::LbButton1Click()
 {
     const QString testo = EOperazione->toPlainText();
     if (testo.isEmpty()) {
-        TDM::dm().notifica(QStringLiteral("Attenzione, il campo Operazione non può essere vuoto."));
-        EOperazione->setFocus();
+        manca(EOperazione, QStringLiteral("Attenzione, il campo Operazione non può essere vuoto."));
         return;
     }
     eseguiProtetto([&] { ElenchiPNota::memorizzaOperazione(TDM::dm(), testo); });

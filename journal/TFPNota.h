@@ -47,7 +47,6 @@ public:
 protected:
     void primaDiSalvare() override;
     bool controlla() override;
-    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
     void costruisci();

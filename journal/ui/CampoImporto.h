@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+class QColor;
+class QLineEdit;
+class QWidget;
+
+// The amount fields of the movement editor: bold, on the right, in their colour, at most ten
+// characters of digits and one decimal comma, a leading minus only where the amount may be
+// negative (fuori cassa). A typed "." writes the comma, "e" is refused, and a click selects the
+// amount, so that typing replaces it.
+namespace CampoImporto {
+
+QLineEdit *crea(const QString &nome, const QColor &colore, bool negativo, QWidget *parent);
+// The amount as the field shows it: "1234,50".
+QString testo(double valore);
+// A text that is not yet a number (empty, "-", ",") counts as 0; amounts are currency values of
+// four decimals at most.
+double valore(const QString &testo);
+
+} // namespace CampoImporto
