@@ -151,15 +151,19 @@ void DataSet::apri()
         return;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    if (!q.prepare(sqlSelezione()))
-        throw ErroreDatabase::da(q.lastError(), objectName());
-    for (const QVariant &p : m_filtro.parametri())
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError(), objectName());
+    // The engine would still walk the whole ordered table to find that nothing matches.
+    const bool nessuna = m_filtro.escludeTutto();
+    if (!nessuna) {
+        if (!q.prepare(sqlSelezione()))
+            throw ErroreDatabase::da(q.lastError(), objectName());
+        for (const QVariant &p : m_filtro.parametri())
+            q.addBindValue(p);
+        if (!q.exec())
+            throw ErroreDatabase::da(q.lastError(), objectName());
+    }
 
     QVector<Riga> righe;
-    while (q.next()) {
+    while (!nessuna && q.next()) {
         Riga r(m_campi.size());
         for (int i = 0; i < m_nColonne; ++i)
             r[i] = leggi(m_campi[i], q.value(i));

@@ -86,7 +86,11 @@ Filtro &Filtro::qualcunoPositivo(const QStringList &colonne)
     return aggiungi(QLatin1Char('(') + parti.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
 }
 
-Filtro &Filtro::nessuno() { return aggiungi(QStringLiteral("1 = 0")); }
+Filtro &Filtro::nessuno()
+{
+    m_nessuno = true;
+    return aggiungi(QStringLiteral("1 = 0"));
+}
 
 QString Filtro::clausola() const
 {

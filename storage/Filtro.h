@@ -17,10 +17,11 @@ public:
     Filtro &iniziaCon(const QString &colonna, const QString &testo);  // prefix, any case
     Filtro &iniziaConCifra(const QString &colonna);                   // first character 0-9
     Filtro &qualcunoPositivo(const QStringList &colonne);             // (a > 0 OR b > 0 ...)
-    // The row matches nothing: a data set opened with it reads no rows.
+    // No row matches: a data set opened with it holds no rows and asks the archive nothing.
     Filtro &nessuno();
 
     bool vuoto() const { return m_condizioni.isEmpty(); }
+    bool escludeTutto() const { return m_nessuno; }
     // " WHERE ..." or the empty text, with its parameters in order.
     QString clausola() const;
     const QVariantList &parametri() const { return m_parametri; }
@@ -32,4 +33,5 @@ private:
     Filtro &aggiungi(const QString &condizione, const QVariantList &valori = {});
     QStringList m_condizioni;
     QVariantList m_parametri;
+    bool m_nessuno = false;
 };

@@ -236,6 +236,17 @@ private Q_SLOTS:
         QCOMPARE(pn->valore(2, "ClcSaldoC").toDouble(), 16.0);
     }
 
+    // The journal opens at login with no rows, whatever the archive holds, until a period is set.
+    void filtroNessunoNonLeggeRighe()
+    {
+        ArchivioAperto a;
+        a.esegui("INSERT INTO TPNOTA (ID, DATA) VALUES (1, '2024-01-01')");
+        a.dm->TPNota->riapri();
+        QCOMPARE(a.dm->TPNota->conteggio(), 0);
+        a.dm->TPNota->impostaFiltro(Filtro().almeno("DATA", QDate(2023, 12, 31)));
+        QCOMPARE(a.dm->TPNota->conteggio(), 1);
+    }
+
     void segnaliPerIControlliLegati()
     {
         ArchivioAperto a;
