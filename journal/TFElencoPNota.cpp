@@ -25,7 +25,7 @@
 
 static void caricaArteElenco() { Q_INIT_RESOURCE(journal); }
 
-using ControlliElenco::pulsante;
+using Finestre::pulsante;
 
 TFElencoPNota::TFElencoPNota(QWidget *parent)
     : QDialog(parent), m_elenco(std::make_unique<ElencoPNota>(TDM::dm()))

@@ -1,4 +1,5 @@
 #include "reference/TFElencoAnagrafiche.h"
+#include "platform/ui/Finestre.h"
 #include "platform/Dialoghi.h"
 #include "platform/ui/GestoreElenco.h"
 #include "platform/ui/GrigliaDati.h"
@@ -22,18 +23,7 @@
 
 std::function<void(QWidget *, const TFElencoAnagrafiche::VariabiliStampa &)> TFElencoAnagrafiche::stampaRubrica;
 
-namespace {
-
-QPushButton *pulsante(const QString &testo, const QString &nome, QWidget *parent)
-{
-    auto *b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-} // namespace
+using Finestre::pulsante;
 
 TFElencoAnagrafiche::TFElencoAnagrafiche(QWidget *parent) : QDialog(parent)
 {

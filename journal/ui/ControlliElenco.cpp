@@ -1,7 +1,6 @@
 #include "journal/ui/ControlliElenco.h"
 #include "storage/Formati.h"
 #include <QLabel>
-#include <QPushButton>
 
 namespace ControlliElenco {
 
@@ -20,14 +19,5 @@ QLabel *etichetta(const QString &testo, const QString &nome, Qt::Alignment allin
 }
 
 QLabel *importo(const QString &nome) { return etichetta(Formati::valuta(0), nome, Qt::AlignRight); }
-
-QPushButton *pulsante(const QString &testo, const QString &nome, QWidget *parent)
-{
-    auto *b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
 
 } // namespace ControlliElenco

@@ -3,7 +3,6 @@
 #include <Qt>
 
 class QLabel;
-class QPushButton;
 class QWidget;
 
 // The labels and buttons of the journal list, made alike in each of its areas.
@@ -14,7 +13,5 @@ QLabel *etichetta(const QString &testo, const QString &nome = {}, Qt::Alignment 
                   bool grassetto = true);
 // A bold amount on the right, "0,00 €" until it is filled.
 QLabel *importo(const QString &nome);
-// A push button that Enter does not press by default.
-QPushButton *pulsante(const QString &testo, const QString &nome, QWidget *parent);
 
 } // namespace ControlliElenco

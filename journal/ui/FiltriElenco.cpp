@@ -1,6 +1,7 @@
 #include "journal/ui/FiltriElenco.h"
 #include "journal/FiltroPNota.h"
 #include "journal/ui/ControlliElenco.h"
+#include "platform/ui/Finestre.h"
 #include "platform/ui/EditData.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -113,7 +114,7 @@ FiltriElenco::FiltriElenco(QWidget *parent) : QFrame(parent)
     testi->addWidget(EFiltroOperazione, 1);
     l->addLayout(testi, 2, 2);
 
-    BDettagli = ControlliElenco::pulsante(QStringLiteral("Visualizza Dettagli"), QStringLiteral("BDettagli"), this);
+    BDettagli = Finestre::pulsante(QStringLiteral("Visualizza Dettagli"), QStringLiteral("BDettagli"), this);
     // Wide enough for both of its captions, so that the row does not move when it toggles.
     BDettagli->setMinimumWidth(
         BDettagli->fontMetrics().horizontalAdvance(QStringLiteral("Visualizza Dettagli")) + 24);

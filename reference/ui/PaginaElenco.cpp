@@ -1,4 +1,5 @@
 #include "reference/ui/PaginaElenco.h"
+#include "platform/ui/Finestre.h"
 #include "platform/ui/GestoreElenco.h"
 #include "platform/ui/GrigliaDati.h"
 #include "storage/DataSetModel.h"
@@ -21,13 +22,7 @@ PaginaElenco::PaginaElenco(DataSet *dataSet, const QString &tabella, const QStri
     m_griglia->impostaPiede(0, GrigliaDati::Piede::conteggio(QStringLiteral("N° #0  ")));
     m_griglia->setMinimumSize(320, 300);
 
-    auto pulsante = [this](const QString &testo, const QString &nome) {
-        auto *b = new QPushButton(testo, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
-        return b;
-    };
+    auto pulsante = [this](const QString &testo, const QString &nome) { return Finestre::pulsante(testo, nome, this); };
     m_nuovo = pulsante(QStringLiteral("&Nuovo"), nomi.nuovo);
     QPushButton *modifica = pulsante(QStringLiteral("&Modifica"), nomi.modifica);
     QPushButton *elimina = pulsante(QStringLiteral("&Elimina"), nomi.elimina);
