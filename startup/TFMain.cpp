@@ -93,7 +93,7 @@ TFMain::TFMain(QWidget *parent)
     for (QAbstractButton *b : {LbButton1, LbButton2, LbButton6, BImpostazioni})
         b->setFixedSize(140, 62);
     for (QAbstractButton *b : {LbButton1, LbButton2, LbButton6, BImpostazioni, LbButton5})
-        b->installEventFilter(this); // Enter on the focused button presses it, as Space does
+        Finestre::invioPreme(b);
     LbButton5->setFixedSize(44, 44);
 
     ImgSponsor = new QLabel(this);
@@ -291,15 +291,6 @@ bool TFMain::eventFilter(QObject *oggetto, QEvent *evento)
     if (oggetto == ImgSponsor && evento->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton)
         ImgSponsorClick();
-    if (evento->type() == QEvent::KeyPress) {
-        const auto *tasto = static_cast<QKeyEvent *>(evento);
-        auto *pulsante = qobject_cast<QAbstractButton *>(oggetto);
-        if (pulsante && pulsante->isEnabled() && !tasto->isAutoRepeat()
-            && (tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter)) {
-            pulsante->click();
-            return true;
-        }
-    }
     return QWidget::eventFilter(oggetto, evento);
 }
 
