@@ -14,12 +14,14 @@
 #include "storage/TDM.h"
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -36,6 +38,9 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setMinimumSize(830, 480);
+    // Maximised; where the desktop does not maximise, as large as the screen's free area.
+    if (const QScreen *schermo = QGuiApplication::primaryScreen())
+        resize(schermo->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
     Finestre::sfondoBianco(this);
 
