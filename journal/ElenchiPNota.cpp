@@ -1,4 +1,5 @@
 #include "journal/ElenchiPNota.h"
+#include "reference/Riferimenti.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
 #include <QSqlError>
@@ -21,22 +22,11 @@ QSqlQuery esegui(TDM &dm, const QString &sql, const QVariantList &valori = {})
     return q;
 }
 
-QStringList nomi(TDM &dm, const QString &tabella, const QString &sqlNomi)
+// The names of a choice list, empty names left out.
+QStringList senzaVuoti(QStringList nomi)
 {
-    QSqlQuery conta = esegui(dm, QStringLiteral("SELECT COUNT(ID) AS TOT FROM ") + tabella);
-    const int totale = conta.next() ? conta.value(0).toInt() : 0;
-    QStringList out;
-    if (totale <= 0)
-        return out;
-    QSqlQuery q = esegui(dm, sqlNomi);
-    int letti = 0;
-    while (letti < totale && q.next()) {
-        ++letti;
-        const QString nome = q.value(0).toString();
-        if (!nome.isEmpty())
-            out << nome;
-    }
-    return out;
+    nomi.removeAll(QString());
+    return nomi;
 }
 
 // Appends a row (next identifier, text) to a cached list, writes it and reads the list again.
@@ -65,21 +55,11 @@ bool memorizza(TDM &dm, DataSet &ds, const QString &tabella, const QString &camp
 
 } // namespace
 
-QStringList controparti(TDM &dm)
-{
-    return nomi(dm, QStringLiteral("TRUBRICA"), QStringLiteral("SELECT Denominazione FROM TRUBRICA order by Denominazione"));
-}
+QStringList controparti() { return senzaVuoti(Riferimenti::nomiControparti()); }
 
-QStringList banche(TDM &dm)
-{
-    return nomi(dm, QStringLiteral("TBANCHE"), QStringLiteral("SELECT BANCA FROM TBANCHE"));
-}
+QStringList banche() { return senzaVuoti(Riferimenti::nomiBanche()); }
 
-QStringList categorie(TDM &dm)
-{
-    return nomi(dm, QStringLiteral("TDESCRIZIONI"),
-                QStringLiteral("SELECT DESCRIZIONE FROM TDESCRIZIONI ORDER BY DESCRIZIONE"));
-}
+QStringList categorie() { return senzaVuoti(Riferimenti::nomiCategorie()); }
 
 QString categoriaPredefinita(TDM &dm)
 {

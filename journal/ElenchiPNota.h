@@ -8,10 +8,10 @@ class TDM;
 // category or operation text into its list. Engine failures throw ErroreDatabase.
 namespace ElenchiPNota {
 
-// Each list is counted first and then read, at most that many names, empty names left out.
-QStringList controparti(TDM &dm); // by name
-QStringList banche(TDM &dm);      // as the archive lists them
-QStringList categorie(TDM &dm);   // by name
+// Each list read in one query, empty names left out.
+QStringList controparti(); // by name
+QStringList banche();      // as the archive lists them
+QStringList categorie();   // by name
 
 // The default category of new movements (TDEF); empty when none is set.
 QString categoriaPredefinita(TDM &dm);

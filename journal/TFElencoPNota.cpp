@@ -204,17 +204,17 @@ void TFElencoPNota::ricaricaFiltro(QComboBox *combo, const std::function<QString
 void TFElencoPNota::CaricaControparti()
 {
     ricaricaFiltro(PFiltri->EFiltroControparte,
-                   [] { return QStringList{QStringLiteral("Generica")} + ElenchiPNota::controparti(TDM::dm()); });
+                   [] { return QStringList{QStringLiteral("Generica")} + ElenchiPNota::controparti(); });
 }
 
 void TFElencoPNota::CaricaBanche()
 {
-    ricaricaFiltro(PFiltri->CBBanca, [] { return ElenchiPNota::banche(TDM::dm()); });
+    ricaricaFiltro(PFiltri->CBBanca, [] { return ElenchiPNota::banche(); });
 }
 
 void TFElencoPNota::CaricaCategorie()
 {
-    ricaricaFiltro(PFiltri->EFiltroCategoria, [] { return ElenchiPNota::categorie(TDM::dm()); });
+    ricaricaFiltro(PFiltri->EFiltroCategoria, [] { return ElenchiPNota::categorie(); });
 }
 
 // --- period and filter ----------------------------------------------------------------------

@@ -173,17 +173,17 @@ void TFPNota::caricaCombo(QComboBox *combo, const QStringList &voci)
 
 void TFPNota::CaricaControparti()
 {
-    eseguiProtetto([this] { caricaCombo(CBInt, ElenchiPNota::controparti(TDM::dm())); });
+    eseguiProtetto([this] { caricaCombo(CBInt, ElenchiPNota::controparti()); });
 }
 
 void TFPNota::CaricaBanche()
 {
-    eseguiProtetto([this] { caricaCombo(CBBanca, ElenchiPNota::banche(TDM::dm())); });
+    eseguiProtetto([this] { caricaCombo(CBBanca, ElenchiPNota::banche()); });
 }
 
 void TFPNota::CaricaCategorie()
 {
-    eseguiProtetto([this] { caricaCombo(CBGruppi, ElenchiPNota::categorie(TDM::dm())); });
+    eseguiProtetto([this] { caricaCombo(CBGruppi, ElenchiPNota::categorie()); });
 }
 
 bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const QString &descrizione, double importo,
