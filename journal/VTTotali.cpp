@@ -67,14 +67,6 @@ void VTTotali::carica(const DataSet &pnota)
     endResetModel();
 }
 
-void VTTotali::svuota()
-{
-    beginResetModel();
-    m_righe.clear();
-    ricalcolaSomme();
-    endResetModel();
-}
-
 void VTTotali::ricalcolaSomme()
 {
     SommeTotali s;
@@ -107,18 +99,9 @@ double VTTotali::valorePiuLargo(int colonna) const
     return Formati::valuta(minimo).size() > Formati::valuta(massimo).size() ? minimo : massimo;
 }
 
-int VTTotali::rigaDi(int id) const
-{
-    for (int i = 0; i < m_righe.size(); ++i)
-        if (m_righe[i].Id == id)
-            return i;
-    return -1;
-}
-
 int VTTotali::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_righe.size()); }
 
 int VTTotali::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : NumeroColonne; }
-
 
 QVariant VTTotali::data(const QModelIndex &index, int role) const
 {

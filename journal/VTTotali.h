@@ -37,13 +37,10 @@ public:
 
     // Rebuilds the rows from the journal data set as read (columns and calculated balances).
     void carica(const DataSet &pnota);
-    void svuota();
 
     const QVector<RigaTotali> &righe() const { return m_righe; }
     const RigaTotali &riga(int i) const { return m_righe.at(i); }
     int conteggio() const { return int(m_righe.size()); }
-    // The row of the movement with this identity; -1 if it is not listed.
-    int rigaDi(int id) const;
     const SommeTotali &somme() const { return m_somme; }
     // Of an amount column, the value that takes the most room when shown (the largest or the most
     // negative one), so that the column can be made wide enough for every row.
