@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -89,7 +90,7 @@ TFElencoAnagrafiche::TFElencoAnagrafiche(QWidget *parent) : QDialog(parent)
     m_griglia->impostaMenu(menu);
 
     connect(m_filtroNome, &QLineEdit::textChanged, this, &TFElencoAnagrafiche::eDenFiltroChange);
-    connect(m_tipo, &QComboBox::currentIndexChanged, this, [this] { ricostruisciFiltro(); });
+    connect(m_tipo, &QComboBox::currentIndexChanged, this, [this] { eseguiProtetto([this] { ricostruisciFiltro(); }); });
     connect(m_numeri, &QPushButton::clicked, this, &TFElencoAnagrafiche::BNumeriClick);
     connect(tutti, &QPushButton::clicked, this, &TFElencoAnagrafiche::suiButton1Click);
     connect(stampa, &QPushButton::clicked, this, &TFElencoAnagrafiche::BStampaClick);
@@ -237,6 +238,13 @@ void TFElencoAnagrafiche::eDenFiltroChange()
     evidenzia(nullptr);
 }
 
+// The typed prefix is emptied without its own refresh: the caller filters once for its new state.
+void TFElencoAnagrafiche::svuotaNome()
+{
+    const QSignalBlocker blocco(m_filtroNome);
+    m_filtroNome->clear();
+}
+
 void TFElencoAnagrafiche::lettera(QPushButton *b)
 {
     if (b->font().bold()) {
@@ -245,7 +253,7 @@ void TFElencoAnagrafiche::lettera(QPushButton *b)
         eseguiProtetto([this] { ricostruisciFiltro(); });
         return;
     }
-    m_filtroNome->clear();
+    svuotaNome();
     m_prefisso = b->text();
     eseguiProtetto([this] { ricostruisciFiltro(); });
     evidenzia(b);
@@ -259,7 +267,7 @@ void TFElencoAnagrafiche::BNumeriClick()
         eseguiProtetto([this] { ricostruisciFiltro(); });
         return;
     }
-    m_filtroNome->clear();
+    svuotaNome();
     m_prefisso.clear();
     m_cifre = true;
     eseguiProtetto([this] { ricostruisciFiltro(); });
@@ -271,7 +279,7 @@ void TFElencoAnagrafiche::suiButton1Click()
     evidenzia(nullptr);
     m_prefisso.clear();
     eseguiProtetto([this] { ricostruisciFiltro(); });
-    m_filtroNome->clear();
+    svuotaNome();
 }
 
 TFElencoAnagrafiche::VariabiliStampa TFElencoAnagrafiche::variabiliStampa() const

@@ -36,6 +36,7 @@ protected:
 private:
     void ricostruisciFiltro();
     void eDenFiltroChange();
+    void svuotaNome();
     void lettera(QPushButton *pulsante);
     void BNumeriClick();
     void suiButton1Click();
