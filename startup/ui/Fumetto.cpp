@@ -1,5 +1,4 @@
 #include "startup/ui/Fumetto.h"
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

@@ -1,5 +1,4 @@
 #include "startup/ui/Grafica.h"
-#include <QFile>
 
 // Outside any namespace: the resource functions are declared at global scope.
 static void registraRisorse()
