@@ -57,7 +57,7 @@ TFImpostazioni::TFImpostazioni(QWidget *parent) : QDialog(parent)
          {QStringLiteral("MenuItem4"), QStringLiteral("MenuItem5"), QStringLiteral("MenuItem6")}},
         m_predefinita, m_pagine);
     operazioni->gestore()->impostaModificaDaGriglia(false);
-    m_azienda = creaPaginaAzienda();
+    creaPaginaAzienda();
 
     m_pagine->addTab(banche, QStringLiteral("Banche"));
     m_pagine->addTab(categorie, QStringLiteral("Categorie"));
@@ -89,7 +89,7 @@ QLineEdit *TFImpostazioni::campo(const QString &nome, int larghezza, bool maiusc
     return e;
 }
 
-QWidget *TFImpostazioni::creaPaginaAzienda()
+void TFImpostazioni::creaPaginaAzienda()
 {
     m_azienda = new QWidget(m_pagine);
     m_azienda->setObjectName(QStringLiteral("TSAzienda"));
@@ -145,7 +145,6 @@ QWidget *TFImpostazioni::creaPaginaAzienda()
     m_fax->setText(a.Fax);
     m_email->setText(a.EMail);
     m_web->setText(a.Web);
-    return m_azienda;
 }
 
 TDatiAzienda TFImpostazioni::datiDigitati() const

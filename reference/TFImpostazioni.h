@@ -27,7 +27,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    QWidget *creaPaginaAzienda();
+    void creaPaginaAzienda(); // builds m_azienda
     QLineEdit *campo(const QString &nome, int larghezza, bool maiuscole = false);
 
     QTabWidget *m_pagine;
