@@ -7,6 +7,7 @@
 #include "reference/Riferimenti.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/ui/Aspetto.h"
+#include "startup/Indirizzi.h"
 #include "storage/DataSetModel.h"
 #include "storage/TDM.h"
 #include <QComboBox>
@@ -310,8 +311,7 @@ void TFElencoAnagrafiche::apriIndirizzo(const QString &campo, bool posta)
         return;
     }
     // Only web addresses go to the desktop; one written without its scheme is a web address.
-    QUrl indirizzo(testo);
-    if (indirizzo.scheme().isEmpty())
-        indirizzo = QUrl(QStringLiteral("http://") + testo);
-    Dialoghi::attivi().apriIndirizzo(indirizzo);
+    const QUrl sito = Indirizzi::web(testo);
+    if (sito.isValid())
+        Dialoghi::attivi().apriIndirizzo(sito);
 }

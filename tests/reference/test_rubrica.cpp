@@ -364,6 +364,7 @@ private Q_SLOTS:
         QTest::newRow("sito") << "BWeb" << "WEB" << "https://www.rossi.it" << "https://www.rossi.it";
         QTest::newRow("sito senza schema") << "BWeb" << "WEB" << "www.rossi.it" << "http://www.rossi.it";
         QTest::newRow("sito vuoto") << "BWeb" << "WEB" << "" << "";
+        QTest::newRow("un file al posto del sito") << "BWeb" << "WEB" << "file:///etc/passwd" << "";
     }
     void posta()
     {
