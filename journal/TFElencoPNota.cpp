@@ -180,7 +180,6 @@ void TFElencoPNota::adattaColonne()
 void TFElencoPNota::FormShow()
 {
     PFiltri->mostraMese(QDate::currentDate());
-    m_aggiornamentiConsentiti = true;
     AggiornaElenco();
     DBGPNota->setFocus();
 }
@@ -223,7 +222,7 @@ void TFElencoPNota::ImpostaPeriodo() { PFiltri->impostaPeriodo(); }
 
 void TFElencoPNota::AggiornaElenco()
 {
-    if (!m_aggiornamentiConsentiti)
+    if (!m_mostrata)
         return;
     ImpostaPeriodo();
     PFiltri->leggi(m_elenco->filtro());

@@ -64,8 +64,7 @@ private:
     void BDettagliClick();
 
     std::unique_ptr<ElencoPNota> m_elenco;
-    bool m_aggiornamentiConsentiti = false;
-    bool m_mostrata = false;
+    bool m_mostrata = false; // the list refreshes only once the window has been shown
 
     FiltriElenco *PFiltri = nullptr;
     GrigliaDati *DBGPNota = nullptr;
