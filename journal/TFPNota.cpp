@@ -26,18 +26,6 @@ static void caricaArtePNota() { Q_INIT_RESOURCE(journal); }
 using CampiScrittura::pulsantino;
 using CampiScrittura::scelta;
 
-namespace {
-
-// A field left empty: the user is told why and the field gets the focus.
-bool manca(QWidget *campo, const QString &avviso)
-{
-    TDM::dm().notifica(avviso);
-    campo->setFocus();
-    return false;
-}
-
-} // namespace
-
 TFPNota::TFPNota(QWidget *parent) : FinestraEditor(TDM::dm().TPNota, parent)
 {
     caricaArtePNota();

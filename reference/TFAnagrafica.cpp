@@ -122,15 +122,9 @@ void TFAnagrafica::primaDiSalvare() { m_denominazione->setFocus(); }
 
 bool TFAnagrafica::controlla()
 {
-    if (m_tipo->currentText().isEmpty()) {
-        TDM::dm().notifica(QStringLiteral("Attenzione, non è stata specificata la tipologia"));
-        m_tipo->setFocus();
-        return false;
-    }
-    if (m_denominazione->text().isEmpty()) {
-        TDM::dm().notifica(QStringLiteral("Attenzione, non è stata specificata la denominazione"));
-        m_denominazione->setFocus();
-        return false;
-    }
+    if (m_tipo->currentText().isEmpty())
+        return manca(m_tipo, QStringLiteral("Attenzione, non è stata specificata la tipologia"));
+    if (m_denominazione->text().isEmpty())
+        return manca(m_denominazione, QStringLiteral("Attenzione, non è stata specificata la denominazione"));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/EditData.h"
 #include "platform/ui/Protezione.h"
 #include "storage/DataSet.h"
+#include "storage/TDM.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -37,6 +38,13 @@ void FinestraEditor::impostaPulsanti(QAbstractButton *pulsanteSalva, QAbstractBu
     azione->setShortcutContext(Qt::WindowShortcut);
     connect(azione, &QAction::triggered, pulsanteSalva, &QAbstractButton::click);
     addAction(azione);
+}
+
+bool FinestraEditor::manca(QWidget *campo, const QString &avviso)
+{
+    TDM::dm().notifica(avviso);
+    campo->setFocus();
+    return false;
 }
 
 bool FinestraEditor::salva()

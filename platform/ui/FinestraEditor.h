@@ -51,6 +51,8 @@ protected:
     virtual void primaDiSalvare() {}
     // The checks: on failure say why (TDM::notifica), focus the field and return false.
     virtual bool controlla() { return true; }
+    // A failed check of controlla(): the notice, the focus to the field, false.
+    static bool manca(QWidget *campo, const QString &avviso);
     // Writing: by default post the record and apply the data set's cache.
     virtual void scrivi();
 

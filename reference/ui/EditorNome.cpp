@@ -1,6 +1,5 @@
 #include "reference/ui/EditorNome.h"
 #include "reference/ui/Aspetto.h"
-#include "storage/TDM.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,12 +41,7 @@ EditorNome::EditorNome(DataSet *dataSet, const Testi &testi, const QString &tito
 
 bool EditorNome::controlla()
 {
-    if (m_edit->text().isEmpty()) {
-        TDM::dm().notifica(m_testi.richiesto);
-        m_edit->setFocus();
-        return false;
-    }
-    return true;
+    return !m_edit->text().isEmpty() || manca(m_edit, m_testi.richiesto);
 }
 
 void EditorNome::showEvent(QShowEvent *event)
