@@ -311,7 +311,5 @@ void TFElencoAnagrafiche::apriIndirizzo(const QString &campo, bool posta)
         return;
     }
     // Only web addresses go to the desktop; one written without its scheme is a web address.
-    const QUrl sito = Indirizzi::web(testo);
-    if (sito.isValid())
-        Dialoghi::attivi().apriIndirizzo(sito);
+    Indirizzi::apriSito(testo);
 }

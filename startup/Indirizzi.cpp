@@ -1,4 +1,5 @@
 #include "startup/Indirizzi.h"
+#include "platform/Dialoghi.h"
 
 namespace Indirizzi {
 
@@ -29,6 +30,20 @@ QUrl posta(const QString &indirizzo)
     u.setScheme(QStringLiteral("mailto"));
     u.setPath(t, QUrl::DecodedMode);
     return u;
+}
+
+void apriSito(const QString &indirizzo)
+{
+    const QUrl u = web(indirizzo);
+    if (u.isValid())
+        Dialoghi::attivi().apriIndirizzo(u);
+}
+
+void apriPosta(const QString &indirizzo)
+{
+    const QUrl u = posta(indirizzo);
+    if (u.isValid())
+        Dialoghi::attivi().apriIndirizzo(u);
 }
 
 } // namespace Indirizzi

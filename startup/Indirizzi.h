@@ -13,4 +13,8 @@ QUrl web(const QString &indirizzo);
 // is the whole target: nothing typed after it can add a subject, a body or an attachment.
 QUrl posta(const QString &indirizzo);
 
+// The address handed to the desktop when it is a web page (a mail address); nothing otherwise.
+void apriSito(const QString &indirizzo);
+void apriPosta(const QString &indirizzo);
+
 } // namespace Indirizzi

@@ -1,5 +1,4 @@
 #include "startup/TFAbout.h"
-#include "platform/Dialoghi.h"
 #include "platform/ui/Collegamento.h"
 #include "platform/ui/Finestre.h"
 #include "startup/Indirizzi.h"
@@ -18,10 +17,10 @@ TFAbout::TFAbout(QWidget *parent)
 
     const Installazione &inst = TDM::dm().installazione();
     const QString produttore = inst.sitoProduttore(), posta = inst.mailProduttore(), prodotto = inst.sitoProdotto();
-    connect(area("Image2", {270, 280, 105, 9}), &Collegamento::cliccato, this, [=, this] { apriSito(produttore); });
-    connect(area("Image4", {375, 200, 125, 13}), &Collegamento::cliccato, this, [=, this] { apriSito(produttore); });
-    connect(area("Image3", {385, 280, 105, 9}), &Collegamento::cliccato, this, [=, this] { apriPosta(posta); });
-    connect(area("Image5", {189, 171, 150, 13}), &Collegamento::cliccato, this, [=, this] { apriSito(prodotto); });
+    connect(area("Image2", {270, 280, 105, 9}), &Collegamento::cliccato, this, [=] { Indirizzi::apriSito(produttore); });
+    connect(area("Image4", {375, 200, 125, 13}), &Collegamento::cliccato, this, [=] { Indirizzi::apriSito(produttore); });
+    connect(area("Image3", {385, 280, 105, 9}), &Collegamento::cliccato, this, [=] { Indirizzi::apriPosta(posta); });
+    connect(area("Image5", {189, 171, 150, 13}), &Collegamento::cliccato, this, [=] { Indirizzi::apriSito(prodotto); });
     Finestre::centra(this);
 }
 
@@ -32,18 +31,4 @@ Collegamento *TFAbout::area(const char *nome, const QRect &posto)
     a->setObjectName(QLatin1String(nome));
     a->setGeometry(posto);
     return a;
-}
-
-void TFAbout::apriSito(const QString &indirizzo)
-{
-    const QUrl u = Indirizzi::web(indirizzo);
-    if (u.isValid())
-        Dialoghi::attivi().apriIndirizzo(u);
-}
-
-void TFAbout::apriPosta(const QString &indirizzo)
-{
-    const QUrl u = Indirizzi::posta(indirizzo);
-    if (u.isValid())
-        Dialoghi::attivi().apriIndirizzo(u);
 }

@@ -12,6 +12,4 @@ public:
 
 private:
     Collegamento *area(const char *nome, const QRect &posto);
-    void apriSito(const QString &indirizzo);
-    void apriPosta(const QString &indirizzo);
 };

@@ -306,9 +306,7 @@ void TFMain::ImgSponsorClick()
 
 void TFMain::Label2Click()
 {
-    const QUrl sito = Indirizzi::web(TDM::dm().installazione().sitoProduttore());
-    if (sito.isValid())
-        Dialoghi::attivi().apriIndirizzo(sito);
+    Indirizzi::apriSito(TDM::dm().installazione().sitoProduttore());
 }
 
 template <typename F>

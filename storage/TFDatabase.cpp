@@ -232,7 +232,5 @@ void TFDatabase::LbButton2Click()
 
 void TFDatabase::Label4Click()
 {
-    const QUrl sito = Indirizzi::web(TDM::dm().installazione().sitoProdotto());
-    if (sito.isValid())
-        Dialoghi::attivi().apriIndirizzo(sito);
+    Indirizzi::apriSito(TDM::dm().installazione().sitoProdotto());
 }
