@@ -23,17 +23,17 @@ PaginaElenco::PaginaElenco(DataSet *dataSet, const QString &tabella, const QStri
     m_griglia->setMinimumSize(320, 300);
 
     auto pulsante = [this](const QString &testo, const QString &nome) { return Finestre::pulsante(testo, nome, this); };
-    m_nuovo = pulsante(QStringLiteral("&Nuovo"), nomi.nuovo);
+    QPushButton *nuovo = pulsante(QStringLiteral("&Nuovo"), nomi.nuovo);
     QPushButton *modifica = pulsante(QStringLiteral("&Modifica"), nomi.modifica);
     QPushButton *elimina = pulsante(QStringLiteral("&Elimina"), nomi.elimina);
 
     m_gestore = new GestoreElenco(m_griglia, dataSet, tabella, campo, this);
-    m_gestore->collegaPulsanti(m_nuovo, modifica, elimina);
+    m_gestore->collegaPulsanti(nuovo, modifica, elimina);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(nomi.menu);
     const QStringList testi{QStringLiteral("Nuovo"), QStringLiteral("Modifica"), QStringLiteral("Elimina")};
-    const QList<QPushButton *> pulsanti{m_nuovo, modifica, elimina};
+    const QList<QPushButton *> pulsanti{nuovo, modifica, elimina};
     for (int i = 0; i < 3; ++i)
         GestoreElenco::voce(m_menu, testi[i], nomi.vociMenu.value(i), pulsanti[i]);
     m_griglia->impostaMenu(m_menu);

@@ -27,7 +27,6 @@ public:
     GrigliaDati *griglia() const { return m_griglia; }
     GestoreElenco *gestore() const { return m_gestore; }
     QMenu *menu() const { return m_menu; }
-    QPushButton *pulsanteNuovo() const { return m_nuovo; }
     // The column of buttons, for a window that adds its own under the three.
     QVBoxLayout *colonnaPulsanti() const { return m_colonna; }
     // A row under the grid (e.g. the default-category selector with its label).
@@ -37,7 +36,6 @@ private:
     GrigliaDati *m_griglia;
     GestoreElenco *m_gestore;
     QMenu *m_menu;
-    QPushButton *m_nuovo;
     QVBoxLayout *m_colonna;
     QVBoxLayout *m_principale;
 };
