@@ -74,9 +74,10 @@ TFPassword::TFPassword(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
 
-    for (QWidget *w : {static_cast<QWidget *>(EPsw), static_cast<QWidget *>(ENewPsw),
-                       static_cast<QWidget *>(LbButton1), static_cast<QWidget *>(BInvio)})
-        w->installEventFilter(this);
+    for (QLineEdit *e : {EPsw, ENewPsw})
+        e->installEventFilter(this);
+    for (QPushButton *b : {LbButton1, BInvio})
+        Finestre::invioPreme(b);
     connect(Timer1, &QTimer::timeout, this, &TFPassword::Timer1Timer);
     connect(LbButton1, &QPushButton::clicked, this, &TFPassword::LbButton1Click);
     connect(BInvio, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { BInvioClick(); }); });
@@ -181,7 +182,7 @@ void TFPassword::mousePressEvent(QMouseEvent *event)
 
 // Enter released in either password edit logs in, as "&Entra" does (a release whose press
 // happened elsewhere, such as the Enter that opened this window, does nothing). Enter on a
-// focused button presses it.
+// focused button presses it (Finestre::invioPreme).
 bool TFPassword::eventFilter(QObject *oggetto, QEvent *evento)
 {
     const bool campo = oggetto == EPsw || oggetto == ENewPsw;
@@ -192,9 +193,6 @@ bool TFPassword::eventFilter(QObject *oggetto, QEvent *evento)
     } else if (campo && evento->type() == QEvent::KeyRelease && eInvio(evento) && m_invioPremuto) {
         m_invioPremuto = false;
         eseguiProtetto([this] { BInvioClick(); });
-        return true;
-    } else if ((oggetto == LbButton1 || oggetto == BInvio) && evento->type() == QEvent::KeyPress && eInvio(evento)) {
-        static_cast<QPushButton *>(oggetto)->click();
         return true;
     }
     return QDialog::eventFilter(oggetto, evento);
