@@ -240,12 +240,16 @@ QVariant DataSet::valore(const QString &campo) const
 
 QVariant DataSet::valore(int riga, const QString &campo) const
 {
-    if (inModifica() && riga == m_corrente)
-        return valore(campo);
-    const int c = indiceCampo(campo);
-    if (c < 0 || riga < 0 || riga >= m_righe.size())
+    return valore(riga, indiceCampo(campo));
+}
+
+QVariant DataSet::valore(int riga, int campo) const
+{
+    if (campo < 0 || campo >= m_campi.size() || riga < 0 || riga >= m_righe.size())
         return {};
-    return m_righe[riga][c];
+    if (inModifica() && riga == m_corrente)
+        return m_buffer[campo];
+    return m_righe[riga][campo];
 }
 
 void DataSet::richiediStato(bool modifica) const

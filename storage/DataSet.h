@@ -67,6 +67,8 @@ public:
     // Values of the current row (the edit buffer while inserting or editing) or of any row.
     QVariant valore(const QString &campo) const;
     QVariant valore(int riga, const QString &campo) const;
+    // The same by field position (indiceCampo), for grids that read many cells.
+    QVariant valore(int riga, int campo) const;
     QString testo(const QString &campo) const { return valore(campo).toString(); }
     double reale(const QString &campo) const { return valore(campo).toDouble(); }
     const Riga &datiRiga(int riga) const { return m_righe.at(riga); }

@@ -3,6 +3,8 @@
 DataSetModel::DataSetModel(DataSet *dataSet, const QVector<Colonna> &colonne, QObject *parent)
     : QAbstractTableModel(parent), m_ds(dataSet), m_colonne(colonne)
 {
+    for (const Colonna &c : m_colonne)
+        m_indici << m_ds->indiceCampo(c.campo);
     connect(m_ds, &DataSet::righeReimpostate, this, [this] { beginResetModel(); endResetModel(); });
     connect(m_ds, &DataSet::rigaAggiunta, this, [this](int r) { beginInsertRows({}, r, r); endInsertRows(); });
     connect(m_ds, &DataSet::rigaRimossa, this, [this](int r) { beginRemoveRows({}, r, r); endRemoveRows(); });
@@ -35,7 +37,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const Colonna &c = m_colonne[index.column()];
-    const QVariant v = m_ds->valore(index.row(), c.campo);
+    int campo = m_indici[index.column()];
+    if (campo < 0) // a calculated field added after the model was made
+        campo = m_ds->indiceCampo(c.campo);
+    const QVariant v = m_ds->valore(index.row(), campo);
     switch (role) {
     case RuoloValore:
         return v;

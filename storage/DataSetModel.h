@@ -37,5 +37,6 @@ public:
 private:
     DataSet *m_ds;
     QVector<Colonna> m_colonne;
+    QVector<int> m_indici; // each column's field position in the data set
     Stile m_stile;
 };
