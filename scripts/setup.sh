@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libqt6sql6-ibase
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libqt6sql6-ibase
   firebird3.0-server-core libfbclient2 firebird3.0-utils
   libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev
   python3-aiosmtpd poppler-utils xvfb imagemagick
