@@ -20,11 +20,24 @@ QString conBarra(QString cartella)
     return cartella;
 }
 
+// A copy that becomes an archive the engine writes to: a template or a backup that is read-only
+// (an installed program, a backup on read-only media) must not give a read-only archive.
+bool copiaScrivibile(const QString &origine, const QString &destinazione)
+{
+    if (QFileInfo::exists(destinazione) || !QFile::copy(origine, destinazione))
+        return false;
+    QFile::setPermissions(destinazione,
+                          QFile::permissions(destinazione) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
 } // namespace
 
-Archivi::Archivi(const QString &cartellaProgramma) : m_programma(conBarra(QDir(cartellaProgramma).absolutePath()))
+Archivi::Archivi(const QString &cartellaProgramma) : Archivi(Cartelle::di(cartellaProgramma)) {}
+
+Archivi::Archivi(const Cartelle &cartelle) : m_programma(conBarra(cartelle.programma())), m_dati(conBarra(cartelle.dati()))
 {
-    QFile f(m_programma + QStringLiteral("percorso.txt"));
+    QFile f(cartelle.redirezione());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&f);
@@ -40,9 +53,9 @@ Archivi::Archivi(const QString &cartellaProgramma) : m_programma(conBarra(QDir(c
     m_elenco = righe.size() > 1 && !righe[1].isEmpty() ? conBarra(righe[1]) : m_apertura;
 }
 
-QString Archivi::cartellaPredefinita() const { return m_programma + QStringLiteral("Database/Archivi/"); }
-QString Archivi::cartellaBackup() const { return m_programma + QStringLiteral("Backup/"); }
-QString Archivi::modello() const { return m_programma + QStringLiteral("Database/CONTABRIO.FDB"); }
+QString Archivi::cartellaPredefinita() const { return m_dati + QStringLiteral("Database/Archivi/"); }
+QString Archivi::cartellaBackup() const { return m_dati + QStringLiteral("Backup/"); }
+QString Archivi::modello() const { return m_dati + QStringLiteral("Database/CONTABRIO.FDB"); }
 
 QString Archivi::cartellaElenco() const { return redirezione() ? m_elenco : cartellaPredefinita(); }
 
@@ -100,10 +113,7 @@ bool Archivi::nomeAccettabile(const QString &nome)
     return true;
 }
 
-bool Archivi::crea(const QString &destinazione) const
-{
-    return !QFileInfo::exists(destinazione) && QFile::copy(modello(), destinazione);
-}
+bool Archivi::crea(const QString &destinazione) const { return copiaScrivibile(modello(), destinazione); }
 
 bool Archivi::duplica(const QString &origine, const QString &destinazione, const Sezioni &sezioni,
                       const QString &passwordDatabase) const
@@ -166,8 +176,7 @@ QString Archivi::destinazioneRipristino(const QString &backup) const
 
 bool Archivi::ripristina(const QString &backup) const
 {
-    const QString destinazione = destinazioneRipristino(backup);
-    return !QFileInfo::exists(destinazione) && QFile::copy(backup, destinazione);
+    return copiaScrivibile(backup, destinazioneRipristino(backup));
 }
 
 QString Archivi::nomeEsportazione(const QDateTime &quando, const QString &nomeFileArchivio)

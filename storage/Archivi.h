@@ -1,4 +1,5 @@
 #pragma once
+#include "storage/Cartelle.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -8,19 +9,21 @@ class TDM;
 // Where archives lie and the file operations on them. An archive is a file "<name>.CTBDB";
 // none of the operations ever overwrites a file.
 //
+// The archives, the template and Backup/ lie in the data folder (see Cartelle).
 // "percorso.txt" in the program folder redirects the archives: line 1 is the folder the archive
 // is opened from, line 2 the folder that is listed and where new archives are written.
 // A file with a single line uses that folder for both; an empty file is ignored.
 class Archivi {
 public:
     explicit Archivi(const QString &cartellaProgramma);
+    explicit Archivi(const Cartelle &cartelle);
 
     static QString estensione() { return QStringLiteral(".CTBDB"); }
 
     QString cartellaProgramma() const { return m_programma; }
-    QString cartellaPredefinita() const;  // <program>/Database/Archivi/
-    QString cartellaBackup() const;       // <program>/Backup/
-    QString modello() const;              // <program>/Database/CONTABRIO.FDB
+    QString cartellaPredefinita() const;  // <data>/Database/Archivi/
+    QString cartellaBackup() const;       // <data>/Backup/
+    QString modello() const;              // <data>/Database/CONTABRIO.FDB
     bool redirezione() const { return !m_apertura.isEmpty(); }
     // The folder listed and managed, and where new, duplicate and rename write (trailing "/").
     QString cartellaElenco() const;
@@ -55,7 +58,7 @@ public:
     bool rinomina(const QString &origine, const QString &destinazione) const;
     bool elimina(const QString &percorso) const;
     bool esporta(const QString &origine, const QString &destinazione) const;
-    // Copies the backup into <program>/Database/Archivi/ under its own file name.
+    // Copies the backup into <data>/Database/Archivi/ under its own file name.
     bool ripristina(const QString &backup) const;
     QString destinazioneRipristino(const QString &backup) const;
 
@@ -63,6 +66,6 @@ public:
     static QString nomeEsportazione(const QDateTime &quando, const QString &nomeFileArchivio);
 
 private:
-    QString m_programma;
+    QString m_programma, m_dati;
     QString m_apertura, m_elenco; // folders from "percorso.txt", empty without it
 };

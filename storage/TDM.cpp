@@ -7,36 +7,27 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 namespace {
 
 TDM *istanza = nullptr;
 
-// The embedded engine keeps its lock files in a folder that must belong to this user.
-void impostaCartellaLock()
-{
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString cartella = QDir(base).filePath(QStringLiteral("contabrio/firebird-lock"));
-    QDir().mkpath(cartella);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(cartella));
-}
-
 } // namespace
 
-TDM::TDM(const QString &cartellaProgramma, QObject *parent)
-    : QObject(parent), m_cartella(QDir(cartellaProgramma).absolutePath()), m_installazione(m_cartella)
+TDM::TDM(const QString &cartellaProgramma, QObject *parent) : TDM(Cartelle::di(cartellaProgramma), parent) {}
+
+TDM::TDM(const Cartelle &cartelle, QObject *parent)
+    : QObject(parent), m_cartella(cartelle.programma()), m_cartelle(cartelle), m_installazione(m_cartella)
 {
     istanza = this;
     Formati::impostaProcesso();
-    impostaCartellaLock();
-    if (!QDir(cartellaTemp()).exists() && !QDir().mkdir(cartellaTemp()))
+    Cartelle::impostaCartellaLock();
+    QString nonCreata;
+    if (!m_cartelle.prepara(&nonCreata))
+        Dialoghi::attivi().errore(QStringLiteral("Impossibile creare la cartella %1.").arg(nonCreata));
+    else if (!QDir(cartellaTemp()).exists() && !QDir().mkdir(cartellaTemp()))
         Dialoghi::attivi().errore(QStringLiteral("Impossibile creare la cartella %1.").arg(cartellaTemp()));
-    m_datiAzienda = ArchivioAzienda::carica(m_cartella);
+    m_datiAzienda = ArchivioAzienda::carica(m_cartelle.dati());
 
     const QString c = nomeConnessione();
     using S = DataSet::Scrittura;
@@ -70,7 +61,7 @@ TDM &TDM::dm()
     return *istanza;
 }
 
-QString TDM::cartellaTemp() const { return QDir(m_cartella).filePath(QStringLiteral("Temp")); }
+QString TDM::cartellaTemp() const { return m_cartelle.temp(); }
 
 QList<DataSet *> TDM::dataSet() const
 {
@@ -195,6 +186,6 @@ void TDM::cambiaVerificatore(const QString &verificatore)
 
 void TDM::salvaDatiAzienda(const TDatiAzienda &dati)
 {
-    ArchivioAzienda::salva(m_cartella, dati);
+    ArchivioAzienda::salva(m_cartelle.dati(), dati);
     m_datiAzienda = dati;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Installazione.h"
 #include "reference/DatiAzienda.h"
+#include "storage/Cartelle.h"
 #include "storage/DataSet.h"
 #include <QObject>
 #include <QSqlDatabase>
@@ -12,14 +13,18 @@
 class TDM : public QObject {
     Q_OBJECT
 public:
-    // cartellaProgramma: the folder of the executable (tests pass a folder of their own).
+    // cartellaProgramma: the folder of the executable (tests pass a folder of their own); the data
+    // folder follows from it (Cartelle::di) and is made when it is the user's.
     explicit TDM(const QString &cartellaProgramma, QObject *parent = nullptr);
+    explicit TDM(const Cartelle &cartelle, QObject *parent = nullptr);
     ~TDM() override;
 
     // The data module of the running program.
     static TDM &dm();
 
     QString cartellaProgramma() const { return m_cartella; }
+    // The program folder and the data folder (archives, Backup, Temp, mail addresses, company profile).
+    const Cartelle &cartelle() const { return m_cartelle; }
     QString cartellaTemp() const;
     const Installazione &installazione() const { return m_installazione; }
 
@@ -77,6 +82,7 @@ public:
 
 private:
     QString m_cartella, m_archivio;
+    Cartelle m_cartelle;
     Installazione m_installazione;
     TDatiAzienda m_datiAzienda;
 };

@@ -35,7 +35,7 @@ QPushButton *pulsante(const char *nome, const QString &testo, const QString &ico
 TFDatabase::TFDatabase(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::WindowStaysOnTopHint),
-      m_archivi(TDM::dm().cartellaProgramma())
+      m_archivi(TDM::dm().cartelle())
 {
     setObjectName(QStringLiteral("TFDatabase"));
     setWindowTitle(QStringLiteral("Gestione Archivi"));
