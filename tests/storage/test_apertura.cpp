@@ -146,7 +146,7 @@ private Q_SLOTS:
         CartellaProgramma c;
         const QString percorso = c.nuovoArchivio("Occupato");
         QProcess isql;
-        isql.start("isql-fb", {"-q", percorso});
+        isql.start("isql-fb", {"-q", "-user", "SYSDBA", percorso}); // root alone is SYSDBA without it
         QVERIFY(isql.waitForStarted());
         isql.write("SELECT COUNT(*) FROM TPNOTA;\n");
         QVERIFY(isql.waitForReadyRead(10000));
