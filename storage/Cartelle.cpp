@@ -29,7 +29,14 @@ Cartelle::Cartelle(const QString &programma, const QString &dati)
 Cartelle Cartelle::di(const QString &programma)
 {
     const QFileInfo f(programma);
-    return Cartelle(programma, f.isDir() && f.isWritable() ? programma : datiUtente());
+    const bool scrivibile = f.isDir() && f.isWritable() && !sottoUsr(programma);
+    return Cartelle(programma, scrivibile ? programma : datiUtente());
+}
+
+bool Cartelle::sottoUsr(const QString &programma)
+{
+    const QString p = senzaBarra(programma) + QLatin1Char('/');
+    return p.startsWith(QLatin1String("/usr/")) && !p.startsWith(QLatin1String("/usr/local/"));
 }
 
 QString Cartelle::datiUtente()

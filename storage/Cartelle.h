@@ -14,7 +14,9 @@ class Cartelle {
 public:
     Cartelle(const QString &programma, const QString &dati);
     // The folders of this program folder: itself when it can be written, the user's otherwise.
+    // A folder below /usr (the distribution's, read-only by design) is never written, even by root.
     static Cartelle di(const QString &programma);
+    static bool sottoUsr(const QString &programma);
     // The user's data folder (XDG_DATA_HOME, usually ~/.local/share, + "Contabrio").
     static QString datiUtente();
 

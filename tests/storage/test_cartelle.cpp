@@ -143,6 +143,26 @@ private Q_SLOTS:
         QCOMPARE(cartelle.programma(), c.percorso());
     }
 
+    // A program folder below /usr is the distribution's: its data go to the user even for root.
+    void sottoUsr_data()
+    {
+        QTest::addColumn<QString>("programma");
+        QTest::addColumn<bool>("installata");
+        QTest::newRow("pacchetto") << "/usr/lib/contabrio" << true;
+        QTest::newRow("pacchetto, barra finale") << "/usr/lib/contabrio/" << true;
+        QTest::newRow("percorso con ..") << "/home/x/../../usr/lib/contabrio" << true;
+        QTest::newRow("/usr/local") << "/usr/local/lib/contabrio" << false;
+        QTest::newRow("/opt") << "/opt/contabrio" << false;
+        QTest::newRow("somiglia a /usr") << "/usrdati/contabrio" << false;
+        QTest::newRow("compilata") << "/home/x/contabrio/build/program" << false;
+    }
+    void sottoUsr()
+    {
+        QFETCH(QString, programma);
+        QFETCH(bool, installata);
+        QCOMPARE(Cartelle::sottoUsr(programma), installata);
+    }
+
     // The user's template follows the installed one, and an archive made from a template that
     // cannot be written can still be written.
     void modelloDellUtente()
