@@ -2,6 +2,7 @@
 #include "platform/Installazione.h"
 #include "reference/DatiAzienda.h"
 #include "storage/DataSet.h"
+#include "storage/Importo.h"
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -73,7 +74,7 @@ public:
     QList<DataSet *> dataSet() const;
 
     // Running totals of the journal as the last list refresh left them.
-    double ProgCassa = 0, ProgBanca = 0, ProgFuoriCassa = 0;
+    Importo ProgCassa, ProgBanca, ProgFuoriCassa;
 
 private:
     QString m_cartella, m_archivio;

@@ -63,11 +63,11 @@ void DettagliElenco::mostra(const RigaTotali &r)
     LDettGruppo->setText(r.Gruppo);
     LDettBanca->setText(r.Banca);
     MDettOperazione->setPlainText(r.Operazione);
-    LDettDareC->setText(Formati::valuta(r.DareC));
-    LDettAvereC->setText(Formati::valuta(r.AvereC));
-    LDettFuoriCassa->setText(Formati::valuta(r.FuoriCassa));
-    LDettDareB->setText(Formati::valuta(r.DareB));
-    LDettAvereB->setText(Formati::valuta(r.AvereB));
+    LDettDareC->setText(r.DareC.valuta());
+    LDettAvereC->setText(r.AvereC.valuta());
+    LDettFuoriCassa->setText(r.FuoriCassa.valuta());
+    LDettDareB->setText(r.DareB.valuta());
+    LDettAvereB->setText(r.AvereB.valuta());
 }
 
 void DettagliElenco::posiziona(const QWidget *celle)
