@@ -19,6 +19,7 @@ DettagliElenco::DettagliElenco(QWidget *parent) : QFrame(parent)
     p.setColor(QPalette::Window, QColor(255, 252, 230));
     setPalette(p);
     auto *l = new QGridLayout(this);
+    l->setHorizontalSpacing(12);
     auto valore = [](const QString &nome) { return etichetta({}, nome, Qt::AlignLeft, false); };
     LDettData = valore(QStringLiteral("LDettData"));
     LDettControparte = valore(QStringLiteral("LDettControparte"));
