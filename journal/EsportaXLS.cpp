@@ -42,11 +42,13 @@ const QString formatoValuta = QStringLiteral("#,##0.00 \"\u20AC\"");
 
 class Foglio {
 public:
-    explicit Foglio(QIODevice &d) : x(&d) {}
+    // The writer fills a text that goes to the device, encoded, every few rows: one conversion and
+    // one device write per chunk instead of one per element.
+    explicit Foglio(QIODevice &d) : uscita(d), x(&testo) { testo.reserve(1 << 20); }
 
     void inizio(int righe)
     {
-        x.writeStartDocument();
+        testo = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
         x.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
         x.writeStartElement(QStringLiteral("Workbook"));
         x.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"));
@@ -141,76 +143,90 @@ public:
         x.writeEndElement(); // Worksheet
         x.writeEndElement(); // Workbook
         x.writeEndDocument();
+        svuota();
     }
 
-    bool errore() const { return x.hasError(); }
+    // Hands what was written so far to the device; false when the device did not take it all.
+    bool svuota()
+    {
+        const QByteArray utf8 = testo.toUtf8();
+        testo.resize(0); // keeps the room for the next chunk
+        if (uscita.write(utf8) != utf8.size())
+            riuscito = false;
+        return riuscito;
+    }
+
+    bool errore() const { return !riuscito; }
 
 private:
+    // One cell style; elements in the order the format lists them (alignment, borders, font, number format).
+    struct Stile {
+        const char *id;
+        const char *allineamento = nullptr; // horizontal; "Justify" also wraps
+        const char *bordi = "";             // "B" bottom, "LRTB" a frame
+        const char *font = "Tahoma";
+        int corpo = 8;
+        bool grassetto = false;
+        const char *colore = nullptr;
+        QString formato;
+    };
+
     void stili()
     {
+        const Stile elenco[] = {
+            {"Default"},
+            {"Titolo", "Center", "B", "Verdana", 22},
+            {"Etichetta", nullptr, "", "Tahoma", 8, true},
+            {"Grigio", nullptr, "", "Tahoma", 8, false, "#808080"},
+            {"Riquadro", "Center", "LRTB", "Tahoma", 10, true},
+            {"Riporto", nullptr, "B", "Tahoma", 8, true},
+            {"RiportoImporto", "Right", "B", "Tahoma", 8, false, nullptr, formatoValuta},
+            {"Giorno", "Left", "", "Tahoma", 8, false, nullptr, QStringLiteral("dd/mm/yyyy")},
+            {"Testo", "Justify"},
+            {"Importo", "Right", "", "Tahoma", 8, false, nullptr, formatoValuta},
+        };
         x.writeStartElement(QStringLiteral("Styles"));
-        stile(QStringLiteral("Default"), {}, false, 8, {}, {}, QStringLiteral("Normal"));
+        for (const Stile &st : elenco)
+            stile(st);
         x.writeEndElement();
-        stile(QStringLiteral("Titolo"), QStringLiteral("Verdana"), false, 22, QStringLiteral("Center"), {});
-        bordi({"Bottom"});
-        x.writeEndElement();
-        stile(QStringLiteral("Etichetta"), {}, true, 8, {}, {});
-        x.writeEndElement();
-        stile(QStringLiteral("Grigio"), {}, false, 8, {}, {}, {}, QStringLiteral("#808080"));
-        x.writeEndElement();
-        stile(QStringLiteral("Riquadro"), {}, true, 10, QStringLiteral("Center"), {});
-        bordi({"Bottom", "Left", "Right", "Top"});
-        x.writeEndElement();
-        stile(QStringLiteral("Riporto"), {}, true, 8, {}, {});
-        bordi({"Bottom"});
-        x.writeEndElement();
-        stile(QStringLiteral("RiportoImporto"), {}, false, 8, QStringLiteral("Right"), formatoValuta);
-        bordi({"Bottom"});
-        x.writeEndElement();
-        stile(QStringLiteral("Giorno"), {}, false, 8, QStringLiteral("Left"), QStringLiteral("dd/mm/yyyy"));
-        x.writeEndElement();
-        stile(QStringLiteral("Testo"), {}, false, 8, QStringLiteral("Justify"), {});
-        x.writeEndElement();
-        stile(QStringLiteral("Importo"), {}, false, 8, QStringLiteral("Right"), formatoValuta);
-        x.writeEndElement();
-        x.writeEndElement(); // Styles
     }
 
-    // Opens a Style element with its alignment, font and number format; the caller adds borders and closes it.
-    void stile(const QString &id, const QString &font, bool grassetto, int corpo, const QString &allineamento,
-               const QString &formato, const QString &nome = {}, const QString &colore = {})
+    void stile(const Stile &st)
     {
+        const QString id = QString::fromLatin1(st.id);
         x.writeStartElement(QStringLiteral("Style"));
         x.writeAttribute(QStringLiteral("ss:ID"), id);
-        if (!nome.isEmpty())
-            x.writeAttribute(QStringLiteral("ss:Name"), nome);
+        if (id == QLatin1String("Default"))
+            x.writeAttribute(QStringLiteral("ss:Name"), QStringLiteral("Normal"));
         x.writeEmptyElement(QStringLiteral("Alignment"));
-        if (!allineamento.isEmpty())
-            x.writeAttribute(QStringLiteral("ss:Horizontal"), allineamento);
+        if (st.allineamento)
+            x.writeAttribute(QStringLiteral("ss:Horizontal"), QString::fromLatin1(st.allineamento));
         x.writeAttribute(QStringLiteral("ss:Vertical"), QStringLiteral("Top"));
-        if (allineamento == QLatin1String("Justify"))
+        if (st.allineamento && qstrcmp(st.allineamento, "Justify") == 0)
             x.writeAttribute(QStringLiteral("ss:WrapText"), QStringLiteral("1"));
-        x.writeEmptyElement(QStringLiteral("Font"));
-        x.writeAttribute(QStringLiteral("ss:FontName"), font.isEmpty() ? QStringLiteral("Tahoma") : font);
-        x.writeAttribute(QStringLiteral("ss:Size"), QString::number(corpo));
-        if (grassetto)
-            x.writeAttribute(QStringLiteral("ss:Bold"), QStringLiteral("1"));
-        if (!colore.isEmpty())
-            x.writeAttribute(QStringLiteral("ss:Color"), colore);
-        if (!formato.isEmpty()) {
-            x.writeEmptyElement(QStringLiteral("NumberFormat"));
-            x.writeAttribute(QStringLiteral("ss:Format"), formato);
+        if (*st.bordi) {
+            x.writeStartElement(QStringLiteral("Borders"));
+            for (const char *lato = st.bordi; *lato; ++lato) {
+                x.writeEmptyElement(QStringLiteral("Border"));
+                x.writeAttribute(QStringLiteral("ss:Position"), *lato == 'L'   ? QStringLiteral("Left")
+                                                                : *lato == 'R' ? QStringLiteral("Right")
+                                                                : *lato == 'T' ? QStringLiteral("Top")
+                                                                               : QStringLiteral("Bottom"));
+                x.writeAttribute(QStringLiteral("ss:LineStyle"), QStringLiteral("Continuous"));
+                x.writeAttribute(QStringLiteral("ss:Weight"), QStringLiteral("1"));
+            }
+            x.writeEndElement();
         }
-    }
-
-    void bordi(std::initializer_list<const char *> lati)
-    {
-        x.writeStartElement(QStringLiteral("Borders"));
-        for (const char *lato : lati) {
-            x.writeEmptyElement(QStringLiteral("Border"));
-            x.writeAttribute(QStringLiteral("ss:Position"), QString::fromLatin1(lato));
-            x.writeAttribute(QStringLiteral("ss:LineStyle"), QStringLiteral("Continuous"));
-            x.writeAttribute(QStringLiteral("ss:Weight"), QStringLiteral("1"));
+        x.writeEmptyElement(QStringLiteral("Font"));
+        x.writeAttribute(QStringLiteral("ss:FontName"), QString::fromLatin1(st.font));
+        x.writeAttribute(QStringLiteral("ss:Size"), QString::number(st.corpo));
+        if (st.grassetto)
+            x.writeAttribute(QStringLiteral("ss:Bold"), QStringLiteral("1"));
+        if (st.colore)
+            x.writeAttribute(QStringLiteral("ss:Color"), QString::fromLatin1(st.colore));
+        if (!st.formato.isEmpty()) {
+            x.writeEmptyElement(QStringLiteral("NumberFormat"));
+            x.writeAttribute(QStringLiteral("ss:Format"), st.formato);
         }
         x.writeEndElement();
     }
@@ -242,10 +258,14 @@ private:
         x.writeEndElement();
     }
 
+    // An empty text leaves the cell without data.
     void cella(const QString &testo, const QString &stile, int unite = 0, int colonna = 0)
     {
         inizioCella(stile, unite, colonna);
-        dato(QStringLiteral("String"), testo);
+        if (testo.isEmpty())
+            x.writeEndElement();
+        else
+            dato(QStringLiteral("String"), testo);
     }
 
     void importo(Importo v, const QString &stile)
@@ -260,7 +280,10 @@ private:
         x.writeEndElement();
     }
 
+    QIODevice &uscita;
+    QString testo;
     QXmlStreamWriter x;
+    bool riuscito = true;
 };
 
 } // namespace
@@ -291,15 +314,20 @@ bool scrivi(QIODevice &uscita, const QVector<RigaTotali> &righe, const Testata &
     foglio.inizio(righeTestata + totali);
     foglio.testata(testata);
     for (int i = 0; i < totali; ++i) {
-        if (avanzamento && i % passoAvanzamento == 0 && !avanzamento(i, totali))
-            return false;
+        if (i % passoAvanzamento == 0) {
+            if (!foglio.svuota())
+                break;
+            if (avanzamento && !avanzamento(i, totali))
+                return false;
+        }
         foglio.movimento(righe[i]);
     }
-    foglio.fine();
-    if (avanzamento && !avanzamento(totali, totali))
-        return false;
+    if (!foglio.errore())
+        foglio.fine();
     if (foglio.errore())
         throw std::runtime_error(uscita.errorString().toStdString());
+    if (avanzamento)
+        avanzamento(totali, totali);
     return true;
 }
 
