@@ -48,7 +48,7 @@ public:
 
     void inizio(int righe)
     {
-        testo = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        testo.append(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
         x.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
         x.writeStartElement(QStringLiteral("Workbook"));
         x.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"));
