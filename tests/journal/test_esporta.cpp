@@ -9,11 +9,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <memory>
 
@@ -327,6 +329,48 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(file("Journal.xls")).isDir());
             QCOMPARE(QDir(file("Journal.xls")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         }
+    }
+
+    // A long list shows the progress window while it is written; "Annulla" there stops the export
+    // and leaves nothing under the chosen name.
+    void avanzamento_data()
+    {
+        QTest::addColumn<bool>("annulla");
+        QTest::newRow("fino in fondo") << false;
+        QTest::newRow("annullata") << true;
+    }
+    void avanzamento()
+    {
+        QFETCH(bool, annulla);
+        QSqlDatabase db = dm->database();
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, "
+                                 "BANCADARE, FUORICASSA) VALUES (?, ?, 'Incasso', 1, 0, 0, 0, 0)"));
+        for (int id = 1; id <= 1200; ++id) {
+            q.addBindValue(id);
+            q.addBindValue(QDate(2010, 3, 1 + id % 31));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        apri();
+        QCOMPARE(f->tabella()->conteggio(), 1200);
+        bool vista = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *p = f->findChild<QProgressDialog *>(QStringLiteral("AvanzamentoXLS"));
+            vista = p && p->isVisible();
+            if (vista && annulla)
+                p->cancel();
+        });
+        esporta(file("Journal"));
+        QVERIFY(vista);
+        QCOMPARE(dialoghi.errori, QStringList());
+        if (annulla) {
+            QCOMPARE(fileInUscita(), QStringList());
+        } else {
+            QCOMPARE(leggiCartella(file("Journal.xls")).righe.size(), 6 + 1200);
+        }
+        QVERIFY(!f->findChild<QProgressDialog *>(QStringLiteral("AvanzamentoXLS")));
     }
 
     // A stopped export keeps the file that was there.
