@@ -9,11 +9,11 @@ class TDM;
 struct TotaliPNota {
     SommeTotali somme;        // the period's movements only
     Riporti riporti;          // carried into the period (0 where they failed)
-    double saldoCassa = 0;    // ProgCassa
-    double saldoBanca = 0;    // ProgBanca
-    double saldoFuoriCassa = 0; // ProgFuoriCassa
-    double saldoTotale = 0;   // "SALDO TOTALE"
-    double fuoriCassa = 0;    // sum of the period's fuori cassa plus what is carried forward
+    Importo saldoCassa;      // ProgCassa
+    Importo saldoBanca;      // ProgBanca
+    Importo saldoFuoriCassa; // ProgFuoriCassa
+    Importo saldoTotale;     // "SALDO TOTALE"
+    Importo fuoriCassa;      // sum of the period's fuori cassa plus what is carried forward
 };
 
 // The journal list without its widgets: the journal filter, the refresh that reads the period's

@@ -56,9 +56,9 @@ Riporti SaldiPNota::calcolaRiporti(const QSqlDatabase &db, const FiltroPNota *fi
         if (!q.exec() || !q.next())
             return r;
         // Where nothing is carried the sums are NULL, which reads as 0.
-        r.RiportoCassa = q.value(0).toDouble() - q.value(1).toDouble();
-        r.RiportoBanca = q.value(2).toDouble() - q.value(3).toDouble();
-        r.RiportoFuoriCassa = q.value(4).toDouble();
+        r.RiportoCassa = Importo::daColonna(q.value(0)) - Importo::daColonna(q.value(1));
+        r.RiportoBanca = Importo::daColonna(q.value(2)) - Importo::daColonna(q.value(3));
+        r.RiportoFuoriCassa = Importo::daColonna(q.value(4));
         r.riuscito = true;
     } catch (const std::exception &) {
         return Riporti();
@@ -74,10 +74,10 @@ void SaldiPNota::TPNotaCalcFields(DataSet &, int indice, DataSet::Riga &riga)
         m_dm.ProgBanca = m_letti.RiportoBanca;
         m_dm.ProgFuoriCassa = m_letti.RiportoFuoriCassa;
     }
-    m_dm.ProgCassa += riga[m_ca].toDouble() - riga[m_cd].toDouble();
-    m_dm.ProgBanca += riga[m_ba].toDouble() - riga[m_bd].toDouble();
-    m_dm.ProgFuoriCassa += riga[m_fc].toDouble();
-    riga[m_saldoC] = Formati::arrotondaValuta(m_dm.ProgCassa);
-    riga[m_saldoB] = Formati::arrotondaValuta(m_dm.ProgBanca);
-    riga[m_saldoFc] = Formati::arrotondaValuta(m_dm.ProgFuoriCassa);
+    m_dm.ProgCassa += Importo::daColonna(riga[m_ca]) - Importo::daColonna(riga[m_cd]);
+    m_dm.ProgBanca += Importo::daColonna(riga[m_ba]) - Importo::daColonna(riga[m_bd]);
+    m_dm.ProgFuoriCassa += Importo::daColonna(riga[m_fc]);
+    riga[m_saldoC] = QVariant::fromValue(m_dm.ProgCassa);
+    riga[m_saldoB] = QVariant::fromValue(m_dm.ProgBanca);
+    riga[m_saldoFc] = QVariant::fromValue(m_dm.ProgFuoriCassa);
 }

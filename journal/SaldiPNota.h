@@ -1,6 +1,7 @@
 #pragma once
 #include "journal/FiltroPNota.h"
 #include "storage/DataSet.h"
+#include "storage/Importo.h"
 #include <QObject>
 #include <QSqlDatabase>
 
@@ -9,9 +10,9 @@ class TDM;
 // The balances carried into the period of the journal filter, read in one statement.
 // A failure (no journal list, no start date, an engine error) gives 0 for all three.
 struct Riporti {
-    double RiportoCassa = 0;      // cash receipts minus cash payments before the period
-    double RiportoBanca = 0;      // bank receipts minus bank payments before the period
-    double RiportoFuoriCassa = 0; // fuori-cassa amounts before the period
+    Importo RiportoCassa;      // cash receipts minus cash payments before the period
+    Importo RiportoBanca;      // bank receipts minus bank payments before the period
+    Importo RiportoFuoriCassa; // fuori-cassa amounts before the period
     bool riuscito = false;
 };
 

@@ -1,14 +1,13 @@
 #include "journal/VTTotali.h"
 #include "storage/Formati.h"
+#include "storage/Importo.h"
 #include <algorithm>
 
 namespace {
 
-QVariant valoreDi(const RigaTotali &r, int colonna)
+Importo importoDi(const RigaTotali &r, int colonna)
 {
     switch (colonna) {
-    case VTTotali::Data: return r.Data;
-    case VTTotali::OperazioneControparte: return r.OperazioneControparte;
     case VTTotali::FuoriCassa: return r.FuoriCassa;
     case VTTotali::AvereC: return r.AvereC;
     case VTTotali::DareC: return r.DareC;
@@ -17,6 +16,15 @@ QVariant valoreDi(const RigaTotali &r, int colonna)
     case VTTotali::SaldoCassa: return r.SaldoCassa;
     case VTTotali::SaldoBanca: return r.SaldoBanca;
     default: return {};
+    }
+}
+
+QVariant valoreDi(const RigaTotali &r, int colonna)
+{
+    switch (colonna) {
+    case VTTotali::Data: return r.Data;
+    case VTTotali::OperazioneControparte: return r.OperazioneControparte;
+    default: return QVariant::fromValue(importoDi(r, colonna));
     }
 }
 
@@ -47,18 +55,18 @@ void VTTotali::carica(const DataSet &pnota)
         const DataSet::Riga &r = pnota.datiRiga(i);
         RigaTotali t;
         t.Id = r[iId].toInt();
-        t.SaldoCassa = iSaldoC >= 0 ? r[iSaldoC].toDouble() : 0.0;
-        t.SaldoBanca = iSaldoB >= 0 ? r[iSaldoB].toDouble() : 0.0;
+        t.SaldoCassa = iSaldoC >= 0 ? Importo::daColonna(r[iSaldoC]) : Importo();
+        t.SaldoBanca = iSaldoB >= 0 ? Importo::daColonna(r[iSaldoB]) : Importo();
         const QString descrizione = r[iDesc].toString();
         t.Operazione = descrizione.left(250);
-        t.DareC = Formati::arrotondaValuta(r[iCd].toDouble());
-        t.AvereC = Formati::arrotondaValuta(r[iCa].toDouble());
-        t.DareB = Formati::arrotondaValuta(r[iBd].toDouble());
-        t.AvereB = Formati::arrotondaValuta(r[iBa].toDouble());
+        t.DareC = Importo::daColonna(r[iCd]);
+        t.AvereC = Importo::daColonna(r[iCa]);
+        t.DareB = Importo::daColonna(r[iBd]);
+        t.AvereB = Importo::daColonna(r[iBa]);
         t.Data = r[iData].toDate();
         t.Controparte = r[iContr].toString();
         t.Banca = r[iBanca].toString();
-        t.FuoriCassa = r[iFc].toDouble();
+        t.FuoriCassa = Importo::daColonna(r[iFc]);
         t.Gruppo = r[iGruppo].toString().left(20);
         t.OperazioneControparte = (descrizione + QStringLiteral(" - ") + t.Controparte).left(1000);
         m_righe.push_back(std::move(t));
@@ -77,12 +85,12 @@ void VTTotali::ricalcolaSomme()
         s.AvereB += r.AvereB;
         s.DareB += r.DareB;
     }
-    s.conteggio = double(m_righe.size());
+    s.conteggio = int(m_righe.size());
     m_somme = s;
     for (int c = FuoriCassa; c < NumeroColonne; ++c) {
-        double minimo = 0, massimo = 0;
+        Importo minimo, massimo;
         for (const RigaTotali &r : m_righe) {
-            const double v = valoreDi(r, c).toDouble();
+            const Importo v = importoDi(r, c);
             minimo = std::min(minimo, v);
             massimo = std::max(massimo, v);
         }
@@ -91,12 +99,12 @@ void VTTotali::ricalcolaSomme()
     }
 }
 
-double VTTotali::valorePiuLargo(int colonna) const
+Importo VTTotali::valorePiuLargo(int colonna) const
 {
     if (colonna < FuoriCassa || colonna >= NumeroColonne)
-        return 0;
-    const double minimo = m_minimi[colonna], massimo = m_massimi[colonna];
-    return Formati::valuta(minimo).size() > Formati::valuta(massimo).size() ? minimo : massimo;
+        return {};
+    const Importo minimo = m_minimi[colonna], massimo = m_massimi[colonna];
+    return minimo.valuta().size() > massimo.valuta().size() ? minimo : massimo;
 }
 
 int VTTotali::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_righe.size()); }
@@ -117,7 +125,7 @@ QVariant VTTotali::data(const QModelIndex &index, int role) const
             return Formati::data(r.Data);
         if (c == OperazioneControparte)
             return r.OperazioneControparte;
-        return Formati::valuta(valoreDi(r, c).toDouble());
+        return importoDi(r, c).valuta();
     case Qt::TextAlignmentRole:
         if (c == Data)
             return QVariant::fromValue(Qt::AlignCenter);

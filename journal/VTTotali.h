@@ -1,5 +1,6 @@
 #pragma once
 #include "storage/DataSet.h"
+#include "storage/Importo.h"
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QVector>
@@ -8,19 +9,20 @@
 // export show it.
 struct RigaTotali {
     int Id = 0;
-    double SaldoCassa = 0, SaldoBanca = 0;
+    Importo SaldoCassa, SaldoBanca;
     QString Operazione;
-    double DareC = 0, AvereC = 0, DareB = 0, AvereB = 0;
+    Importo DareC, AvereC, DareB, AvereB;
     QDate Data;
     QString Controparte, Banca;
-    double FuoriCassa = 0;
+    Importo FuoriCassa;
     QString Gruppo;                // the category cut to its first 20 characters
     QString OperazioneControparte; // "operation - counterpart"
 };
 
 // The sums of the list: the number of rows and the five amount columns of the period.
 struct SommeTotali {
-    double conteggio = 0, FuoriCassa = 0, AvereC = 0, DareC = 0, AvereB = 0, DareB = 0;
+    int conteggio = 0;
+    Importo FuoriCassa, AvereC, DareC, AvereB, DareB;
 };
 
 // The journal list's in-memory table: copies of the listed movements in list order, rebuilt at
@@ -44,7 +46,7 @@ public:
     const SommeTotali &somme() const { return m_somme; }
     // Of an amount column, the value that takes the most room when shown (the largest or the most
     // negative one), so that the column can be made wide enough for every row.
-    double valorePiuLargo(int colonna) const;
+    Importo valorePiuLargo(int colonna) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -55,5 +57,5 @@ private:
     void ricalcolaSomme();
     QVector<RigaTotali> m_righe;
     SommeTotali m_somme;
-    double m_minimi[NumeroColonne] = {}, m_massimi[NumeroColonne] = {};
+    Importo m_minimi[NumeroColonne] = {}, m_massimi[NumeroColonne] = {};
 };

@@ -27,7 +27,7 @@
 
 namespace {
 
-enum Colonna { Completato, Data, Descrizione, Importo };
+enum Colonna { Completato, Data, Descrizione, ColImporto };
 
 // The panel's columns carry their own title alignment (the amount's title is right aligned).
 class ModelloScadenze : public DataSetModel {
@@ -36,7 +36,7 @@ public:
     QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override
     {
         if (orientamento == Qt::Horizontal && ruolo == Qt::TextAlignmentRole)
-            return QVariant::fromValue(sezione == Importo ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+            return QVariant::fromValue(sezione == ColImporto ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         return DataSetModel::headerData(sezione, orientamento, ruolo);
     }
 };
@@ -204,16 +204,15 @@ void TFMain::creaPannello(QWidget *pannello)
     DBGScadenze->impostaLarghezzaColonna(Completato, 24);
     DBGScadenze->impostaLarghezzaColonna(Data, 46);
     DBGScadenze->impostaLarghezzaColonna(Descrizione, 170);
-    DBGScadenze->impostaLarghezzaColonna(Importo, 88);
+    DBGScadenze->impostaLarghezzaColonna(ColImporto, 88);
     DBGScadenze->impostaRigheAdattabili(true);
-    DBGScadenze->impostaStileTitoli(true, true, QColor(0x8A, 0x8A, 0x8A));
     QFont titoli = DBGScadenze->horizontalHeader()->font();
     titoli.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     DBGScadenze->horizontalHeader()->setFont(titoli);
-    DBGScadenze->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: white; }"));
+    DBGScadenze->impostaStileTitoli(true, true, QColor(0x8A, 0x8A, 0x8A), Qt::AlignCenter, Qt::white);
 
     GrigliaDati::Piede conta = GrigliaDati::Piede::conteggio(QStringLiteral("Numero di scadenze: #0"));
-    GrigliaDati::Piede somma = GrigliaDati::Piede::somma([](double v) { return Formati::valuta(v); });
+    GrigliaDati::Piede somma = GrigliaDati::Piede::somma([](Importo v) { return v.valuta(); });
     // A point smaller than the rows, so that "Numero di scadenze: 123" and a total in the
     // hundreds of thousands fit their cells.
     QFont piede = arialGrassetto();
@@ -223,7 +222,7 @@ void TFMain::creaPannello(QWidget *pannello)
         p->colore = QColor(255, 0, 0);
     }
     DBGScadenze->impostaPiede(Descrizione, conta);
-    DBGScadenze->impostaPiede(Importo, somma);
+    DBGScadenze->impostaPiede(ColImporto, somma);
 
     auto *l = new QVBoxLayout(pannello);
     l->setContentsMargins(0, 0, 0, 0);

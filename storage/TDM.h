@@ -3,6 +3,7 @@
 #include "reference/DatiAzienda.h"
 #include "storage/Cartelle.h"
 #include "storage/DataSet.h"
+#include "storage/Importo.h"
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -78,7 +79,7 @@ public:
     QList<DataSet *> dataSet() const;
 
     // Running totals of the journal as the last list refresh left them.
-    double ProgCassa = 0, ProgBanca = 0, ProgFuoriCassa = 0;
+    Importo ProgCassa, ProgBanca, ProgFuoriCassa;
 
 private:
     QString m_cartella, m_archivio;

@@ -55,7 +55,7 @@ void adatta(GrigliaDati *griglia, const VTTotali &tabella, const QList<const Rig
     griglia->impostaLarghezzaColonna(VTTotali::Data, data);
     int occupato = data;
     for (int c = VTTotali::FuoriCassa; c < VTTotali::NumeroColonne; ++c) {
-        const int testo = std::max(righe.horizontalAdvance(Formati::valuta(tabella.valorePiuLargo(c))),
+        const int testo = std::max(righe.horizontalAdvance(tabella.valorePiuLargo(c).valuta()),
                                    testoPiuLargo(strisce, c, c));
         const int larghezza = std::max(85, testo + margine);
         griglia->impostaLarghezzaColonna(c, larghezza);

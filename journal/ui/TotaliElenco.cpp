@@ -31,9 +31,9 @@ RiportiElenco::RiportiElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonn
 
 void RiportiElenco::mostra(const Riporti &r)
 {
-    LMSaldoCassa->setText(Formati::valuta(r.RiportoCassa));
-    LMSaldoBanca->setText(Formati::valuta(r.RiportoBanca));
-    LRipFuorCassa->setText(Formati::valuta(r.RiportoFuoriCassa));
+    LMSaldoCassa->setText(r.RiportoCassa.valuta());
+    LMSaldoBanca->setText(r.RiportoBanca.valuta());
+    LRipFuorCassa->setText(r.RiportoFuoriCassa.valuta());
 }
 
 TotaliElenco::TotaliElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonne(griglia, 2, parent)
@@ -56,12 +56,12 @@ TotaliElenco::TotaliElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonne(
 void TotaliElenco::mostra(const TotaliPNota &t)
 {
     LNMovimenti->setText(QStringLiteral("NUMERO MOVIMENTI : %1").arg(qint64(t.somme.conteggio)));
-    LCassaD->setText(Formati::valuta(t.somme.DareC));
-    LCassaA->setText(Formati::valuta(t.somme.AvereC));
-    LBancaD->setText(Formati::valuta(t.somme.DareB));
-    LBancaA->setText(Formati::valuta(t.somme.AvereB));
-    LSaldoC->setText(Formati::valuta(t.saldoCassa));
-    LSaldoB->setText(Formati::valuta(t.saldoBanca));
-    LSaldoT->setText(Formati::valuta(t.saldoTotale));
-    LFuoriCassa->setText(Formati::valuta(t.fuoriCassa));
+    LCassaD->setText(t.somme.DareC.valuta());
+    LCassaA->setText(t.somme.AvereC.valuta());
+    LBancaD->setText(t.somme.DareB.valuta());
+    LBancaA->setText(t.somme.AvereB.valuta());
+    LSaldoC->setText(t.saldoCassa.valuta());
+    LSaldoB->setText(t.saldoBanca.valuta());
+    LSaldoT->setText(t.saldoTotale.valuta());
+    LFuoriCassa->setText(t.fuoriCassa.valuta());
 }

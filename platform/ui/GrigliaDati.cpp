@@ -86,15 +86,16 @@ public:
     }
 };
 
-double numeroDi(const QModelIndex &indice)
+// A cell's amount: the typed value behind it where the model has one, else its shown text.
+Importo importoDi(const QModelIndex &indice)
 {
     const QVariant grezzo = indice.data(DataSetModel::RuoloValore);
     if (grezzo.isValid())
-        return grezzo.isNull() ? 0.0 : grezzo.toDouble();
+        return Importo::daColonna(grezzo);
     const QVariant v = indice.data(Qt::EditRole);
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toDouble();
-    return Formati::leggiImporto(indice.data(Qt::DisplayRole).toString());
+        return Importo::daColonna(v);
+    return Importo::leggi(indice.data(Qt::DisplayRole).toString()).value_or(Importo());
 }
 
 } // namespace
@@ -107,7 +108,7 @@ GrigliaDati::Piede GrigliaDati::Piede::conteggio(const QString &formato)
     return p;
 }
 
-GrigliaDati::Piede GrigliaDati::Piede::somma(std::function<QString(double)> formatoValore)
+GrigliaDati::Piede GrigliaDati::Piede::somma(std::function<QString(Importo)> formatoValore)
 {
     Piede p;
     p.tipo = Tipo::Somma;
@@ -279,6 +280,7 @@ void GrigliaDati::calcolaPiede() const
         return;
     m_piedeSporco = false;
     m_valori.fill(0.0, m_piedi.size());
+    m_somme.fill(Importo(), m_piedi.size());
     const QAbstractItemModel *m = model();
     if (!m)
         return;
@@ -291,10 +293,11 @@ void GrigliaDati::calcolaPiede() const
         case Piede::Tipo::Somma: {
             if (c >= m->columnCount())
                 break;
-            double somma = 0;
+            Importo somma;
             for (int r = 0; r < n; ++r)
-                somma += numeroDi(m->index(r, c));
-            m_valori[c] = somma;
+                somma += importoDi(m->index(r, c));
+            m_somme[c] = somma;
+            m_valori[c] = somma.inDouble();
             break;
         }
         default:
@@ -307,6 +310,12 @@ double GrigliaDati::valorePiede(int colonna) const
 {
     calcolaPiede();
     return colonna >= 0 && colonna < m_valori.size() ? m_valori[colonna] : 0.0;
+}
+
+Importo GrigliaDati::sommaPiede(int colonna) const
+{
+    calcolaPiede();
+    return colonna >= 0 && colonna < m_somme.size() ? m_somme[colonna] : Importo();
 }
 
 QString GrigliaDati::testoPiede(int colonna) const
@@ -324,7 +333,7 @@ QString GrigliaDati::testoPiede(int colonna) const
     }
     const double v = valorePiede(colonna);
     if (p.formatoValore)
-        return p.formatoValore(v);
+        return p.formatoValore(sommaPiede(colonna));
     return applicaFormato(p.formato, v);
 }
 
@@ -466,18 +475,29 @@ void GrigliaDati::scrollContentsBy(int dx, int dy)
         adattaRigheVisibili();
 }
 
-void GrigliaDati::impostaStileTitoli(bool grassetto, bool sottolineato, const QColor &colore, Qt::Alignment allineamento)
+void GrigliaDati::impostaStileTitoli(bool grassetto, bool sottolineato, const QColor &colore, Qt::Alignment allineamento,
+                                     const QColor &sfondo)
 {
-    QFont f = horizontalHeader()->font();
+    QHeaderView *titoli = horizontalHeader();
+    QFont f = titoli->font();
     f.setBold(grassetto);
     f.setUnderline(sottolineato);
-    horizontalHeader()->setFont(f);
-    horizontalHeader()->setDefaultAlignment(allineamento);
+    titoli->setFont(f);
+    titoli->setDefaultAlignment(allineamento);
+    // A colour or background goes through the header's own style sheet: a palette alone is
+    // ignored as soon as any style sheet reaches the header (the main window has one).
+    QStringList regole;
+    if (colore.isValid())
+        regole << QStringLiteral("color: %1;").arg(colore.name());
+    if (sfondo.isValid())
+        regole << QStringLiteral("background: %1;").arg(sfondo.name());
+    titoli->setStyleSheet(regole.isEmpty() ? QString()
+                                           : QStringLiteral("QHeaderView::section { %1 }").arg(regole.join(QLatin1Char(' '))));
     if (colore.isValid()) {
-        QPalette p = horizontalHeader()->palette();
+        QPalette p = titoli->palette();
         p.setColor(QPalette::ButtonText, colore);
         p.setColor(QPalette::WindowText, colore);
-        horizontalHeader()->setPalette(p);
+        titoli->setPalette(p);
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "storage/Importo.h"
 #include <QColor>
 #include <QFont>
 #include <QTableView>
@@ -27,14 +28,14 @@ public:
         // ("N° #0  ", "Numero di scadenze: #0", "#,##0.00"). Empty: plain number.
         QString formato;
         // Takes precedence over the display format (e.g. Formati::valuta).
-        std::function<QString(double)> formatoValore;
+        std::function<QString(Importo)> formatoValore;
         QString testo; // Tipo::Testo
         std::optional<QFont> carattere;
         QColor colore;
         Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter;
 
         static Piede conteggio(const QString &formato);
-        static Piede somma(std::function<QString(double)> formatoValore);
+        static Piede somma(std::function<QString(Importo)> formatoValore);
     };
 
     // Where the current row sits, to come back to it after the rows are read again.
@@ -62,6 +63,7 @@ public:
     bool piedeVisibile() const { return m_piedeVisibile; }
     QString testoPiede(int colonna) const;
     double valorePiede(int colonna) const; // the count or the sum behind the cell
+    Importo sommaPiede(int colonna) const;  // the exact sum behind a sum cell
     void ricalcolaPiede();                 // also done by itself when the model changes
     // Applies a display format such as "N° #0  " or "#,##0.00" to a number.
     static QString applicaFormato(const QString &formato, double valore);
@@ -71,9 +73,10 @@ public:
     void impostaAdattaColonne(bool adatta);
     // Rows grow to show their whole text (word wrap); only the rows on screen are measured.
     void impostaRigheAdattabili(bool adattabili);
-    // Column titles: bold, underlined, coloured, aligned.
+    // Column titles: bold, underlined, coloured, aligned, on a background of their own. Every grid's
+    // titles are styled through this one call, which holds also under a window's style sheet.
     void impostaStileTitoli(bool grassetto, bool sottolineato, const QColor &colore = {},
-                            Qt::Alignment allineamento = Qt::AlignCenter);
+                            Qt::Alignment allineamento = Qt::AlignCenter, const QColor &sfondo = {});
     // A right-click menu.
     void impostaMenu(QMenu *menu);
 
@@ -112,6 +115,7 @@ private:
     DataSet *m_ds = nullptr;
     QVector<Piede> m_piedi;
     mutable QVector<double> m_valori;
+    mutable QVector<Importo> m_somme;
     mutable bool m_piedeSporco = true;
     bool m_piedeVisibile = false;
     QVector<int> m_larghezze;

@@ -1,6 +1,7 @@
 #include "journal/ElencoPNota.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Importi.h"
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -109,9 +110,9 @@ private Q_SLOTS:
         QFETCH(double, cassa);
         QFETCH(double, banca);
         QFETCH(double, fuoriCassa);
-        QCOMPARE(r.RiportoCassa, cassa);
-        QCOMPARE(r.RiportoBanca, banca);
-        QCOMPARE(r.RiportoFuoriCassa, fuoriCassa);
+        QCOMPARE(r.RiportoCassa, euro(cassa));
+        QCOMPARE(r.RiportoBanca, euro(banca));
+        QCOMPARE(r.RiportoFuoriCassa, euro(fuoriCassa));
     }
 
     void senzaElencoIRiportiFalliscono()
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(!s.filtro());
         const Riporti r = s.calcolaRiporti();
         QVERIFY(!r.riuscito);
-        QCOMPARE(r.RiportoCassa + r.RiportoBanca + r.RiportoFuoriCassa, 0.0);
+        QCOMPARE(r.RiportoCassa + r.RiportoBanca + r.RiportoFuoriCassa, Importo());
     }
 
     void saldiProgressivi_data()
@@ -174,15 +175,15 @@ private Q_SLOTS:
         QList<double> cassa, banca;
         for (const RigaTotali &r : vt.righe()) {
             letti << r.Id;
-            cassa << r.SaldoCassa;
-            banca << r.SaldoBanca;
+            cassa << r.SaldoCassa.inDouble();
+            banca << r.SaldoBanca.inDouble();
         }
         QCOMPARE(letti, ids);
         QCOMPARE(cassa, saldiCassa);
         QCOMPARE(banca, saldiBanca);
         const TotaliPNota &t = elenco.totali();
-        QCOMPARE((QList<double>{t.saldoCassa, t.saldoBanca, t.saldoFuoriCassa, t.saldoTotale}), chiusura);
-        QCOMPARE((QList<double>{dm->ProgCassa, dm->ProgBanca, dm->ProgFuoriCassa}), chiusura.mid(0, 3));
+        QCOMPARE((QList<Importo>{t.saldoCassa, t.saldoBanca, t.saldoFuoriCassa, t.saldoTotale}), euri(chiusura));
+        QCOMPARE((QList<Importo>{dm->ProgCassa, dm->ProgBanca, dm->ProgFuoriCassa}), euri(chiusura.mid(0, 3)));
     }
 
     void sommeDelPeriodo()
@@ -191,15 +192,15 @@ private Q_SLOTS:
         elenco.filtro() = filtro(d(1, 3), d(31, 3));
         QVERIFY(elenco.aggiorna());
         const TotaliPNota &t = elenco.totali();
-        QCOMPARE(t.somme.conteggio, 5.0);
-        QCOMPARE(t.somme.AvereC, 55.0);
-        QCOMPARE(t.somme.DareC, 20.0);
-        QCOMPARE(t.somme.AvereB, 40.0);
-        QCOMPARE(t.somme.DareB, 0.0);
-        QCOMPARE(t.somme.FuoriCassa, -15.0);
+        QCOMPARE(t.somme.conteggio, 5);
+        QCOMPARE(t.somme.AvereC, euro(55.0));
+        QCOMPARE(t.somme.DareC, euro(20.0));
+        QCOMPARE(t.somme.AvereB, euro(40.0));
+        QCOMPARE(t.somme.DareB, euro(0.0));
+        QCOMPARE(t.somme.FuoriCassa, euro(-15.0));
         // Unlike the other sums, the fuori cassa total includes what is carried forward.
-        QCOMPARE(t.fuoriCassa, -45.0);
-        QCOMPARE(t.riporti.RiportoCassa, 190.0);
+        QCOMPARE(t.fuoriCassa, euro(-45.0));
+        QCOMPARE(t.riporti.RiportoCassa, euro(190.0));
     }
 
     void periodoIncompletoLasciaLeRighe()
@@ -210,7 +211,7 @@ private Q_SLOTS:
         elenco.filtro().fine = QDate();
         QVERIFY(!elenco.aggiorna());
         QCOMPARE(elenco.tabella()->conteggio(), 5);
-        QCOMPARE(elenco.totali().saldoTotale, 320.0);
+        QCOMPARE(elenco.totali().saldoTotale, euro(320.0));
     }
 };
 

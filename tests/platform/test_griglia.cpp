@@ -42,7 +42,7 @@ class TestGriglia : public QObject {
         modello->setParent(g.get());
         g->setModel(modello);
         g->impostaPiede(1, GrigliaDati::Piede::conteggio(QStringLiteral("Numero di scadenze: #0")));
-        g->impostaPiede(2, GrigliaDati::Piede::somma(Formati::valuta));
+        g->impostaPiede(2, GrigliaDati::Piede::somma([](Importo v) { return v.valuta(); }));
         g->resize(500, 300);
         return g;
     }
