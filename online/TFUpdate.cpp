@@ -31,11 +31,11 @@ TFUpdate::TFUpdate(const QString &indirizzoAggiornamento, const QString &sitoPro
     LSito->setObjectName(QStringLiteral("LSito"));
     LSito->installEventFilter(this);
     coloreCollegamento(Qt::blue);
-    auto *informazioni = new QHBoxLayout;
+    // The link goes below its label: on one line they are wider than the window.
+    auto *informazioni = new QVBoxLayout;
     informazioni->setSpacing(0);
     informazioni->addWidget(Label3);
-    informazioni->addWidget(LSito);
-    informazioni->addStretch(1);
+    informazioni->addWidget(LSito, 0, Qt::AlignLeft);
 
     BReg = new QPushButton(QStringLiteral("&Scarica"), this);
     BReg->setObjectName(QStringLiteral("BReg"));
