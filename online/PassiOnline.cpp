@@ -39,7 +39,13 @@ Risposte esegui(const Richiesta &richiesta, const ServizioOnline::Limiti &limiti
     if (ServizioOnline::base(richiesta.host).isEmpty())
         return {};
     Risposte risposte;
-    std::unique_ptr<QThread> lavoro(QThread::create([&] { risposte = ServizioOnline::interroga(richiesta, limiti); }));
+    std::unique_ptr<QThread> lavoro(QThread::create([&] {
+        try {
+            risposte = ServizioOnline::interroga(richiesta, limiti);
+        } catch (...) {
+            risposte = {}; // best effort: nothing announced, nothing to store
+        }
+    }));
     QEventLoop attesa;
     QObject::connect(lavoro.get(), &QThread::finished, &attesa, &QEventLoop::quit);
     lavoro->start();

@@ -159,7 +159,14 @@ private Q_SLOTS:
     void richiesteInOrdine()
     {
         Banco b;
+        // A proxy named by the environment is not used: nothing listens there.
+        PortaMuta proxy;
+        proxy.chiudi();
+        qputenv("http_proxy", "http://" + proxy.host().toLatin1());
+        qputenv("HTTPS_PROXY", "http://" + proxy.host().toLatin1());
         const auto r = b.esegui();
+        qunsetenv("http_proxy");
+        qunsetenv("HTTPS_PROXY");
         QVERIFY2(r.errore.isEmpty(), qPrintable(r.errore));
         const auto richieste = b.servizio.richieste();
         QCOMPARE(b.servizio.percorsi(), QStringList({"/swupdate/lastvers.php", "/swupdate/urlupdate.php",
