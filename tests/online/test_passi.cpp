@@ -266,13 +266,27 @@ private Q_SLOTS:
         Q_UNUSED(r);
     }
 
-    // The same picture that the main window would refuse is refused here: the check decodes it.
+    // A picture is one that decodes, in the formats the banner reads, within the banner's bound.
+    void unaVeraImmagine_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<bool>("immagine");
+        const QByteArray gif = QByteArray::fromHex("47494638396103000200f00000ff0000000000"
+                                                   "21f90400000000002c000000000300020000020284"
+                                                   "5f003b");
+        QTest::newRow("png") << png(44, 12, Qt::red) << true;
+        QTest::newRow("gif") << gif << true;
+        QTest::newRow("gif troncato") << gif.left(30) << false;
+        QTest::newRow("png troncato") << png(44, 12, Qt::red).left(40) << false;
+        QTest::newRow("oltre il limite dei pixel") << png(4000, 3000, Qt::color1, QImage::Format_Mono) << false;
+        QTest::newRow("testo") << QByteArray("<html>non trovato</html>") << false;
+        QTest::newRow("vuoto") << QByteArray() << false;
+    }
     void unaVeraImmagine()
     {
-        QVERIFY(ServizioOnline::eImmagine(png(44, 12, Qt::red)));
-        QVERIFY(!ServizioOnline::eImmagine(png(44, 12, Qt::red).left(40)));
-        QVERIFY(!ServizioOnline::eImmagine(png(4000, 3000, Qt::color1, QImage::Format_Mono)));
-        QVERIFY(!ServizioOnline::eImmagine({}));
+        QFETCH(QByteArray, dati);
+        QFETCH(bool, immagine);
+        QCOMPARE(ServizioOnline::eImmagine(dati), immagine);
     }
 
     // A service that accepts the connection and never answers, or a picture that comes too late,
