@@ -212,10 +212,19 @@ private Q_SLOTS:
         QVERIFY(inst.dialoghi.indirizzi.isEmpty());
     }
 
-    // "&Scarica" opens the download address and the program ends without the main window.
+    // "&Scarica" opens the download address and the program ends without the main window, also
+    // when the service gave no address to open.
+    void scaricaFinisceIlProgramma_data()
+    {
+        QTest::addColumn<QString>("indirizzo");
+        QTest::newRow("con indirizzo") << indirizzoScarica;
+        QTest::newRow("senza indirizzo") << "";
+    }
     void scaricaFinisceIlProgramma()
     {
+        QFETCH(QString, indirizzo);
         Impianto inst("1.0.2");
+        inst.servizio.rispondi("/swupdate/urlupdate.php", indirizzo);
         TDM dm(inst.cartella.percorso());
         TFMain principale;
         Utente u{apriEAccedi(), password(), premi("BReg")};
@@ -223,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Aggiornamento);
         QVERIFY(u.finito());
         QVERIFY(!principale.isVisible());
-        QCOMPARE(inst.dialoghi.indirizzi, QList<QUrl>{QUrl(indirizzoScarica)});
+        QCOMPARE(inst.dialoghi.indirizzi, indirizzo.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(indirizzo)});
     }
 
     // No newer release, or a service that never answers: no notice, and the main window comes
