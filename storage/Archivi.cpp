@@ -9,6 +9,10 @@
 #include <QTextStream>
 #include <QUuid>
 #include <stdexcept>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +104,23 @@ bool Archivi::nomeAccettabile(const QString &nome)
     return true;
 }
 
+bool Archivi::inUso(const QString &percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false; // a missing file is in nobody's hands
+    const bool preso = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // closing releases the trial lock
+    return preso;
+}
+
+QString Archivi::testoInUso(const QString &percorso)
+{
+    return QStringLiteral("L'archivio \"%1\" è aperto in un altro programma: chiuderlo prima di continuare.")
+        .arg(nomeDelFile(QFileInfo(percorso).fileName()));
+}
+
 bool Archivi::crea(const QString &destinazione) const
 {
     return !QFileInfo::exists(destinazione) && QFile::copy(modello(), destinazione);
@@ -108,7 +129,7 @@ bool Archivi::crea(const QString &destinazione) const
 bool Archivi::duplica(const QString &origine, const QString &destinazione, const Sezioni &sezioni,
                       const QString &passwordDatabase) const
 {
-    if (QFileInfo::exists(destinazione) || !QFile::copy(origine, destinazione))
+    if (inUso(origine) || QFileInfo::exists(destinazione) || !QFile::copy(origine, destinazione))
         return false;
 
     // The copy gets a connection of its own, released however the clearing ends.
@@ -149,14 +170,14 @@ bool Archivi::duplica(const QString &origine, const QString &destinazione, const
 
 bool Archivi::rinomina(const QString &origine, const QString &destinazione) const
 {
-    return !QFileInfo::exists(destinazione) && QFile::rename(origine, destinazione);
+    return !inUso(origine) && !QFileInfo::exists(destinazione) && QFile::rename(origine, destinazione);
 }
 
-bool Archivi::elimina(const QString &percorso) const { return QFile::remove(percorso); }
+bool Archivi::elimina(const QString &percorso) const { return !inUso(percorso) && QFile::remove(percorso); }
 
 bool Archivi::esporta(const QString &origine, const QString &destinazione) const
 {
-    return !QFileInfo::exists(destinazione) && QFile::copy(origine, destinazione);
+    return !inUso(origine) && !QFileInfo::exists(destinazione) && QFile::copy(origine, destinazione);
 }
 
 QString Archivi::destinazioneRipristino(const QString &backup) const

@@ -47,9 +47,18 @@ public:
         bool banche = true, categorie = true, operazioni = true;
     };
 
+    // True while another program (or this one) has the archive open: the engine holds an exclusive
+    // lock on the file for as long as it is attached. Such an archive is never deleted, renamed,
+    // duplicated or exported: the other program would go on writing into a file without a name,
+    // or a copy would catch it half written.
+    static bool inUso(const QString &percorso);
+    // What the user is told then, naming the archive.
+    static QString testoInUso(const QString &percorso);
+
     bool crea(const QString &destinazione) const;
     // Copies, then clears on a connection of its own the sections not kept; a failure of the
     // clearing throws ErroreDatabase with the engine's message. Returns false when the copy fails.
+    // Duplicate, rename, delete and export return false, touching nothing, for an archive in use.
     bool duplica(const QString &origine, const QString &destinazione, const Sezioni &sezioni,
                  const QString &passwordDatabase) const;
     bool rinomina(const QString &origine, const QString &destinazione) const;

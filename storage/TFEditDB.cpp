@@ -132,6 +132,11 @@ void TFEditDB::BSalvaClick()
         return;
     }
     const QString destinazione = m_archivi.percorsoNuovo(nome);
+    // The archive may have been opened elsewhere since the manager's button was pressed.
+    if (m_modo != Nuovo && Archivi::inUso(m_origine)) {
+        TDM::dm().notifica(Archivi::testoInUso(m_origine));
+        return;
+    }
     if (QFileInfo::exists(destinazione)) {
         d.messaggio(QStringLiteral("Archivio già esistente!"));
         return;
