@@ -24,24 +24,81 @@ QString conBarra(QString cartella)
     return cartella;
 }
 
+// "percorso.txt" names at most two folders: more than this is not such a file.
+constexpr qint64 dimensioneMassimaPercorso = 64 * 1024;
+
+// A line naming a folder: a NUL or any other control character makes it name nothing.
+bool rigaValida(const QString &riga)
+{
+    for (QChar c : riga)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+// A connection of its own to one archive file, closed and removed however the work on it ends.
+struct ConnessionePropria {
+    QString nome = QStringLiteral("archivi-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase db;
+    ConnessionePropria(const QString &percorso, const QString &password)
+    {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+        db.setDatabaseName(QFileInfo(percorso).absoluteFilePath());
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(password);
+        if (!db.open()) {
+            const QSqlError errore = db.lastError();
+            chiudi();
+            throw ErroreDatabase::da(errore);
+        }
+    }
+    ~ConnessionePropria() { chiudi(); }
+    void chiudi()
+    {
+        if (nome.isEmpty())
+            return;
+        db.close();
+        db = QSqlDatabase(); // no handle may be left when the connection is removed
+        QSqlDatabase::removeDatabase(nome);
+        nome.clear();
+    }
+};
+
 } // namespace
 
 Archivi::Archivi(const QString &cartellaProgramma) : m_programma(conBarra(QDir(cartellaProgramma).absolutePath()))
 {
-    QFile f(m_programma + QStringLiteral("percorso.txt"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString file = m_programma + QStringLiteral("percorso.txt");
+    // Only a plain file of sane size is read: a FIFO or a device would hold the start for ever,
+    // a huge file would only waste it.
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() > dimensioneMassimaPercorso)
         return;
-    QTextStream in(&f);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QStringList tutte = QString::fromUtf8(f.read(dimensioneMassimaPercorso)).split(QLatin1Char('\n'));
     QStringList righe;
-    while (!in.atEnd() && righe.size() < 2) {
-        const QString r = in.readLine().trimmed();
-        if (!r.isEmpty() || !righe.isEmpty())
+    for (const QString &grezza : tutte) {
+        const QString r = grezza.trimmed();
+        if (!rigaValida(r))
+            righe << QString(); // an invalid line counts, naming no folder
+        else if (!r.isEmpty() || !righe.isEmpty())
             righe << r;
+        if (righe.size() == 2)
+            break;
     }
     if (righe.isEmpty() || righe[0].isEmpty())
         return;
-    m_apertura = conBarra(righe[0]);
-    m_elenco = righe.size() > 1 && !righe[1].isEmpty() ? conBarra(righe[1]) : m_apertura;
+    m_apertura = assoluta(righe[0]);
+    m_elenco = righe.size() > 1 && !righe[1].isEmpty() ? assoluta(righe[1]) : m_apertura;
+}
+
+QString Archivi::assoluta(const QString &cartella) const
+{
+    // A relative folder is taken from the program folder, never from wherever the program was started.
+    const QString c = conBarra(cartella);
+    return QDir::isRelativePath(c) ? conBarra(QDir::cleanPath(m_programma + c)) : c;
 }
 
 QString Archivi::cartellaPredefinita() const { return m_programma + QStringLiteral("Database/Archivi/"); }
@@ -121,9 +178,31 @@ QString Archivi::testoInUso(const QString &percorso)
         .arg(nomeDelFile(QFileInfo(percorso).fileName()));
 }
 
-bool Archivi::crea(const QString &destinazione) const
+bool Archivi::crea(const QString &destinazione, const QString &passwordDatabase, QString *motivo) const
 {
-    return !QFileInfo::exists(destinazione) && QFile::copy(modello(), destinazione);
+    auto rifiuta = [motivo](const QString &testo) {
+        if (motivo)
+            *motivo = testo;
+        return false;
+    };
+    if (!QFileInfo(modello()).isFile())
+        return rifiuta(QStringLiteral("Impossibile creare l'archivio: il modello degli archivi "
+                                      "(Database/CONTABRIO.FDB) non si trova nella cartella del programma."));
+    if (QFileInfo::exists(destinazione) || !QFile::copy(modello(), destinazione))
+        return rifiuta({});
+    // The new file must open as an archive: a damaged template would give a file no one can use.
+    try {
+        ConnessionePropria c(destinazione, passwordDatabase);
+        QSqlQuery q(c.db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM TPNOTA")))
+            throw ErroreDatabase::da(q.lastError());
+    } catch (const ErroreDatabase &e) {
+        QFile::remove(destinazione);
+        return rifiuta(QStringLiteral("Impossibile creare l'archivio: il modello degli archivi "
+                                      "(Database/CONTABRIO.FDB) non è un archivio valido.\n%1")
+                           .arg(QString::fromUtf8(e.what())));
+    }
+    return true;
 }
 
 bool Archivi::duplica(const QString &origine, const QString &destinazione, const Sezioni &sezioni,
@@ -133,22 +212,8 @@ bool Archivi::duplica(const QString &origine, const QString &destinazione, const
         return false;
 
     // The copy gets a connection of its own, released however the clearing ends.
-    const QString nome = QStringLiteral("duplica-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    struct Connessione {
-        QString nome;
-        ~Connessione()
-        {
-            QSqlDatabase::database(nome, false).close();
-            QSqlDatabase::removeDatabase(nome);
-        }
-    } connessione{nome};
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-    db.setDatabaseName(QFileInfo(destinazione).absoluteFilePath());
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(passwordDatabase);
-    if (!db.open())
-        throw ErroreDatabase::da(db.lastError());
+    ConnessionePropria c(destinazione, passwordDatabase);
+    QSqlDatabase &db = c.db;
 
     const QList<std::pair<bool, const char *>> pulizie{
         {sezioni.rubrica, "DELETE FROM TRUBRICA"},
@@ -165,7 +230,7 @@ bool Archivi::duplica(const QString &origine, const QString &destinazione, const
         if (!q.exec(QLatin1String(sql)))
             throw ErroreDatabase::da(q.lastError());
     }
-    return true; // db goes before connessione, so the connection is removed with no handle left
+    return true;
 }
 
 bool Archivi::rinomina(const QString &origine, const QString &destinazione) const

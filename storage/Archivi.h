@@ -55,7 +55,10 @@ public:
     // What the user is told then, naming the archive.
     static QString testoInUso(const QString &percorso);
 
-    bool crea(const QString &destinazione) const;
+    // A new archive copied from the template. False when the file exists or the copy fails, and,
+    // with `motivo` told why, when the template is missing or the copy does not open as an archive
+    // (the copy is then removed).
+    bool crea(const QString &destinazione, const QString &passwordDatabase, QString *motivo = nullptr) const;
     // Copies, then clears on a connection of its own the sections not kept; a failure of the
     // clearing throws ErroreDatabase with the engine's message. Returns false when the copy fails.
     // Duplicate, rename, delete and export return false, touching nothing, for an archive in use.
@@ -72,6 +75,7 @@ public:
     static QString nomeEsportazione(const QDateTime &quando, const QString &nomeFileArchivio);
 
 private:
+    QString assoluta(const QString &cartella) const;
     QString m_programma;
     QString m_apertura, m_elenco; // folders from "percorso.txt", empty without it
 };

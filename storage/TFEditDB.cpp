@@ -147,10 +147,14 @@ void TFEditDB::BSalvaClick()
         ~Chiudi() { f->accept(); }
     } chiudi{this};
     switch (m_modo) {
-    case Nuovo:
-        if (m_archivi.crea(destinazione))
+    case Nuovo: {
+        QString motivo;
+        if (m_archivi.crea(destinazione, TDM::dm().installazione().passwordDatabase(), &motivo))
             d.messaggio(QStringLiteral("Creazione archivio completata!"));
+        else if (!motivo.isEmpty())
+            d.messaggio(motivo);
         break;
+    }
     case Duplica:
         if (m_archivi.duplica(m_origine, destinazione, sezioni(), TDM::dm().installazione().passwordDatabase()))
             d.messaggio(QStringLiteral("Creazione archivio completata!"));

@@ -329,6 +329,34 @@ private Q_SLOTS:
         QCOMPARE(QDir(c.percorso()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), prima);
     }
 
+    // A template that is missing or not a database makes "&Nuovo" say so, and leaves no file.
+    void modelloGuasto_data()
+    {
+        QTest::addColumn<QByteArray>("modello"); // empty: removed
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("mancante") << QByteArray() << "non si trova";
+        QTest::newRow("non un archivio") << QByteArray(8192, 'x') << "non è un archivio valido";
+    }
+    void modelloGuasto()
+    {
+        QFETCH(QByteArray, modello);
+        QFETCH(QString, motivo);
+        CartellaProgramma c;
+        QFile::remove(c.file("Database/CONTABRIO.FDB"));
+        if (!modello.isEmpty())
+            c.scrivi("Database/CONTABRIO.FDB", modello);
+        DialoghiRegistrati d;
+        TDM dm(c.percorso());
+        TFEditDB f(TFEditDB::Nuovo, Archivi(c.percorso()));
+        f.open();
+        controllo<QLineEdit>(&f, "EArchivio")->setText("Ditta");
+        clicca(&f, "BSalva");
+        QCOMPARE(d.messaggi.size(), 1);
+        QVERIFY2(d.messaggi[0].contains(motivo), qPrintable(d.messaggi[0]));
+        QVERIFY(!d.messaggi.contains("Creazione archivio completata!"));
+        QVERIFY(QDir(c.archivi()).isEmpty());
+    }
+
     void annullaNonFaNulla()
     {
         CartellaProgramma c;
