@@ -1,5 +1,6 @@
 #include "storage/Archivi.h"
 #include "storage/Errori.h"
+#include "platform/Segnali.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +47,12 @@ struct ConnessionePropria {
         db.setDatabaseName(QFileInfo(percorso).absoluteFilePath());
         db.setUserName(QStringLiteral("SYSDBA"));
         db.setPassword(password);
-        if (!db.open()) {
+        bool aperto = false;
+        {
+            Segnali::FuoriDaiThread riparo;
+            aperto = db.open();
+        }
+        if (!aperto) {
             const QSqlError errore = db.lastError();
             chiudi();
             throw ErroreDatabase::da(errore);
