@@ -50,9 +50,21 @@ public:
         bool banche = true, categorie = true, operazioni = true;
     };
 
-    bool crea(const QString &destinazione) const;
+    // True while another program (or this one) has the archive open: the engine holds an exclusive
+    // lock on the file for as long as it is attached. Such an archive is never deleted, renamed,
+    // duplicated or exported: the other program would go on writing into a file without a name,
+    // or a copy would catch it half written.
+    static bool inUso(const QString &percorso);
+    // What the user is told then, naming the archive.
+    static QString testoInUso(const QString &percorso);
+
+    // A new archive copied from the template. False when the file exists or the copy fails, and,
+    // with `motivo` told why, when the template is missing or the copy does not open as an archive
+    // (the copy is then removed).
+    bool crea(const QString &destinazione, const QString &passwordDatabase, QString *motivo = nullptr) const;
     // Copies, then clears on a connection of its own the sections not kept; a failure of the
     // clearing throws ErroreDatabase with the engine's message. Returns false when the copy fails.
+    // Duplicate, rename, delete and export return false, touching nothing, for an archive in use.
     bool duplica(const QString &origine, const QString &destinazione, const Sezioni &sezioni,
                  const QString &passwordDatabase) const;
     bool rinomina(const QString &origine, const QString &destinazione) const;
@@ -66,6 +78,7 @@ public:
     static QString nomeEsportazione(const QDateTime &quando, const QString &nomeFileArchivio);
 
 private:
+    QString assoluta(const QString &cartella) const;
     QString m_programma, m_dati;
     QString m_apertura, m_elenco; // folders from "percorso.txt", empty without it
 };

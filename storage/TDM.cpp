@@ -1,10 +1,12 @@
 #include "storage/TDM.h"
 #include "platform/Dialoghi.h"
+#include "platform/Segnali.h"
 #include "storage/Aggiornamento.h"
 #include "storage/Errori.h"
 #include "storage/Formati.h"
 #include "storage/Tabelle.h"
 #include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -84,9 +86,28 @@ void TDM::connetti(const QString &percorsoArchivio)
     db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(percorsoArchivio).absoluteFilePath()));
     db.setUserName(QStringLiteral("SYSDBA"));
     db.setPassword(m_installazione.passwordDatabase());
-    if (!db.open())
+    bool aperto = false;
+    {
+        Segnali::FuoriDaiThread riparo;
+        aperto = db.open();
+    }
+    if (!aperto)
         throw ErroreDatabase::da(db.lastError());
+    // The engine may have put its own signal handlers in place while it loaded; the program's
+    // own orderly end must stay the one that runs.
+    Segnali::reinstalla();
     m_archivio = percorsoArchivio;
+}
+
+void TDM::chiudiArchivio()
+{
+    for (DataSet *ds : dataSet()) {
+        ds->annulla();
+        ds->chiudi();
+    }
+    QSqlDatabase db = database();
+    if (db.isValid() && db.isOpen() && db.driver()->hasFeature(QSqlDriver::Transactions))
+        db.rollback();
 }
 
 bool TDM::eUnArchivio() const

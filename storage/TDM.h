@@ -32,6 +32,12 @@ public:
     // Connection to an archive file; a failure throws ErroreDatabase with the engine's message.
     void connetti(const QString &percorsoArchivio);
     bool connesso() const;
+    // Ends the work on the archive at once, for the program's end on a signal: every data set's
+    // pending insert or edit dropped, the data sets closed, an open transaction rolled back. The
+    // attachment itself is left to the process's end: the engine writes its pages in an order that
+    // keeps the file sound at any stop, while a detach right after a signal can wait for ever in
+    // the engine's own clean-up.
+    void chiudiArchivio();
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
     // ErroreNonArchivio thrown.

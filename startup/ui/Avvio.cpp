@@ -9,6 +9,7 @@
 #include "startup/TFMain.h"
 #include "startup/TFPassword.h"
 #include "startup/TFSplashScreen.h"
+#include "startup/ui/Chiusura.h"
 #include "storage/TDM.h"
 #include "storage/TFDatabase.h"
 #include "storage/TFSelDatabase.h"
@@ -38,6 +39,7 @@ int Avvio::esegui(const QString &cartellaProgramma)
     Dialoghi::installa(&dialoghi);
 
     TDM dm(cartellaProgramma);
+    Chiusura::sorveglia(dm);
     TFMain principale; // hidden until the login is done
     Avvio avvio(dm);
     switch (avvio.finoAlPrincipale(principale)) {
