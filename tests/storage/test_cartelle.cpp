@@ -99,7 +99,7 @@ private Q_SLOTS:
             QCOMPARE(a.cartellaBackup(), dati + "/Backup/");
             QCOMPARE(a.destinazioneRipristino("/altrove/B.CTBDB"), dati + "/Database/Archivi/B.CTBDB");
             QCOMPARE(a.modello(), dati + "/Database/CONTABRIO.FDB");
-            QVERIFY(a.crea(a.percorsoNuovo("Ditta")));
+            QVERIFY(a.crea(a.percorsoNuovo("Ditta"), {}));
             QCOMPARE(a.nomi(), QStringList{"Ditta"});
             dm.apriArchivio(a.percorsoDelNome("Ditta"));
             dm.apriDataSet();
@@ -189,7 +189,7 @@ private Q_SLOTS:
 
         QFile::setPermissions(cartelle.modello(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         Archivi a(cartelle);
-        QVERIFY(a.crea(a.percorsoNuovo("Nuovo")));
+        QVERIFY(a.crea(a.percorsoNuovo("Nuovo"), {}));
         QVERIFY(QFile::permissions(a.percorsoNuovo("Nuovo")) & QFileDevice::WriteOwner);
     }
 
