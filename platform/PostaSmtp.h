@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+// The mail relay a message is handed to.
+struct RelayPosta {
+    QString host;
+    int porta = 25;    // 465 means TLS from the start; any other port uses STARTTLS when offered
+    QString utente;    // empty: no authentication
+    QString password;  // never logged nor shown
+    // A relay that does not answer fails within these times instead of never.
+    int secondiConnessione = 15; // to open the connection
+    int secondiRisposta = 30;    // for each reply of the relay, and for a transfer that stalls
+    int secondiTotali = 180;     // for the whole message
+};
+
+// One message: plain text body and at most one attachment, sent as multipart/mixed.
+struct MessaggioPosta {
+    QString nomeMittente;       // display name of From
+    QString indirizzoMittente;  // address of From and of the envelope
+    QStringList destinatari;    // addresses
+    QString oggetto;
+    QString corpo;              // lines joined by "\n"
+    QString allegato;           // path of the file attached under its own name; empty: none
+    QString tipoAllegato = QStringLiteral("application/octet-stream");
+};
+
+// A message that did not reach the relay, with the reason in plain words.
+class ErrorePosta : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sends mail through an SMTP relay with libcurl, blocking until the relay accepted the message.
+namespace PostaSmtp {
+
+// Called while the message travels (and while waiting for the relay): bytes sent and the size of the
+// message (the encoded parts, at least; the bytes sent never pass it).
+using Avanzamento = std::function<void(qint64 inviati, qint64 totale)>;
+
+// Returns only when the relay accepted the message; otherwise throws ErrorePosta.
+void invia(const RelayPosta &relay, const MessaggioPosta &messaggio, const Avanzamento &avanzamento = {});
+
+// The addresses of a list typed by the user, separated by commas or semicolons.
+QStringList indirizzi(const QString &elenco);
+// True for a plain address local@domain without blanks, control characters or brackets.
+bool indirizzoValido(const QString &indirizzo);
+// A header value in printable ASCII as it is; any other text as RFC 2047 encoded words (UTF-8,
+// base64), folded so that no line grows past 76 characters. Line breaks become blanks.
+QByteArray testoIntestazione(const QString &testo);
+// A From or To entry: the display name (encoded or quoted where needed) and the address.
+QByteArray mittente(const QString &nome, const QString &indirizzo);
+
+} // namespace PostaSmtp
