@@ -1,5 +1,6 @@
 #include "platform/PostaSmtp.h"
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -244,6 +245,9 @@ void invia(const RelayPosta &relay, const MessaggioPosta &m, const Avanzamento &
         controlla(curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData()));
     }
     controlla(curl_easy_setopt(c, CURLOPT_MAIL_FROM, da.constData()));
+    const QByteArray certificati = QFile::encodeName(relay.certificati);
+    if (!certificati.isEmpty())
+        controlla(curl_easy_setopt(c, CURLOPT_CAINFO, certificati.constData()));
 
     Gestito<curl_slist> destinatari;
     QByteArrayList voci;

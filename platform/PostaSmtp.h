@@ -10,6 +10,7 @@ struct RelayPosta {
     int porta = 25;    // 465 means TLS from the start; any other port uses STARTTLS when offered
     QString utente;    // empty: no authentication
     QString password;  // never logged nor shown
+    QString certificati; // file of the authorities that vouch for the relay; empty: the system's own
     // A relay that does not answer fails within these times instead of never.
     int secondiConnessione = 15; // to open the connection
     int secondiRisposta = 30;    // for each reply of the relay, and for a transfer that stalls

@@ -195,6 +195,23 @@ private slots:
             QCOMPARE(server->messaggi().size(), 0);
     }
 
+    // A relay that offers STARTTLS (and takes mail only after it) gets the message over TLS, with its
+    // certificate checked: one that nobody vouches for is refused.
+    void connessioneProtetta()
+    {
+        ServerPosta server(ServerPosta::Modo::Starttls);
+        AVVIA(server);
+        RelayPosta r = relay(server.porta());
+        const QString e = errore(r, messaggio());
+        QVERIFY2(e.contains(QStringLiteral("connessione protetta")), qPrintable(e));
+        QCOMPARE(server.messaggi().size(), 0);
+        r.certificati = server.certificato();
+        PostaSmtp::invia(r, messaggio());
+        const QJsonArray ricevuti = server.messaggi();
+        QCOMPARE(ricevuti.size(), 1);
+        QCOMPARE(ricevuti.at(0).toObject()["rcpt"].toString(), QStringLiteral("uno@studio.it, due@studio.it"));
+    }
+
     void pdfCompletato_data()
     {
         QTest::addColumn<QString>("password");

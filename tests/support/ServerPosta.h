@@ -66,7 +66,8 @@ private:
 // messaggi() reads them back through Python's own mail parser.
 class ServerPosta {
 public:
-    enum class Modo { Accetta, RifiutaDestinatari };
+    // Starttls: accepts only after STARTTLS, with a certificate of its own for 127.0.0.1 (certificato()).
+    enum class Modo { Accetta, RifiutaDestinatari, Starttls };
 
     explicit ServerPosta(Modo modo = Modo::Accetta)
     {
@@ -102,12 +103,25 @@ print(json.dumps(out))
         env.insert(QStringLiteral("PYTHONPATH"), m_dir.path());
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::MergedChannels);
-        const QString classe = modo == Modo::Accetta ? QStringLiteral("aiosmtpd.handlers.Mailbox")
-                                                     : QStringLiteral("relay_prova.Rifiuta");
-        m_server.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                        QStringLiteral("127.0.0.1:%1").arg(m_porta), QStringLiteral("-c"), classe,
-                        QDir(m_dir.path()).filePath(QStringLiteral("posta"))});
+        const QString classe = modo == Modo::RifiutaDestinatari ? QStringLiteral("relay_prova.Rifiuta")
+                                                                : QStringLiteral("aiosmtpd.handlers.Mailbox");
+        QStringList argomenti{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                              QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_porta)};
+        if (modo == Modo::Starttls) {
+            const QString chiave = QDir(m_dir.path()).filePath(QStringLiteral("chiave.pem"));
+            QProcess openssl;
+            openssl.start(QStringLiteral("openssl"),
+                          QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                      "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", chiave,
+                                      "-out", certificato()});
+            if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+                m_errore = QStringLiteral("openssl non ha creato il certificato");
+                return;
+            }
+            argomenti << QStringLiteral("--tlscert") << certificato() << QStringLiteral("--tlskey") << chiave;
+        }
+        argomenti << QStringLiteral("-c") << classe << QDir(m_dir.path()).filePath(QStringLiteral("posta"));
+        m_server.start(QStringLiteral("/usr/bin/python3"), argomenti);
         if (!m_server.waitForStarted(5000)) {
             m_errore = QStringLiteral("/usr/bin/python3 non si avvia");
             return;
@@ -133,6 +147,7 @@ print(json.dumps(out))
     // Empty when the server runs; otherwise why it could not start.
     QString errore() const { return m_errore; }
     int porta() const { return m_porta; }
+    QString certificato() const { return QDir(m_dir.path()).filePath(QStringLiteral("certificato.pem")); }
 
     // The received messages: from, to, subject (decoded), rcpt and mailfrom (the envelope), type,
     // body (decoded), charset, raw, attachments (filename, type, encoding, path of the decoded bytes).
