@@ -63,6 +63,7 @@ TFMail::TFMail(const ElencoPNota &elenco, const QString &nomePdf, InvioPNota::Sc
 
     auto *campi = new QGridLayout;
     campi->setVerticalSpacing(4);
+    campi->setColumnStretch(1, 1);
     int riga = 0;
     for (auto [testo, e] : {std::pair{"Mittente", emittente}, {"E-Mail del consulente", EMail}, {"Password", EPassword}}) {
         auto *l = new QLabel(QString::fromUtf8(testo), this);
