@@ -1,6 +1,7 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/ElenchiPNota.h"
 #include "journal/StampaPNota.h"
+#include "journal/TFMail.h"
 #include "journal/TFPNota.h"
 #include "journal/ui/ColonneElenco.h"
 #include "journal/ui/ControlliElenco.h"
@@ -119,8 +120,8 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The statistics, the export and the mail are not part of this window yet.
-    for (QPushButton *b : {LbButton1, BInvio, LbButton2})
+    // The statistics and the export are not part of this window yet.
+    for (QPushButton *b : {LbButton1, LbButton2})
         b->setEnabled(false);
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
@@ -134,6 +135,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(BModifica, &QPushButton::clicked, this, &TFElencoPNota::BModificaClick);
     connect(BElimina, &QPushButton::clicked, this, &TFElencoPNota::BEliminaClick);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoPNota::BStampaClick);
+    connect(BInvio, &QPushButton::clicked, this, &TFElencoPNota::BInvioClick);
 
     GestoreElenco::voce(MenuElenco, QStringLiteral("Nuovo Movimento"), QStringLiteral("NuovoMovimento1"), BDare);
     GestoreElenco::voce(MenuElenco, QStringLiteral("Modifica"), QStringLiteral("Modifica1"), BModifica);
@@ -336,6 +338,19 @@ void TFElencoPNota::BStampaClick()
     eseguiProtetto([this] {
         TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
     });
+    DBGPNota->setFocus();
+}
+
+// The journal report of the rows listed, mailed to the accountant as a PDF named after the month or the period.
+void TFElencoPNota::BInvioClick()
+{
+    const FiltroPNota &periodo = m_elenco->filtro();
+    const QString nome = InvioPNota::nomePdf(PFiltri->CBMese->currentIndex(), PFiltri->CBMese->currentText(),
+                                             PFiltri->SEAnno->value(), periodo.inizio, periodo.fine);
+    const ElencoPNota &elenco = *m_elenco;
+    TFMail mail(elenco, nome, [&elenco](const QString &pdf) { StampaPNota::scriviPdf(elenco, pdf, QStringLiteral("Contabrio Pro")); },
+                this);
+    mail.exec();
     DBGPNota->setFocus();
 }
 

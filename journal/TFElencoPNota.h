@@ -63,6 +63,7 @@ private:
     void BEliminaClick();
     void BDettagliClick();
     void BStampaClick();
+    void BInvioClick();
 
     std::unique_ptr<ElencoPNota> m_elenco;
     bool m_mostrata = false; // the list refreshes only once the window has been shown

@@ -1,24 +1,27 @@
 #include "journal/ElencoPNota.h"
 #include "journal/InvioPNota.h"
+#include "journal/StampaPNota.h"
+#include "journal/TFElencoPNota.h"
 #include "journal/TFMail.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/ServerPosta.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -31,20 +34,6 @@ namespace {
 
 const QString relayIndirizzo = QStringLiteral("relay@contabrio.it");
 const QString sito = QStringLiteral("https://www.contabrio.it");
-
-// The journal report as a PDF: each listed movement's operation on a line.
-void pdfDiProva(const ElencoPNota &elenco, const QString &percorso)
-{
-    QPdfWriter w(percorso);
-    QPainter p;
-    if (!p.begin(&w))
-        throw std::runtime_error("impossibile scrivere il PDF di prova");
-    int y = 300;
-    for (const RigaTotali &r : const_cast<ElencoPNota &>(elenco).tabella()->righe()) {
-        p.drawText(QPoint(300, y), r.OperazioneControparte);
-        y += 300;
-    }
-}
 
 // A program folder whose installation settings name the relay on `porta`, with an open archive
 // and the journal list's state for a period.
@@ -96,7 +85,7 @@ struct Banco {
     std::unique_ptr<TFMail> finestra(const QString &nomePdf, InvioPNota::ScriviPdf scrivi = {})
     {
         if (!scrivi)
-            scrivi = [this](const QString &p) { pdfDiProva(*elenco, p); };
+            scrivi = [this](const QString &p) { StampaPNota::scriviPdf(*elenco, p, QStringLiteral("Contabrio Pro")); };
         auto f = std::make_unique<TFMail>(*elenco, nomePdf, scrivi);
         f->show();
         return f;
@@ -308,7 +297,7 @@ private slots:
         QTest::addColumn<QString>("attesa");
         QTest::newRow("relay irraggiungibile") << 0 << "Impossibile collegarsi al server di posta 127.0.0.1";
         QTest::newRow("destinatario rifiutato") << 1 << "550 5.1.1 Destinatario sconosciuto";
-        QTest::newRow("PDF non scritto") << 2 << "disco pieno";
+        QTest::newRow("PDF non scritto") << 2 << "Temp";
         QTest::newRow("indirizzo non valido") << 3 << "\"studio rossi\" non è valido";
     }
     // A failure closes the window, then says why; no success message, the addresses still remembered.
@@ -323,10 +312,9 @@ private slots:
             AVVIA(*server);
         }
         Banco b(server ? server->porta() : portaLibera());
-        InvioPNota::ScriviPdf scrivi;
         if (caso == 2)
-            scrivi = [](const QString &) { throw std::runtime_error("disco pieno"); };
-        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"), scrivi);
+            QVERIFY(QDir(b.dm->cartellaTemp()).removeRecursively());
+        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
         compila(f.get(), caso == 3 ? QStringLiteral("studio rossi") : QStringLiteral("studio@rossi.it"),
                 QStringLiteral("Ditta"), QString());
         c<QPushButton>(f.get(), "suiButton1")->click();
@@ -337,6 +325,44 @@ private slots:
         QCOMPARE(b.indirizziSalvati(), (caso == 3 ? QByteArray("studio rossi\nDitta\n") : QByteArray("studio@rossi.it\nDitta\n")));
         if (server)
             QCOMPARE(server->messaggi().size(), 0);
+    }
+
+    // "&Invia al Consulente" of the journal list mails the list's own report, named after its month.
+    void dallElenco()
+    {
+        ServerPosta server;
+        AVVIA(server);
+        Banco b(server.porta());
+        b.elenco.reset(); // the list window keeps a journal list of its own
+        TFElencoPNota elenco;
+        elenco.show();
+        QApplication::setActiveWindow(&elenco);
+        QVERIFY(QTest::qWaitForWindowActive(&elenco));
+        c<QSpinBox>(&elenco, "SEAnno")->setValue(2010);
+        c<QComboBox>(&elenco, "CBMese")->setCurrentIndex(3);
+        auto *invia = c<QPushButton>(&elenco, "BInvio");
+        QVERIFY(invia->isEnabled());
+        bool aperta = false;
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<TFMail *>(QApplication::activeModalWidget());
+            if (!f)
+                return;
+            aperta = true;
+            compila(f, QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QStringLiteral("marzo"));
+            c<QPushButton>(f, "suiButton1")->click();
+            if (f->isVisible())
+                f->done(QDialog::Rejected);
+        });
+        invia->click();
+        QVERIFY(aperta);
+        QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
+        const QJsonArray ricevuti = server.messaggi();
+        QCOMPARE(ricevuti.size(), 1);
+        const QJsonObject a = ricevuti.at(0).toObject()["attachments"].toArray().at(0).toObject();
+        QCOMPARE(a["filename"].toString(), QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        const EsitoStrumento testo = strumento("pdftotext", {"-layout", "-upw", "marzo", a["path"].toString(), "-"});
+        for (const char *atteso : {"01/03/2010 - 31/03/2010", "Locazione negozio", "Parcella", "SALDO TOTALE"})
+            QVERIFY2(testo.uscita.contains(QLatin1String(atteso)), qPrintable(atteso + QStringLiteral("\n") + testo.uscita));
     }
 
     // An empty journal sends nothing, remembers the addresses and closes without a word.
