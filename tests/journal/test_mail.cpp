@@ -363,6 +363,14 @@ private slots:
         const EsitoStrumento testo = strumento("pdftotext", {"-layout", "-upw", "marzo", a["path"].toString(), "-"});
         for (const char *atteso : {"01/03/2010 - 31/03/2010", "Locazione negozio", "Parcella", "SALDO TOTALE"})
             QVERIFY2(testo.uscita.contains(QLatin1String(atteso)), qPrintable(atteso + QStringLiteral("\n") + testo.uscita));
+        // Every font travels inside the file.
+        const QString caratteri = strumento("pdffonts", {"-upw", "marzo", a["path"].toString()}).uscita;
+        const QRegularExpression colonne(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"),
+                                         QRegularExpression::MultilineOption);
+        int fonts = 0;
+        for (auto m = colonne.globalMatch(caratteri); m.hasNext(); ++fonts)
+            QVERIFY2(m.next().captured(1) == QStringLiteral("yes"), qPrintable(caratteri));
+        QVERIFY2(fonts > 0, qPrintable(caratteri));
     }
 
     // An empty journal sends nothing, remembers the addresses and closes without a word.
