@@ -54,15 +54,12 @@ QString IndirizziConsulente::percorso(const QString &cartellaProgramma)
     return QDir(cartellaUtente()).filePath(nomeFile());
 }
 
-IndirizziConsulente IndirizziConsulente::leggi(const QString &cartellaProgramma)
+IndirizziConsulente IndirizziConsulente::leggi(const QString &file)
 {
     IndirizziConsulente out;
     QStringList righe;
-    const QString proprio = percorso(cartellaProgramma);
-    // Where the program folder cannot be written, a file the installer left there still counts
-    // until the user's own one exists.
-    if (!leggiRighe(proprio, righe) && !QFile::exists(proprio))
-        leggiRighe(QDir(cartellaProgramma).filePath(nomeFile()), righe);
+    if (!leggiRighe(file, righe))
+        return out;
     if (!righe.isEmpty())
         out.email = righe.at(0);
     if (righe.size() > 1)
@@ -70,9 +67,8 @@ IndirizziConsulente IndirizziConsulente::leggi(const QString &cartellaProgramma)
     return out;
 }
 
-void IndirizziConsulente::scrivi(const QString &cartellaProgramma) const
+void IndirizziConsulente::scrivi(const QString &p) const
 {
-    const QString p = percorso(cartellaProgramma);
     QDir().mkpath(QFileInfo(p).absolutePath());
     QSaveFile f(p);
     const QByteArray testo = (email + QLatin1Char('\n') + mittente + QLatin1Char('\n')).toUtf8();

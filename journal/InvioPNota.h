@@ -12,14 +12,14 @@ struct IndirizziConsulente {
     QString email, mittente;
 
     static QString nomeFile() { return QStringLiteral("emailconsulente.txt"); }
-    // Where the file is kept: the program folder, or the user's own data folder when the program
-    // folder cannot be written.
+    // Where the file is kept: in the program folder, or in the user's own data folder when the
+    // program folder cannot be written.
     static QString percorso(const QString &cartellaProgramma);
     // The remembered addresses. A missing file, or one that is not text, gives nothing; a file of one
     // line gives the address alone.
-    static IndirizziConsulente leggi(const QString &cartellaProgramma);
-    // Writes the file whole; throws std::runtime_error when it cannot.
-    void scrivi(const QString &cartellaProgramma) const;
+    static IndirizziConsulente leggi(const QString &file);
+    // Writes the file whole (making its folder); throws std::runtime_error when it cannot.
+    void scrivi(const QString &file) const;
 };
 
 // Sending the journal to the accountant: the PDF of the journal report in the Temp folder,

@@ -105,9 +105,11 @@ TFMail::TFMail(const ElencoPNota &elenco, const QString &nomePdf, InvioPNota::Sc
     Finestre::centra(this);
 }
 
+QString TFMail::fileIndirizzi() { return IndirizziConsulente::percorso(TDM::dm().cartellaProgramma()); }
+
 void TFMail::FormCreate()
 {
-    const IndirizziConsulente letti = IndirizziConsulente::leggi(TDM::dm().cartellaProgramma());
+    const IndirizziConsulente letti = IndirizziConsulente::leggi(fileIndirizzi());
     EMail->setText(letti.email);
     emittente->setText(letti.mittente);
 }
@@ -149,7 +151,7 @@ void TFMail::suiButton1Click()
     Gauge1->setValue(0);
     QApplication::restoreOverrideCursor();
     try {
-        IndirizziConsulente{EMail->text(), emittente->text()}.scrivi(dm.cartellaProgramma());
+        IndirizziConsulente{EMail->text(), emittente->text()}.scrivi(fileIndirizzi());
     } catch (const std::exception &e) {
         errore += (errore.isEmpty() ? QString() : QStringLiteral("\n\n")) + QString::fromUtf8(e.what());
     }

@@ -25,6 +25,7 @@ protected:
     void reject() override;
 
 private:
+    static QString fileIndirizzi(); // "emailconsulente.txt" of this installation
     void FormCreate();
     void IdSMTP1WorkBegin(qint64 totale);
     void IdSMTP1Work(qint64 inviati, qint64 totale);

@@ -191,23 +191,16 @@ private slots:
         if (::geteuid() == 0)
             QSKIP("come root ogni cartella è scrivibile: il caso non si può provare");
         QTemporaryDir programma;
-        const QString cartella = programma.path(), file = programma.filePath(IndirizziConsulente::nomeFile());
-        QFile vecchio(file);
-        QVERIFY(vecchio.open(QIODevice::WriteOnly));
-        vecchio.write("vecchio@studio.it\nDitta\n");
-        vecchio.close();
-        QFile::setPermissions(file, QFileDevice::ReadOwner);
+        const QString cartella = programma.path();
+        QCOMPARE(IndirizziConsulente::percorso(cartella), programma.filePath(IndirizziConsulente::nomeFile()));
         QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        // Until the user's own file exists, the one left in the program folder is read.
-        QCOMPARE(IndirizziConsulente::leggi(cartella).email, QStringLiteral("vecchio@studio.it"));
-        IndirizziConsulente{QStringLiteral("nuovo@studio.it"), QStringLiteral("Ditta")}.scrivi(cartella);
         const QString utente = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                                    .filePath(IndirizziConsulente::nomeFile());
         QCOMPARE(IndirizziConsulente::percorso(cartella), utente);
-        QCOMPARE(IndirizziConsulente::leggi(cartella).email, QStringLiteral("nuovo@studio.it"));
+        IndirizziConsulente{QStringLiteral("nuovo@studio.it"), QStringLiteral("Ditta")}.scrivi(utente);
+        QCOMPARE(IndirizziConsulente::leggi(utente).email, QStringLiteral("nuovo@studio.it"));
         QFile::remove(utente);
         QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void invio_data()
