@@ -121,6 +121,8 @@ bool invia(int movimenti, const Richiesta &richiesta, const Installazione &insta
     if (movimenti == 0)
         return false;
     const QString pdf = QDir(cartellaTemp).filePath(richiesta.nomeFile);
+    const MessaggioPosta m = messaggio(installazione, richiesta, pdf);
+    PostaSmtp::verifica(relayPosta, m); // a missing relay or a mistyped address fails before any work
     // An old file of the same name must never travel in place of one that failed to be written.
     if (QFile::exists(pdf) && !QFile::remove(pdf))
         throw std::runtime_error(QStringLiteral("Impossibile sostituire il file PDF %1.").arg(pdf).toStdString());
@@ -130,7 +132,7 @@ bool invia(int movimenti, const Richiesta &richiesta, const Installazione &insta
     DocumentoPdf::completa(pdf, {contabrioPro, contabrioPro, contabrioPro}, richiesta.password);
     if (passi.pdfPronto)
         passi.pdfPronto(QFileInfo(pdf).size());
-    PostaSmtp::invia(relayPosta, messaggio(installazione, richiesta, pdf), passi.avanzamento);
+    PostaSmtp::invia(relayPosta, m, passi.avanzamento);
     return true;
 }
 

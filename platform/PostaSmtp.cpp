@@ -149,7 +149,7 @@ QByteArray testoIntestazione(const QString &testo)
 {
     QString t = testo;
     t.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
-    if (soloAscii(t))
+    if (soloAscii(t) && t.size() < 900) // a header line may not pass 998 characters
         return t.toLatin1();
     // Encoded words of at most 75 characters: 45 bytes of UTF-8 each, never splitting a character.
     QByteArray out;
@@ -194,7 +194,7 @@ QByteArray mittente(const QString &nome, const QString &indirizzo)
     return n + " " + a;
 }
 
-void invia(const RelayPosta &relay, const MessaggioPosta &m, const Avanzamento &avanzamento)
+void verifica(const RelayPosta &relay, const MessaggioPosta &m)
 {
     if (relay.host.trimmed().isEmpty())
         throw ErrorePosta("Il server di posta non è indicato nelle impostazioni dell'installazione.");
@@ -205,6 +205,11 @@ void invia(const RelayPosta &relay, const MessaggioPosta &m, const Avanzamento &
     for (const QString &d : m.destinatari)
         if (!indirizzoValido(d))
             throw ErrorePosta(QStringLiteral("L'indirizzo e-mail \"%1\" non è valido.").arg(d).toStdString());
+}
+
+void invia(const RelayPosta &relay, const MessaggioPosta &m, const Avanzamento &avanzamento)
+{
+    verifica(relay, m);
     if (!m.allegato.isEmpty() && !QFileInfo(m.allegato).isReadable())
         throw ErrorePosta(QStringLiteral("Impossibile leggere il file da allegare %1.").arg(m.allegato).toStdString());
 

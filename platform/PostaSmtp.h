@@ -41,6 +41,9 @@ namespace PostaSmtp {
 // message (the encoded parts, at least; the bytes sent never pass it).
 using Avanzamento = std::function<void(qint64 inviati, qint64 totale)>;
 
+// Throws ErrorePosta when the relay or the message cannot be sent at all (no host, an address that
+// is not one, no recipient), before anything is prepared or connected.
+void verifica(const RelayPosta &relay, const MessaggioPosta &messaggio);
 // Returns only when the relay accepted the message; otherwise throws ErrorePosta.
 void invia(const RelayPosta &relay, const MessaggioPosta &messaggio, const Avanzamento &avanzamento = {});
 
@@ -48,8 +51,9 @@ void invia(const RelayPosta &relay, const MessaggioPosta &messaggio, const Avanz
 QStringList indirizzi(const QString &elenco);
 // True for a plain address local@domain without blanks, control characters or brackets.
 bool indirizzoValido(const QString &indirizzo);
-// A header value in printable ASCII as it is; any other text as RFC 2047 encoded words (UTF-8,
-// base64), folded so that no line grows past 76 characters. Line breaks become blanks.
+// A header value in printable ASCII as it is; any other text (and a very long one) as RFC 2047
+// encoded words (UTF-8, base64), folded so that no line grows past 76 characters. Line breaks
+// become blanks.
 QByteArray testoIntestazione(const QString &testo);
 // A From or To entry: the display name (encoded or quoted where needed) and the address.
 QByteArray mittente(const QString &nome, const QString &indirizzo);

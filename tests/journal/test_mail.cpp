@@ -43,11 +43,12 @@ struct Banco {
     std::unique_ptr<TDM> dm;
     std::unique_ptr<ElencoPNota> elenco;
 
-    explicit Banco(int porta)
+    explicit Banco(int porta, const QString &host = QStringLiteral("127.0.0.1"))
     {
         cartella.scrivi(QStringLiteral("contabrio.ini"),
-                        QStringLiteral("[Posta]\nHost=127.0.0.1\nPorta=%1\nUtente=\nPassword=\nIndirizzo=%2\n"
-                                       "[Indirizzi]\nSitoProdotto=%3\n")
+                        QStringLiteral("[Posta]\nHost=%1\nPorta=%2\nUtente=\nPassword=\nIndirizzo=%3\n"
+                                       "[Indirizzi]\nSitoProdotto=%4\n")
+                            .arg(host)
                             .arg(porta)
                             .arg(relayIndirizzo, sito)
                             .toUtf8());
@@ -292,6 +293,7 @@ private slots:
         QTest::newRow("destinatario rifiutato") << 1 << "550 5.1.1 Destinatario sconosciuto";
         QTest::newRow("PDF non scritto") << 2 << "Temp";
         QTest::newRow("indirizzo non valido") << 3 << "\"studio rossi\" non è valido";
+        QTest::newRow("relay non configurato") << 4 << "Il server di posta non è indicato nelle impostazioni";
     }
     // A failure closes the window, then says why; no success message, the addresses still remembered.
     void fallimenti()
@@ -299,12 +301,12 @@ private slots:
         QFETCH(int, caso);
         QFETCH(QString, attesa);
         std::unique_ptr<ServerPosta> server;
-        if (caso != 0) {
+        if (caso != 0 && caso != 4) {
             server = std::make_unique<ServerPosta>(caso == 1 ? ServerPosta::Modo::RifiutaDestinatari
                                                              : ServerPosta::Modo::Accetta);
             AVVIA(*server);
         }
-        Banco b(server ? server->porta() : portaLibera());
+        Banco b(server ? server->porta() : portaLibera(), caso == 4 ? QString() : QStringLiteral("127.0.0.1"));
         if (caso == 2)
             QVERIFY(QDir(b.dm->cartellaTemp()).removeRecursively());
         auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
@@ -318,6 +320,9 @@ private slots:
         QCOMPARE(b.indirizziSalvati(), (caso == 3 ? QByteArray("studio rossi\nDitta\n") : QByteArray("studio@rossi.it\nDitta\n")));
         if (server)
             QCOMPARE(server->messaggi().size(), 0);
+        // A request that cannot be sent at all is refused before the PDF is written.
+        if (caso >= 3)
+            QVERIFY(!QFile::exists(QDir(b.dm->cartellaTemp()).filePath(QStringLiteral("Prima Nota 2010 MARZO.pdf"))));
     }
 
     // "&Invia al Consulente" of the journal list mails the list's own report, named after its month.

@@ -100,6 +100,9 @@ private slots:
     {
         QCOMPARE(PostaSmtp::testoIntestazione("Invio prima nota - Rossi"), QByteArray("Invio prima nota - Rossi"));
         QCOMPARE(PostaSmtp::testoIntestazione("a\r\nBcc: x@y.it"), QByteArray("a Bcc: x@y.it"));
+        // A very long text is folded too: no header line may pass 998 characters.
+        for (const QByteArray &riga : PostaSmtp::testoIntestazione(QString(3000, QLatin1Char('x'))).split('\n'))
+            QVERIFY(riga.size() <= 76);
         const QByteArray lungo = PostaSmtp::testoIntestazione(QString(60, QChar(0x00e8)));
         for (const QByteArray &riga : lungo.split('\n'))
             QVERIFY2(riga.trimmed().size() <= 75, riga.constData());
