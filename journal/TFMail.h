@@ -19,10 +19,11 @@ public:
 
     void suiButton1Click(); // "Invia"
     void suiButton2Click(); // "Chiudi"
+    // Esc, "Chiudi" and the close button do nothing while the message travels.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
-    void reject() override;
 
 private:
     static QString fileIndirizzi(); // "emailconsulente.txt" of this installation

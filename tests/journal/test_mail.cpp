@@ -233,7 +233,16 @@ private slots:
             valoreMassimo = std::max(valoreMassimo, v);
             massimo = barra->maximum();
         });
+        // Window messages run while the message travels; closing the window then is refused.
+        bool duranteInvio = false;
+        QTimer::singleShot(0, f.get(), [&] {
+            duranteInvio = f->isVisible() && !c<QPushButton>(f.get(), "suiButton1")->isEnabled();
+            f->close();
+            f->reject();
+            QVERIFY(f->isVisible());
+        });
         c<QPushButton>(f.get(), "suiButton1")->click();
+        QVERIFY(duranteInvio);
 
         QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
         QVERIFY2(b.dialoghi.errori.isEmpty(), qPrintable(b.dialoghi.errori.join('\n')));
