@@ -1,6 +1,7 @@
 #include "journal/InvioPNota.h"
 #include "platform/DocumentoPdf.h"
 #include "platform/Installazione.h"
+#include "platform/TestiPosta.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,7 +105,7 @@ MessaggioPosta messaggio(const Installazione &i, const Richiesta &richiesta, con
     // "Invio_prima_nota" is no address a relay takes: it is the display name of the relay account's address.
     m.nomeMittente = QStringLiteral("Invio_prima_nota");
     m.indirizzoMittente = i.postaIndirizzo().isEmpty() ? i.postaUtente() : i.postaIndirizzo();
-    m.destinatari = PostaSmtp::indirizzi(richiesta.email);
+    m.destinatari = TestiPosta::indirizzi(richiesta.email);
     m.oggetto = QStringLiteral("Invio prima nota - ") + richiesta.mittente;
     m.corpo = QStringList{QStringLiteral("Invio prima nota."), QString(),
                           QStringLiteral("questa messaggio è stata generato da Contabrio PRO"), QString(),

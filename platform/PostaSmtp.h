@@ -47,15 +47,4 @@ void verifica(const RelayPosta &relay, const MessaggioPosta &messaggio);
 // Returns only when the relay accepted the message; otherwise throws ErrorePosta.
 void invia(const RelayPosta &relay, const MessaggioPosta &messaggio, const Avanzamento &avanzamento = {});
 
-// The addresses of a list typed by the user, separated by commas or semicolons.
-QStringList indirizzi(const QString &elenco);
-// True for a plain address local@domain without blanks, control characters or brackets.
-bool indirizzoValido(const QString &indirizzo);
-// A header value in printable ASCII as it is; any other text (and a very long one) as RFC 2047
-// encoded words (UTF-8, base64), folded so that no line grows past 76 characters. Line breaks
-// become blanks.
-QByteArray testoIntestazione(const QString &testo);
-// A From or To entry: the display name (encoded or quoted where needed) and the address.
-QByteArray mittente(const QString &nome, const QString &indirizzo);
-
 } // namespace PostaSmtp

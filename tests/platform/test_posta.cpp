@@ -1,5 +1,6 @@
 #include "platform/DocumentoPdf.h"
 #include "platform/PostaSmtp.h"
+#include "platform/TestiPosta.h"
 #include "tests/support/ServerPosta.h"
 #include <QFile>
 #include <QGuiApplication>
@@ -74,7 +75,7 @@ private slots:
     {
         QFETCH(QString, testo);
         QFETCH(QStringList, attesi);
-        QCOMPARE(PostaSmtp::indirizzi(testo), attesi);
+        QCOMPARE(TestiPosta::indirizzi(testo), attesi);
     }
 
     void indirizziValidi_data()
@@ -93,21 +94,21 @@ private slots:
     {
         QFETCH(QString, indirizzo);
         QFETCH(bool, valido);
-        QCOMPARE(PostaSmtp::indirizzoValido(indirizzo), valido);
+        QCOMPARE(TestiPosta::indirizzoValido(indirizzo), valido);
     }
 
     void intestazioni()
     {
-        QCOMPARE(PostaSmtp::testoIntestazione("Invio prima nota - Rossi"), QByteArray("Invio prima nota - Rossi"));
-        QCOMPARE(PostaSmtp::testoIntestazione("a\r\nBcc: x@y.it"), QByteArray("a Bcc: x@y.it"));
+        QCOMPARE(TestiPosta::intestazione("Invio prima nota - Rossi"), QByteArray("Invio prima nota - Rossi"));
+        QCOMPARE(TestiPosta::intestazione("a\r\nBcc: x@y.it"), QByteArray("a Bcc: x@y.it"));
         // A very long text is folded too: no header line may pass 998 characters.
-        for (const QByteArray &riga : PostaSmtp::testoIntestazione(QString(3000, QLatin1Char('x'))).split('\n'))
+        for (const QByteArray &riga : TestiPosta::intestazione(QString(3000, QLatin1Char('x'))).split('\n'))
             QVERIFY(riga.size() <= 76);
-        const QByteArray lungo = PostaSmtp::testoIntestazione(QString(60, QChar(0x00e8)));
+        const QByteArray lungo = TestiPosta::intestazione(QString(60, QChar(0x00e8)));
         for (const QByteArray &riga : lungo.split('\n'))
             QVERIFY2(riga.trimmed().size() <= 75, riga.constData());
-        QCOMPARE(PostaSmtp::mittente("Invio_prima_nota", "r@c.it"), QByteArray("Invio_prima_nota <r@c.it>"));
-        QCOMPARE(PostaSmtp::mittente("Rossi, Bianchi", "r@c.it"), QByteArray("\"Rossi, Bianchi\" <r@c.it>"));
+        QCOMPARE(TestiPosta::mittente("Invio_prima_nota", "r@c.it"), QByteArray("Invio_prima_nota <r@c.it>"));
+        QCOMPARE(TestiPosta::mittente("Rossi, Bianchi", "r@c.it"), QByteArray("\"Rossi, Bianchi\" <r@c.it>"));
     }
 
     // What the relay receives: envelope, headers (non-ASCII text encoded), body and attachment.
