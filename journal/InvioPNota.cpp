@@ -23,7 +23,11 @@ bool cartellaScrivibile(const QString &cartella)
     return !f.exists() || f.isWritable();
 }
 
-QString cartellaUtente() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+// The user's own data folder of the program, whatever title the application carries.
+QString cartellaUtente()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Contabrio");
+}
 
 // The two lines of a text file; nothing when the file is missing, too long or not text.
 bool leggiRighe(const QString &percorso, QStringList &righe)

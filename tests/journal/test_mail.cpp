@@ -195,8 +195,8 @@ private slots:
         const QString cartella = programma.path();
         QCOMPARE(IndirizziConsulente::percorso(cartella), programma.filePath(IndirizziConsulente::nomeFile()));
         QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const QString utente = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                   .filePath(IndirizziConsulente::nomeFile());
+        const QString utente = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                               + QStringLiteral("/Contabrio/") + IndirizziConsulente::nomeFile();
         QCOMPARE(IndirizziConsulente::percorso(cartella), utente);
         IndirizziConsulente{QStringLiteral("nuovo@studio.it"), QStringLiteral("Ditta")}.scrivi(utente);
         QCOMPARE(IndirizziConsulente::leggi(utente).email, QStringLiteral("nuovo@studio.it"));
