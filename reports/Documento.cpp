@@ -60,16 +60,31 @@ void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(QRectF(QPointF(0, 0), unita), Qt::white);
+    // Fonts and pens are set only when they change: a page repeats the same few.
+    int carattere = -1;
+    QPen penna(Qt::NoPen);
+    p.setPen(penna);
+    auto usaPenna = [&](const QPen &nuova) {
+        if (nuova != penna) {
+            penna = nuova;
+            p.setPen(penna);
+        }
+    };
     for (const Comando &c : pg.comandi) {
         switch (c.tipo) {
         case Comando::Tipo::Testo: {
             if (c.sfondo.isValid())
                 p.fillRect(c.area, c.sfondo);
-            p.setFont(m_caratteri.at(c.carattere));
-            p.setPen(c.colore);
             const QString t = testoStampato(c, i);
             if (!t.isEmpty()) {
-                if (c.taglia) {
+                if (c.carattere != carattere) {
+                    carattere = c.carattere;
+                    p.setFont(m_caratteri.at(carattere));
+                }
+                usaPenna(QPen(c.colore));
+                if (c.riga && !c.numeri) {
+                    p.drawText(c.punto, t);
+                } else if (c.taglia) {
                     p.save();
                     p.setClipRect(c.area);
                     p.drawText(c.area, c.opzioni, t);
@@ -79,7 +94,7 @@ void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
                 }
             }
             if (c.lati) {
-                p.setPen(c.penna);
+                usaPenna(c.penna);
                 const QRectF &r = c.area;
                 if (c.lati & 1) p.drawLine(r.topLeft(), r.bottomLeft());
                 if (c.lati & 2) p.drawLine(r.topLeft(), r.topRight());
@@ -89,11 +104,11 @@ void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
             break;
         }
         case Comando::Tipo::Linea:
-            p.setPen(c.penna);
+            usaPenna(c.penna);
             p.drawLine(c.area.topLeft(), c.area.bottomRight());
             break;
         case Comando::Tipo::Riquadro:
-            p.setPen(c.penna);
+            usaPenna(c.penna);
             p.setBrush(c.sfondo.isValid() ? QBrush(c.sfondo) : QBrush(Qt::NoBrush));
             p.drawRect(c.area);
             p.setBrush(Qt::NoBrush);
@@ -103,7 +118,11 @@ void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
             break;
         case Comando::Tipo::Grafico: {
             const DatiGrafico &g = m_grafici.at(c.risorsa);
+            p.save();
             Grafico::disegna(p, c.area, g, m_caratteri.at(g.carattere));
+            p.restore();
+            carattere = -1;
+            penna = p.pen();
             break;
         }
         }

@@ -49,6 +49,8 @@ public:
         quint8 lati = 0;        // frame sides: 1 left, 2 top, 4 right, 8 bottom
         bool taglia = false;    // clipped to its area
         bool numeri = false;    // holds the page number or count
+        bool riga = false;      // a single line drawn from its baseline origin `punto` (no layout when painted)
+        QPointF punto;
         int risorsa = -1;       // image or chart index
     };
     struct Pagina {

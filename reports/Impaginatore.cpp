@@ -127,6 +127,7 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
 {
     Istanza i{&b, b.layout->altezza * mm, 0, {}};
     i.testi.resize(b.elementi.size());
+    i.larghezze.resize(b.elementi.size());
     for (int k = 0; k < b.elementi.size(); ++k) {
         const Elemento &el = b.elementi.at(k);
         const ElementoLayout &e = *el.layout;
@@ -160,13 +161,19 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
         }
         const double larghezza = (e.area.width() - 2 * e.margine) * mm;
         const QFontMetricsF &fm = m_metriche.at(el.carattere);
-        if (e.cresce && !t.isEmpty()) {
+        double avanzamento = -1;
+        if (!t.isEmpty() && !el.numeri && t.indexOf(QLatin1Char('\n')) < 0) {
+            avanzamento = fm.horizontalAdvance(t);
+            if (!e.aCapo && avanzamento > larghezza + 0.5)
+                m_doc->segnalaTroppoLargo(t);
+            if (e.aCapo && avanzamento > larghezza)
+                avanzamento = -1; // wraps
+        }
+        if (e.cresce && !t.isEmpty() && avanzamento < 0) {
             const QRectF misura = fm.boundingRect(QRectF(0, 0, larghezza, 1e7), int(e.allineamento) | Qt::TextWordWrap, t);
             i.crescita = std::max(i.crescita, misura.height() - e.area.height() * mm);
-        } else if (!e.aCapo && !t.isEmpty() && !el.numeri && t.indexOf(QLatin1Char('\n')) < 0
-                   && fm.horizontalAdvance(t) > larghezza + 0.5) {
-            m_doc->segnalaTroppoLargo(t);
         }
+        i.larghezze[k] = avanzamento;
         i.testi[k] = t;
     }
     i.altezza += i.crescita;
@@ -226,6 +233,18 @@ void Impaginatore::colloca(const Istanza &i, double y)
             }
             if (c.testo.isEmpty())
                 continue;
+            if (const double l = i.larghezze.at(k); l >= 0) {
+                // One line: its origin is known now, so painting needs no text layout.
+                const QFontMetricsF &fm = m_metriche.at(el.carattere);
+                const Qt::Alignment a = e.allineamento;
+                const double x = a & Qt::AlignRight ? c.area.right() - l
+                               : a & Qt::AlignHCenter ? c.area.left() + (c.area.width() - l) / 2 : c.area.left();
+                const double y = a & Qt::AlignBottom ? c.area.bottom() - fm.descent()
+                               : a & Qt::AlignVCenter ? c.area.top() + (c.area.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()
+                                                      : c.area.top() + fm.ascent();
+                c.riga = true;
+                c.punto = QPointF(x, y);
+            }
             break;
         }
         case ElementoLayout::Tipo::Linea:

@@ -32,6 +32,7 @@ private:
         const Banda *banda;
         double altezza = 0, crescita = 0;
         QVector<QString> testi;
+        QVector<double> larghezze; // of a text on one line; -1 when it takes more lines
     };
 
     const SorgenteDati *sorgente(const QString &nome) const;

@@ -27,6 +27,7 @@ QPushButton *comando(const QString &testo, const QString &nome, const QString &s
     b->setObjectName(nome);
     b->setToolTip(suggerimento);
     b->setAutoDefault(false);
+    b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
@@ -70,6 +71,7 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     ETrova = new QLineEdit(this);
     ETrova->setObjectName(QStringLiteral("ETrova"));
     ETrova->setPlaceholderText(QStringLiteral("Trova"));
+    ETrova->setMinimumWidth(180);
     auto *trovaB = comando(QStringLiteral("Trova"), QStringLiteral("BTrova"), QStringLiteral("Trova (F3)"), this);
     strumenti->addWidget(ETrova);
     strumenti->addWidget(trovaB);
