@@ -35,11 +35,27 @@ namespace {
 const QString relayIndirizzo = QStringLiteral("relay@contabrio.it");
 const QString sito = QStringLiteral("https://www.contabrio.it");
 
+// Records, with each message shown, whether the mail window was still on screen.
+struct DialoghiConFinestra : DialoghiRegistrati {
+    QWidget *finestra = nullptr;
+    QList<bool> conFinestra;
+    void notifica(const QString &t) override
+    {
+        conFinestra << (finestra && finestra->isVisible());
+        DialoghiRegistrati::notifica(t);
+    }
+    void errore(const QString &t) override
+    {
+        conFinestra << (finestra && finestra->isVisible());
+        DialoghiRegistrati::errore(t);
+    }
+};
+
 // A program folder whose installation settings name the relay on `porta`, with an open archive
 // and the journal list's state for a period.
 struct Banco {
     CartellaProgramma cartella;
-    DialoghiRegistrati dialoghi;
+    DialoghiConFinestra dialoghi;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<ElencoPNota> elenco;
 
@@ -89,6 +105,7 @@ struct Banco {
             scrivi = [this](const QString &p) { StampaPNota::scriviPdf(*elenco, p, QStringLiteral("Contabrio Pro")); };
         auto f = std::make_unique<TFMail>(*elenco, nomePdf, scrivi);
         f->show();
+        dialoghi.finestra = f.get();
         return f;
     }
 };
@@ -246,6 +263,7 @@ private slots:
 
         QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
         QVERIFY2(b.dialoghi.errori.isEmpty(), qPrintable(b.dialoghi.errori.join('\n')));
+        QCOMPARE(b.dialoghi.conFinestra, QList<bool>{true}); // the success shows before the window closes
         QVERIFY(!f->isVisible());
         QCOMPARE(f->result(), int(QDialog::Accepted));
         QCOMPARE(barra->value(), 0);
@@ -325,6 +343,7 @@ private slots:
         QVERIFY(!f->isVisible());
         QVERIFY(b.dialoghi.notifiche.isEmpty());
         QCOMPARE(b.dialoghi.errori.size(), 1);
+        QCOMPARE(b.dialoghi.conFinestra, QList<bool>{false}); // the window closes, then the error shows
         QVERIFY2(b.dialoghi.errori.at(0).contains(attesa), qPrintable(b.dialoghi.errori.at(0)));
         QCOMPARE(b.indirizziSalvati(), (caso == 3 ? QByteArray("studio rossi\nDitta\n") : QByteArray("studio@rossi.it\nDitta\n")));
         if (server)
