@@ -15,6 +15,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 
 static void caricaArtePosta() { Q_INIT_RESOURCE(posta); }
 
@@ -150,15 +151,21 @@ void TFMail::suiButton1Click()
         dm.notifica(QStringLiteral("E-Mail inviata correttamente!"));
     Gauge1->setValue(0);
     QApplication::restoreOverrideCursor();
+    QString erroreIndirizzi;
     try {
         IndirizziConsulente{EMail->text(), emittente->text()}.scrivi(fileIndirizzi());
     } catch (const std::exception &e) {
-        errore += (errore.isEmpty() ? QString() : QStringLiteral("\n\n")) + QString::fromUtf8(e.what());
+        erroreIndirizzi = QString::fromUtf8(e.what());
     }
     m_inInvio = false;
     done(inviata ? Accepted : Rejected);
+    QStringList avvisi;
     if (!errore.isEmpty())
-        Dialoghi::attivi().errore(QStringLiteral("Invio della prima nota non riuscito.\n\n") + errore);
+        avvisi << QStringLiteral("Invio della prima nota non riuscito.\n\n") + errore;
+    if (!erroreIndirizzi.isEmpty())
+        avvisi << erroreIndirizzi;
+    if (!avvisi.isEmpty())
+        Dialoghi::attivi().errore(avvisi.join(QStringLiteral("\n\n")));
 }
 
 void TFMail::suiButton2Click() { close(); }

@@ -353,6 +353,23 @@ private slots:
             QVERIFY(!QFile::exists(QDir(b.dm->cartellaTemp()).filePath(QStringLiteral("Prima Nota 2010 MARZO.pdf"))));
     }
 
+    // A sent message is a success even when the addresses cannot be remembered; that is said apart.
+    void indirizziNonSalvati()
+    {
+        ServerPosta server;
+        AVVIA(server);
+        Banco b(server.porta());
+        QVERIFY(QDir().mkpath(b.fileIndirizzi())); // a folder where the file should be
+        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QString());
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
+        QCOMPARE(b.dialoghi.errori.size(), 1);
+        QVERIFY2(b.dialoghi.errori.at(0).startsWith(QStringLiteral("Impossibile salvare gli indirizzi")),
+                 qPrintable(b.dialoghi.errori.at(0)));
+        QCOMPARE(server.messaggi().size(), 1);
+    }
+
     // "&Invia al Consulente" of the journal list mails the list's own report, named after its month.
     void dallElenco()
     {
