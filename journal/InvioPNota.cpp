@@ -29,17 +29,20 @@ QString cartellaUtente()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Contabrio");
 }
 
-// The two lines of a text file; nothing when the file is missing, too long or not text.
+// The lines of a short text file, UTF-8 or (as older releases wrote it) Latin-1; nothing when the
+// file is missing, too long or not text.
 bool leggiRighe(const QString &percorso, QStringList &righe)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray dati = f.read(4096);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString testo = utf8.decode(dati);
-    if (utf8.hasError() || !f.atEnd())
+    if (!f.atEnd())
         return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString testo = utf8.decode(dati);
+    if (utf8.hasError())
+        testo = QString::fromLatin1(dati);
     for (QChar c : testo)
         if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t'))
             return false;

@@ -185,6 +185,7 @@ private slots:
         QTest::addColumn<QString>("mittente");
         QTest::newRow("due righe") << QByteArray("studio@rossi.it\nDitta Bianchi\n") << "studio@rossi.it" << "Ditta Bianchi";
         QTest::newRow("a capo di Windows") << QByteArray("studio@rossi.it\r\nSocietà\r\n") << "studio@rossi.it" << "Società";
+        QTest::newRow("Latin-1") << QByteArray("studio@rossi.it\r\nSociet\xe0\r\n") << "studio@rossi.it" << "Società";
         QTest::newRow("una riga") << QByteArray("studio@rossi.it") << "studio@rossi.it" << "";
         QTest::newRow("vuoto") << QByteArray() << "" << "";
         QTest::newRow("non testo") << QByteArray("\x00\xff\xfe\x01garbage\x02", 12) << "" << "";
