@@ -264,6 +264,7 @@ private Q_SLOTS:
         r.poi([&](QWidget *w) {
             QTest::keyClicks(controllo<QPlainTextEdit>(w, "EDescrizione"), "Rata mutuo");
             controllo<QLineEdit>(w, "EImporto")->setText("1.250,5");
+            QVERIFY(QTest::qWaitForWindowActive(w));
             QTest::keyClick(w, Qt::Key_F10);
         });
         controllo(f.get(), "BNuovaScadenza")->click();
