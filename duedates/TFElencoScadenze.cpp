@@ -1,4 +1,5 @@
 #include "duedates/TFElencoScadenze.h"
+#include "duedates/StampaScadenze.h"
 #include "duedates/TFPopUpScadenza.h"
 #include "duedates/TFScadenze.h"
 #include "platform/ui/Finestre.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
 #include "reference/Riferimenti.h"
+#include "reports/TFAnteprima.h"
 #include "storage/DataSetModel.h"
 #include "storage/Formati.h"
 #include "storage/TDM.h"
@@ -268,5 +270,12 @@ void TFElencoScadenze::BStampaClick()
 {
     if (DBGScadenze->righe() == 0)
         return;
-    // TODO print
+    const VariabiliStampa v = variabiliStampa();
+    eseguiProtetto([&] {
+        const TDM &dm = TDM::dm();
+        TFAnteprima::mostra(this,
+                            StampaScadenze::report(dm.cartellaProgramma(), *dm.TScadenze, v.Period, v.Filtro,
+                                                   dm.installazione().sitoProdotto()),
+                            QStringLiteral("Contabrio"), QStringLiteral("Elenco Scadenze"));
+    });
 }

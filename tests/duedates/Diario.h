@@ -28,7 +28,7 @@ struct Diario : ArchivioAperto {
                                                     : '\'' + QString(r.controparte).replace('\'', "''") + '\'',
                             base.addDays(r.giorni).toString(Qt::ISODate))
                        .arg(r.completato)
-                       .arg(r.importo));
+                       .arg(QString::number(r.importo, 'f', 4)));
         dm->TScadenze->riapri();
     }
     void controparti(const QStringList &nomi) const
