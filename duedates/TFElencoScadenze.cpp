@@ -131,6 +131,9 @@ QWidget *TFElencoScadenze::creaTestata()
     EFiltroControparte->setEditable(true);
     EFiltroControparte->setInsertPolicy(QComboBox::NoInsert);
     EFiltroControparte->setMinimumWidth(220);
+    // Sized by a fixed width, not by measuring every name at each opening.
+    EFiltroControparte->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    EFiltroControparte->setMinimumContentsLength(24);
     const QDate oggi = QDate::currentDate();
     DTStart = selettoreData(QStringLiteral("DTStart"), RegoleScadenze::inizioMese(oggi), testata);
     DTStop = selettoreData(QStringLiteral("DTStop"), RegoleScadenze::fineMese(oggi), testata);

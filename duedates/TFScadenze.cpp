@@ -59,6 +59,7 @@ void TFScadenze::costruisci()
     CBInt = new QComboBox(this);
     CBInt->setObjectName(QStringLiteral("CBInt"));
     CBInt->setEditable(false);
+    CBInt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     BSelIntestatario = new QToolButton(this);
     BSelIntestatario->setObjectName(QStringLiteral("BSelIntestatario"));
     BSelIntestatario->setIcon(QIcon(QStringLiteral(":/journal/persona.svg")));

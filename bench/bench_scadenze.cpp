@@ -1,0 +1,197 @@
+// bench_scadenze [SCADENZE...]: the due-date windows on archives with many due dates.
+// For each size (default 50,000) an archive is filled with the filler over ten years up to
+// today; it prints, each beside the bare engine statements it needs (prepared, bound, run and
+// read to the end, every column, through the same connection) and their ratio:
+// - opening the due-date list (window built and shown, counterpart names, this month's pending
+//   rows into the grid and its footers);
+// - one keystroke in "Descrizione :" (refilter, grid and footers);
+// - the main window's due-date panel refresh (filter, rows, footers).
+// The window figures stop where the platform starts painting; painting the list is printed apart.
+#include "bench/Riempimento.h"
+#include "duedates/RegoleScadenze.h"
+#include "duedates/TFElencoScadenze.h"
+#include "startup/TFMain.h"
+#include "storage/Errori.h"
+#include "storage/TDM.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+namespace {
+
+double mediana(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template<typename F>
+double misura(int volte, F &&f)
+{
+    f(); // the first run warms the engine's page cache and the prepared plans
+    QVector<double> tempi;
+    for (int i = 0; i < volte; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        tempi << double(t.nsecsElapsed()) / 1e6;
+    }
+    return mediana(tempi);
+}
+
+int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroreDatabase::da(q.lastError());
+    for (const QVariant &p : parametri)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    int n = 0;
+    const int colonne = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < colonne; ++c)
+            (void)q.value(c);
+        ++n;
+    }
+    return n;
+}
+
+void riga(const char *cosa, int righe, double finestra, double bare)
+{
+    std::printf("%-34s %7d %12.2f %10.2f %8.2f\n", cosa, righe, finestra, bare, finestra / bare);
+}
+
+void prova(int scadenze)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
+    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
+    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
+    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+
+    TDM dm(dir.path());
+    dm.apriArchivio(archivio);
+    Riempimento::Opzioni o;
+    o.movimenti = 10000;
+    o.anni = 10;
+    o.scadenze = scadenze;
+    QElapsedTimer t;
+    t.start();
+    Riempimento::riempi(dm.database(), o);
+    std::printf("\n%d scadenze (riempite in %.1f s)\n", scadenze, double(t.elapsed()) / 1000.0);
+    dm.apriDataSet();
+    const int volte = 41;
+    DataSet *s = dm.TScadenze;
+    const QString nomi = QStringLiteral("SELECT DENOMINAZIONE FROM TRUBRICA WHERE DENOMINAZIONE IS NOT NULL ORDER BY DENOMINAZIONE");
+
+    std::printf("%-34s %7s %12s %10s %8s\n", "", "righe", "finestra ms", "nudo ms", "rapporto");
+
+    TFMain principale;
+    principale.show();
+
+    // Opening the list: the window built and shown, with this month's pending due dates.
+    int righeElenco = 0;
+    const double apertura = misura(volte, [&] {
+        TFElencoScadenze elenco(&principale);
+        elenco.resize(1280, 720);
+        elenco.show();
+        righeElenco = s->conteggio();
+    });
+    double disegno = 0;
+    {
+        TFElencoScadenze elenco(&principale);
+        elenco.resize(1280, 720);
+        elenco.show();
+        QCoreApplication::processEvents();
+        disegno = misura(volte, [&] { elenco.repaint(); });
+    }
+    RegoleScadenze::Criteri c;
+    c.dal = RegoleScadenze::inizioMese(QDate::currentDate());
+    c.al = RegoleScadenze::fineMese(QDate::currentDate());
+    const Filtro fElenco = RegoleScadenze::filtroElenco(c);
+    s->impostaFiltro(fElenco);
+    const QString sqlElenco = s->sqlSelezione();
+    const double apertuaNuda = misura(volte, [&] {
+        nudo(dm.database(), nomi);
+        nudo(dm.database(), sqlElenco, fElenco.parametri());
+    });
+    riga("apertura elenco", righeElenco, apertura, apertuaNuda);
+
+    // One keystroke in "Descrizione :": a character typed, then taken away, each a refilter.
+    {
+        TFElencoScadenze elenco(&principale);
+        elenco.resize(1280, 720);
+        elenco.show();
+        QCoreApplication::processEvents();
+        auto *cerca = elenco.findChild<QLineEdit *>(QStringLiteral("ECerca"));
+        // "Scadenza 1" first: the rows whose text holds it, every key a new filter.
+        const QStringList testi{QStringLiteral("s"), QStringLiteral("sc"), QStringLiteral("sca"), QStringLiteral("scad"),
+                                QStringLiteral("scade"), QStringLiteral("scaden"), QStringLiteral("scadenz"),
+                                QStringLiteral("scadenza"), QStringLiteral("scadenza "), QStringLiteral("scadenza 1")};
+        int k = 0, righeTasto = 0;
+        const double tasto = misura(volte, [&] {
+            cerca->setText(testi[k++ % testi.size()]);
+            righeTasto = s->conteggio();
+        });
+        int j = 0;
+        const double tastoNudo = misura(volte, [&] {
+            RegoleScadenze::Criteri ct = c;
+            ct.descrizione = testi[j++ % testi.size()];
+            const Filtro f = RegoleScadenze::filtroElenco(ct);
+            nudo(dm.database(), QString(sqlElenco).replace(fElenco.clausola(), f.clausola()), f.parametri());
+        });
+        riga("tasto in \"Descrizione :\"", righeTasto, tasto, tastoNudo);
+    }
+
+    // The main window's panel: pending and due by tomorrow, overdue ones included.
+    int righePannello = 0;
+    const double pannello = misura(volte, [&] {
+        principale.applicaFiltroScadenze();
+        righePannello = s->conteggio();
+    });
+    const QString sqlPannello = s->sqlSelezione();
+    const QVariantList pPannello = s->filtro().parametri();
+    const double pannelloNudo = misura(volte, [&] { nudo(dm.database(), sqlPannello, pPannello); });
+    riga("pannello della finestra principale", righePannello, pannello, pannelloNudo);
+    std::printf("disegno dell'elenco (1280 x 720)    %12.2f ms\n", disegno);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> dimensioni{50000};
+    if (argc > 1) {
+        dimensioni.clear();
+        for (int i = 1; i < argc; ++i)
+            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    try {
+        for (int n : dimensioni)
+            prova(n);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
