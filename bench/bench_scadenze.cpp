@@ -2,17 +2,17 @@
 // For each size (default 50,000) an archive is filled with the filler over ten years up to
 // today; it prints, each beside the bare engine statements it needs (prepared, bound, run and
 // read to the end, every column, through the same connection) and their ratio:
-// - opening the due-date list (window built and shown, counterpart names, this month's pending
-//   rows into the grid and its footers);
-// - one keystroke in "Descrizione :" (refilter, grid and footers);
+// - opening the due-date list from the main window's button (window built and shown, counterpart
+//   names, this month's pending rows into the grid and its footers, its event loop running);
+// - one keystroke in "Descrizione :" of the open list (refilter, grid and footers);
 // - the main window's due-date panel refresh (filter, rows, footers).
-// The window figures stop where the platform starts painting; painting the list is printed apart.
 #include "bench/Riempimento.h"
 #include "duedates/RegoleScadenze.h"
 #include "duedates/TFElencoScadenze.h"
 #include "startup/TFMain.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <algorithm>
 #include <cstdio>
 
@@ -37,17 +39,15 @@ double mediana(QVector<double> v)
     return v[v.size() / 2];
 }
 
+// The median of the times (ms) each run reports; the first run warms the engine's page cache and
+// the prepared plans.
 template<typename F>
 double misura(int volte, F &&f)
 {
-    f(); // the first run warms the engine's page cache and the prepared plans
+    f();
     QVector<double> tempi;
-    for (int i = 0; i < volte; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        tempi << double(t.nsecsElapsed()) / 1e6;
-    }
+    for (int i = 0; i < volte; ++i)
+        tempi << f();
     return mediana(tempi);
 }
 
@@ -105,72 +105,97 @@ void prova(int scadenze)
 
     TFMain principale;
     principale.show();
-
-    // Opening the list: the window built and shown, with this month's pending due dates.
-    int righeElenco = 0;
-    const double apertura = misura(volte, [&] {
-        TFElencoScadenze elenco(&principale);
-        elenco.resize(1280, 720);
-        elenco.show();
-        righeElenco = s->conteggio();
-    });
-    double disegno = 0;
-    {
-        TFElencoScadenze elenco(&principale);
-        elenco.resize(1280, 720);
-        elenco.show();
-        QCoreApplication::processEvents();
-        disegno = misura(volte, [&] { elenco.repaint(); });
-    }
+    auto *scadenzario = principale.findChild<QAbstractButton *>(QStringLiteral("LbButton6"));
     RegoleScadenze::Criteri c;
     c.dal = RegoleScadenze::inizioMese(QDate::currentDate());
     c.al = RegoleScadenze::fineMese(QDate::currentDate());
     const Filtro fElenco = RegoleScadenze::filtroElenco(c);
-    s->impostaFiltro(fElenco);
-    const QString sqlElenco = s->sqlSelezione();
-    const double apertuaNuda = misura(volte, [&] {
+    const QString sqlElenco = [&] {
+        const Filtro prima = s->filtro();
+        s->impostaFiltro(fElenco);
+        const QString sql = s->sqlSelezione();
+        s->impostaFiltro(prima);
+        return sql;
+    }();
+
+    // Opening the list as "&Scadenzario" does: from the click to the list shown and waiting for
+    // the user, with this month's pending due dates. The list is closed again each time.
+    int righeElenco = 0;
+    QElapsedTimer orologio;
+    auto apriElenco = [&](const std::function<void(QWidget *)> &dentro) {
+        QTimer::singleShot(0, [&, dentro] {
+            QWidget *elenco = QApplication::activeModalWidget();
+            dentro(elenco);
+            elenco->close();
+        });
+        scadenzario->click();
+    };
+    const double apertura = misura(volte, [&] {
+        double ms = 0;
+        orologio.start();
+        apriElenco([&](QWidget *) {
+            ms = double(orologio.nsecsElapsed()) / 1e6;
+            righeElenco = s->conteggio();
+        });
+        return ms;
+    });
+    const double aperturaNuda = misura(volte, [&] {
+        QElapsedTimer t;
+        t.start();
         nudo(dm.database(), nomi);
         nudo(dm.database(), sqlElenco, fElenco.parametri());
+        return double(t.nsecsElapsed()) / 1e6;
     });
-    riga("apertura elenco", righeElenco, apertura, apertuaNuda);
+    riga("apertura elenco", righeElenco, apertura, aperturaNuda);
 
-    // One keystroke in "Descrizione :": a character typed, then taken away, each a refilter.
-    {
-        TFElencoScadenze elenco(&principale);
-        elenco.resize(1280, 720);
-        elenco.show();
-        QCoreApplication::processEvents();
-        auto *cerca = elenco.findChild<QLineEdit *>(QStringLiteral("ECerca"));
-        // "Scadenza 1" first: the rows whose text holds it, every key a new filter.
-        const QStringList testi{QStringLiteral("s"), QStringLiteral("sc"), QStringLiteral("sca"), QStringLiteral("scad"),
-                                QStringLiteral("scade"), QStringLiteral("scaden"), QStringLiteral("scadenz"),
-                                QStringLiteral("scadenza"), QStringLiteral("scadenza "), QStringLiteral("scadenza 1")};
-        int k = 0, righeTasto = 0;
-        const double tasto = misura(volte, [&] {
+    // One keystroke in "Descrizione :" of the open list, each a new filter: "s", "sc", ...
+    // up to "scadenza 1".
+    const QStringList testi{QStringLiteral("s"), QStringLiteral("sc"), QStringLiteral("sca"), QStringLiteral("scad"),
+                            QStringLiteral("scade"), QStringLiteral("scaden"), QStringLiteral("scadenz"),
+                            QStringLiteral("scadenza"), QStringLiteral("scadenza "), QStringLiteral("scadenza 1")};
+    int righeTasto = 0;
+    double tasto = 0;
+    apriElenco([&](QWidget *elenco) {
+        auto *cerca = elenco->findChild<QLineEdit *>(QStringLiteral("ECerca"));
+        int k = 0;
+        tasto = misura(volte, [&] {
+            QElapsedTimer t;
+            t.start();
             cerca->setText(testi[k++ % testi.size()]);
             righeTasto = s->conteggio();
+            return double(t.nsecsElapsed()) / 1e6;
         });
-        int j = 0;
-        const double tastoNudo = misura(volte, [&] {
-            RegoleScadenze::Criteri ct = c;
-            ct.descrizione = testi[j++ % testi.size()];
-            const Filtro f = RegoleScadenze::filtroElenco(ct);
-            nudo(dm.database(), QString(sqlElenco).replace(fElenco.clausola(), f.clausola()), f.parametri());
-        });
-        riga("tasto in \"Descrizione :\"", righeTasto, tasto, tastoNudo);
-    }
+    });
+    int j = 0;
+    const double tastoNudo = misura(volte, [&] {
+        RegoleScadenze::Criteri ct = c;
+        ct.descrizione = testi[j++ % testi.size()];
+        const Filtro f = RegoleScadenze::filtroElenco(ct);
+        QElapsedTimer t;
+        t.start();
+        nudo(dm.database(), QString(sqlElenco).replace(fElenco.clausola(), f.clausola()), f.parametri());
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    riga("tasto in \"Descrizione :\"", righeTasto, tasto, tastoNudo);
 
     // The main window's panel: pending and due by tomorrow, overdue ones included.
     int righePannello = 0;
     const double pannello = misura(volte, [&] {
+        QElapsedTimer t;
+        t.start();
         principale.applicaFiltroScadenze();
         righePannello = s->conteggio();
+        return double(t.nsecsElapsed()) / 1e6;
     });
     const QString sqlPannello = s->sqlSelezione();
     const QVariantList pPannello = s->filtro().parametri();
-    const double pannelloNudo = misura(volte, [&] { nudo(dm.database(), sqlPannello, pPannello); });
+    const double pannelloNudo = misura(volte, [&] {
+        QElapsedTimer t;
+        t.start();
+        nudo(dm.database(), sqlPannello, pPannello);
+        return double(t.nsecsElapsed()) / 1e6;
+    });
     riga("pannello della finestra principale", righePannello, pannello, pannelloNudo);
-    std::printf("disegno dell'elenco (1280 x 720)    %12.2f ms\n", disegno);
 }
 
 } // namespace

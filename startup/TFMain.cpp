@@ -333,9 +333,13 @@ void TFMain::LbButton2Click()
     apriModale([this] { TFElencoAnagrafiche::apri(this); });
 }
 
+// While the list filters the shared due dates at every keystroke, the panel behind it does not
+// fit its rows to their text each time; it does again once the list is closed.
 void TFMain::LbButton6Click()
 {
+    DBGScadenze->impostaRigheAdattabili(false);
     apriModale([this] { TFElencoScadenze::apri(this); });
+    DBGScadenze->impostaRigheAdattabili(true);
 }
 
 // The "[X]" box of a listed due date: the completion popup; the panel is filtered again after it.
