@@ -33,8 +33,11 @@ TFPopUpScadenza::TFPopUpScadenza(int chiamante, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFPopUpScadenza"));
     setWindowTitle(QStringLiteral("Scadenza"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     Finestre::sfondoBianco(this);
+    // The due date ticked off: the current one of TScadenze when the popup opens.
+    const DataSet *scadenze = TDM::dm().TScadenze;
+    if (scadenze->riga() >= 0)
+        m_id = scadenze->valore(QStringLiteral("ID"));
 
     auto *gruppo = new QGroupBox(QStringLiteral("Scrittura in prima nota:"), this);
     auto *griglia = new QGridLayout(gruppo);
@@ -73,13 +76,18 @@ void TFPopUpScadenza::BSalvaClick()
 {
     TDM &dm = TDM::dm();
     DataSet &scadenze = *dm.TScadenze;
-    if (scadenze.riga() < 0) {
+    // The due date is found again by its identity: the window behind may have filtered the
+    // shared data set again since the popup opened, and may again while the movement editor is open.
+    auto trova = [&] {
+        const int riga = m_id.isValid() ? scadenze.cerca(QStringLiteral("ID"), m_id) : -1;
+        if (riga < 0)
+            throw std::runtime_error("La scadenza non è più in elenco.");
+        scadenze.vaiA(riga);
+    };
+    if (!eseguiProtetto(trova)) {
         reject();
         return;
     }
-    // The due date is found again by its identity: the windows behind may filter the shared
-    // data set again while the movement editor is open.
-    const QVariant id = scadenze.valore(QStringLiteral("ID"));
     int colonna = -1;
     for (int i = 0; i < m_scelte.size(); ++i)
         if (m_scelte[i]->isChecked())
@@ -94,10 +102,7 @@ void TFPopUpScadenza::BSalvaClick()
             editor.ApriScrittura(m_chiamante, controparte, descrizione, importo.inDouble(), colonna);
     }
     eseguiProtetto([&] {
-        const int riga = scadenze.cerca(QStringLiteral("ID"), id);
-        if (riga < 0)
-            throw std::runtime_error("La scadenza non è più in archivio.");
-        scadenze.vaiA(riga);
+        trova();
         scadenze.modifica();
         scadenze.imposta(QStringLiteral("COMPLETATO"), 1);
         scadenze.registra();
@@ -107,7 +112,8 @@ void TFPopUpScadenza::BSalvaClick()
     accept();
 }
 
-bool TFPopUpScadenza::cellaCliccata(GrigliaDati *griglia, const QModelIndex &cella, int chiamante, QWidget *parent)
+bool TFPopUpScadenza::cellaCliccata(GrigliaDati *griglia, const QModelIndex &cella, int chiamante, QWidget *parent,
+                                    const std::function<void()> &dopo)
 {
     auto *modello = qobject_cast<DataSetModel *>(griglia->model());
     if (!modello || griglia->righe() == 0 || !cella.isValid())
@@ -124,9 +130,10 @@ bool TFPopUpScadenza::cellaCliccata(GrigliaDati *griglia, const QModelIndex &cel
         Finestre::centra(&popup);
         popup.exec();
     }
+    if (dopo)
+        dopo();
     griglia->ricalcolaPiede();
-    if (prima.riga >= 0 && prima.riga < griglia->righe())
-        griglia->ripristinaPosizione(prima);
+    griglia->ripristinaPosizione(prima);
     griglia->setFocus();
     return true;
 }

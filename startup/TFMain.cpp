@@ -345,8 +345,8 @@ void TFMain::LbButton6Click()
 // The "[X]" box of a listed due date: the completion popup; the panel is filtered again after it.
 void TFMain::DBGScadenzeCellClick(const QModelIndex &cella)
 {
-    if (TFPopUpScadenza::cellaCliccata(DBGScadenze, cella, TFPopUpScadenza::FinestraPrincipale, this))
-        applicaFiltroScadenze();
+    TFPopUpScadenza::cellaCliccata(DBGScadenze, cella, TFPopUpScadenza::FinestraPrincipale, this,
+                                   [this] { applicaFiltroScadenze(); });
 }
 
 // The due date's editor on the current row; a due date completed or moved past tomorrow leaves.

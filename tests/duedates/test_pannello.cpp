@@ -84,6 +84,22 @@ private Q_SLOTS:
         QCOMPARE(m->focusWidget(), pannello());
     }
 
+    // Completing a row in the middle: the panel keeps its place, on the row that took its place.
+    void posizioneDopoIlPopup()
+    {
+        d->scadenze({{"prima", -2, 0, 1}, {"seconda", -1, 0, 2}, {"terza", 0, 0, 3}});
+        m = std::make_unique<TFMain>();
+        m->show();
+        m->applicaFiltroScadenze();
+        Regista r;
+        r.poi([](QWidget *w) { controllo(w, "BSalva")->click(); });
+        clicCella(pannello(), 1, 0);
+        QVERIFY(r.finito());
+        QCOMPARE(elencate(), (QStringList{"prima", "terza"}));
+        QCOMPARE(pannello()->rigaCorrente(), 1);
+        QCOMPARE(d->dm->TScadenze->testo("DESCRIZIONE"), QStringLiteral("terza"));
+    }
+
     // A click elsewhere in the row opens nothing.
     void altraColonna()
     {
