@@ -125,12 +125,12 @@ QWidget *TFElencoScadenze::creaTestata()
     CBAttivitaComp->setChecked(true);
     ECerca = new QLineEdit(testata);
     ECerca->setObjectName(QStringLiteral("ECerca"));
-    ECerca->setMinimumWidth(220);
+    ECerca->setMinimumWidth(260);
     EFiltroControparte = new QComboBox(testata);
     EFiltroControparte->setObjectName(QStringLiteral("EFiltroControparte"));
     EFiltroControparte->setEditable(true);
     EFiltroControparte->setInsertPolicy(QComboBox::NoInsert);
-    EFiltroControparte->setMinimumWidth(220);
+    EFiltroControparte->setMinimumWidth(260);
     // Sized by a fixed width, not by measuring every name at each opening.
     EFiltroControparte->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     EFiltroControparte->setMinimumContentsLength(24);
@@ -138,22 +138,28 @@ QWidget *TFElencoScadenze::creaTestata()
     DTStart = selettoreData(QStringLiteral("DTStart"), RegoleScadenze::inizioMese(oggi), testata);
     DTStop = selettoreData(QStringLiteral("DTStop"), RegoleScadenze::fineMese(oggi), testata);
 
-    auto *riga = new QHBoxLayout(testata);
-    riga->addWidget(titolo);
-    riga->addSpacing(20);
-    riga->addWidget(CBAttivitaComp);
-    riga->addSpacing(12);
-    auto etichetta = [testata, riga](const QString &testo, QWidget *campo) {
+    // Two rows: the title, the check box and the period; then the two texts.
+    auto *righe = new QVBoxLayout(testata);
+    auto *prima = new QHBoxLayout, *seconda = new QHBoxLayout;
+    righe->addLayout(prima);
+    righe->addLayout(seconda);
+    auto etichetta = [testata](QHBoxLayout *riga, const QString &testo, QWidget *campo) {
         auto *l = new QLabel(testo, testata);
         l->setBuddy(campo);
         riga->addWidget(l);
         riga->addWidget(campo);
+        riga->addSpacing(12);
     };
-    etichetta(QStringLiteral("Descrizione :"), ECerca);
-    etichetta(QStringLiteral("Controparte :"), EFiltroControparte);
-    etichetta(QStringLiteral("Dal"), DTStart);
-    etichetta(QStringLiteral("Al"), DTStop);
-    riga->addStretch();
+    prima->addWidget(titolo);
+    prima->addSpacing(24);
+    prima->addWidget(CBAttivitaComp);
+    prima->addSpacing(24);
+    etichetta(prima, QStringLiteral("Dal"), DTStart);
+    etichetta(prima, QStringLiteral("Al"), DTStop);
+    prima->addStretch();
+    etichetta(seconda, QStringLiteral("Descrizione :"), ECerca);
+    etichetta(seconda, QStringLiteral("Controparte :"), EFiltroControparte);
+    seconda->addStretch();
     return testata;
 }
 

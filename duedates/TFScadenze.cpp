@@ -208,8 +208,11 @@ void TFScadenze::lega()
         EDescrizione->moveCursor(QTextCursor::End);
     });
     legaMemo(EDescrizione, QStringLiteral("DESCRIZIONE"));
-    // The amount is read when saving: a text that is no number is refused then.
-    EImporto->setText(Importo::daColonna(dataSet()->valore(QStringLiteral("IMPORTO"))).testoModificabile());
+    // The amount is read when saving: a text that is no number is refused then. Shown with two
+    // decimals, it is written only once the user changes it, so that an amount of four decimals
+    // is not rounded by saving another field.
+    m_importoMostrato = Importo::daColonna(dataSet()->valore(QStringLiteral("IMPORTO"))).testoModificabile();
+    EImporto->setText(m_importoMostrato);
     connect(EImporto, &QLineEdit::textChanged, this, [this] { segnaModificato(); });
     // Ticking "Completato" is written, but is no change worth asking about.
     suiDBCheckBox1->setChecked(dataSet()->valore(QStringLiteral("COMPLETATO")).toInt() != 0);
@@ -235,7 +238,7 @@ bool TFScadenze::controlla()
 void TFScadenze::scrivi()
 {
     DataSet &s = *dataSet();
-    if (s.inModifica())
+    if (s.inModifica() && EImporto->text() != m_importoMostrato)
         s.imposta(QStringLiteral("IMPORTO"), Importo::leggi(EImporto->text()).value_or(Importo()).inColonna());
     FinestraEditor::scrivi();
 }

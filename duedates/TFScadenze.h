@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FinestraEditor.h"
+#include <QString>
 
 class EditData;
 class QCheckBox;
@@ -45,6 +46,7 @@ private:
 
     Modo m_modo = Modo::Nuovo;
     bool m_legato = false;
+    QString m_importoMostrato; // the amount as the editor first showed it
 
     EditData *DBDate = nullptr;
     QComboBox *CBInt = nullptr;

@@ -141,6 +141,21 @@ private Q_SLOTS:
         QCOMPARE(d->colonna("CONTROPARTE", "bolletta").toString(), QStringLiteral("Rossi"));
     }
 
+    // An amount of four decimals is shown with two and kept as it is unless the user changes it.
+    void importoQuattroDecimali()
+    {
+        d->scadenze({{"bolletta", 0, 0, 12.3456}});
+        apri(TFScadenze::Modo::Modifica);
+        QCOMPARE(importo()->text(), QStringLiteral("12,35"));
+        descrizione()->setPlainText("bolletta acqua");
+        controllo(e.get(), "BSalva")->click();
+        QCOMPARE(Importo::daColonna(d->colonna("IMPORTO", "bolletta acqua")), Importo::daDecimillesimi(123456));
+        apri(TFScadenze::Modo::Modifica);
+        importo()->setText("12,3");
+        controllo(e.get(), "BSalva")->click();
+        QCOMPARE(Importo::daColonna(d->colonna("IMPORTO", "bolletta acqua")), euro(12.3));
+    }
+
     // A counterpart the registry no longer holds is shown and kept.
     void contropartePersa()
     {
