@@ -102,6 +102,19 @@ private Q_SLOTS:
         QVERIFY(pagine.last().contains(QStringLiteral("Pagina %1 Di %1").arg(pagine.size())));
     }
 
+    // Texts typed by the user and stored texts print as they are, never as report expressions.
+    void testiLetterali()
+    {
+        d->scadenze({{"Rata [Date] [TotalPages#]", 3, 0, 1, "[Web]"}}, QDate(2026, 3, 1));
+        apri();
+        controllo<QLineEdit>(f.get(), "ECerca")->setText("[Date]");
+        const QList<QStringList> pagine = stampa();
+        QCOMPARE(pagine.size(), 1);
+        QVERIFY(pagine[0].contains("Descrizione = [Date]"));
+        QVERIFY(pagine[0].contains("Rata [Date] [TotalPages#]"));
+        QVERIFY(pagine[0].contains("[Web]"));
+    }
+
     // Nothing to print on an empty list.
     void elencoVuoto()
     {
