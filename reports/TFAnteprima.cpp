@@ -1,7 +1,10 @@
 #include "reports/TFAnteprima.h"
 #include "platform/Dialoghi.h"
+#include "reports/Impaginatore.h"
 #include "reports/ui/PaginaAnteprima.h"
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,7 +47,7 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
                    | Qt::WindowCloseButtonHint);
     setModal(true);
     resize(1100, 800);
-    m_documento = m_report.prepara();
+    avvia();
 
     auto *strumenti = new QHBoxLayout;
     auto *stampa = comando(QStringLiteral("Stampa"), QStringLiteral("BStampa"), QStringLiteral("Stampa (Ctrl+P)"), this);
@@ -59,8 +62,7 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     auto *prec = comando(QStringLiteral("◀"), QStringLiteral("BPrecedente"), QStringLiteral("Pagina precedente (PgUp)"), this);
     SEPagina = new QSpinBox(this);
     SEPagina->setObjectName(QStringLiteral("SEPagina"));
-    SEPagina->setRange(1, std::max(1, m_documento->pagine()));
-    LPagine = new QLabel(QStringLiteral("di %1").arg(m_documento->pagine()), this);
+    LPagine = new QLabel(this);
     LPagine->setObjectName(QStringLiteral("LPagine"));
     auto *succ = comando(QStringLiteral("▶"), QStringLiteral("BSuccessiva"), QStringLiteral("Pagina successiva (PgDn)"), this);
     auto *ultima = comando(QStringLiteral("▶|"), QStringLiteral("BUltima"), QStringLiteral("Ultima pagina"), this);
@@ -99,10 +101,15 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     connect(prima, &QPushButton::clicked, this, [this] { vaiAPagina(0); });
     connect(prec, &QPushButton::clicked, this, [this] { vaiAPagina(m_pagina - 1); });
     connect(succ, &QPushButton::clicked, this, [this] { vaiAPagina(m_pagina + 1); });
-    connect(ultima, &QPushButton::clicked, this, [this] { vaiAPagina(m_documento->pagine() - 1); });
+    connect(ultima, &QPushButton::clicked, this, [this] {
+        completa();
+        vaiAPagina(m_documento->pagine() - 1);
+    });
     connect(SEPagina, &QSpinBox::valueChanged, this, [this](int n) { vaiAPagina(n - 1); });
     connect(trovaB, &QPushButton::clicked, this, &TFAnteprima::BTrovaClick);
     connect(ETrova, &QLineEdit::returnPressed, this, &TFAnteprima::BTrovaClick);
+    connect(&m_lavoro, &QTimer::timeout, this, &TFAnteprima::continua);
+    contaPagine();
     mostraPagina();
     m_area->setFocus();
 }
@@ -113,6 +120,64 @@ void TFAnteprima::mostra(QWidget *parent, Report report, const QString &creatore
 {
     TFAnteprima anteprima(std::move(report), creatore, titolo, parent);
     anteprima.exec();
+}
+
+// The first pages at once; the rest while the window waits for the user.
+void TFAnteprima::avvia()
+{
+    m_impaginatore = std::make_unique<Impaginatore>(m_report);
+    m_documento = m_impaginatore->documento();
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!m_impaginatore->finito() && (m_impaginatore->pagineFinite() < 1 || tempo.elapsed() < 50))
+        m_impaginatore->avanza(1);
+    if (!m_impaginatore->finito())
+        m_lavoro.start(0);
+}
+
+void TFAnteprima::continua()
+{
+    try {
+        m_impaginatore->avanza(20);
+    } catch (const std::exception &e) {
+        m_lavoro.stop();
+        Dialoghi::attivi().errore(QString::fromStdString(e.what()));
+        return;
+    }
+    contaPagine();
+}
+
+void TFAnteprima::completa()
+{
+    if (m_impaginatore->finito())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_impaginatore->completa();
+    QGuiApplication::restoreOverrideCursor();
+    contaPagine();
+}
+
+bool TFAnteprima::preparato() const { return m_impaginatore->finito(); }
+
+int TFAnteprima::pagineVisibili() const
+{
+    return m_impaginatore->finito() ? m_documento->pagine() : m_impaginatore->pagineFinite();
+}
+
+void TFAnteprima::contaPagine()
+{
+    const bool finito = m_impaginatore->finito();
+    if (finito)
+        m_lavoro.stop();
+    const int n = pagineVisibili();
+    {
+        const QSignalBlocker blocco(SEPagina);
+        SEPagina->setRange(1, std::max(1, n));
+    }
+    LPagine->setText(finito ? QStringLiteral("di %1").arg(n) : QStringLiteral("di %1…").arg(n));
+    // The page count printed in the footers is known only now.
+    if (finito)
+        m_foglio->update();
 }
 
 void TFAnteprima::mostraPagina()
@@ -127,7 +192,7 @@ void TFAnteprima::mostraPagina()
 
 void TFAnteprima::vaiAPagina(int pagina)
 {
-    pagina = std::clamp(pagina, 0, std::max(0, m_documento->pagine() - 1));
+    pagina = std::clamp(pagina, 0, std::max(0, pagineVisibili() - 1));
     if (pagina == m_pagina)
         return;
     m_pagina = pagina;
@@ -152,6 +217,7 @@ void TFAnteprima::adatta()
 
 bool TFAnteprima::trova(const QString &testo)
 {
+    completa();
     const int n = m_documento->pagine();
     for (int k = 1; k <= n; ++k) {
         const int p = (m_trovata + k) % n;
@@ -182,7 +248,7 @@ void TFAnteprima::keyPressEvent(QKeyEvent *evento)
         if (evento->modifiers() & Qt::ControlModifier) { vaiAPagina(0); return; }
         break;
     case Qt::Key_End:
-        if (evento->modifiers() & Qt::ControlModifier) { vaiAPagina(m_documento->pagine() - 1); return; }
+        if (evento->modifiers() & Qt::ControlModifier) { completa(); vaiAPagina(m_documento->pagine() - 1); return; }
         break;
     case Qt::Key_Plus: impostaZoom(m_zoom * 1.25); return;
     case Qt::Key_Minus: impostaZoom(m_zoom / 1.25); return;
@@ -200,6 +266,7 @@ void TFAnteprima::keyPressEvent(QKeyEvent *evento)
 
 void TFAnteprima::BStampaClick()
 {
+    completa();
     if (m_documento->pagine() == 0)
         return;
     const QSizeF mm = m_documento->dimensioneMm(0);
@@ -242,7 +309,7 @@ void TFAnteprima::BImpostaPaginaClick()
     const QPageLayout scelta = m_stampante->pageLayout();
     m_report.impostaPagina(scelta.fullRect(QPageLayout::Millimeter).size(), scelta.margins(QPageLayout::Millimeter));
     try {
-        m_documento = m_report.prepara();
+        avvia();
     } catch (const std::exception &e) {
         Dialoghi::attivi().errore(QString::fromStdString(e.what()));
         return;
@@ -269,6 +336,7 @@ void TFAnteprima::BPdfClick()
 void TFAnteprima::esportaPdf(const QString &percorso)
 {
     try {
+        completa();
         m_documento->scriviPdf(percorso, m_creatore, m_titolo);
     } catch (const std::exception &e) {
         Dialoghi::attivi().errore(QString::fromStdString(e.what()));
