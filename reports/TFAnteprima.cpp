@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -53,8 +53,8 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     auto *stampa = comando(QStringLiteral("Stampa"), QStringLiteral("BStampa"), QStringLiteral("Stampa (Ctrl+P)"), this);
     auto *pdf = comando(QStringLiteral("Esporta PDF"), QStringLiteral("BPdf"), QStringLiteral("Esporta in PDF"), this);
     auto *pagina = comando(QStringLiteral("Imposta pagina"), QStringLiteral("BImpostaPagina"), QStringLiteral("Imposta pagina"), this);
-    auto *meno = comando(QStringLiteral("−"), QStringLiteral("BZoomMeno"), QStringLiteral("Riduci (-)"), this);
-    auto *piu = comando(QStringLiteral("+"), QStringLiteral("BZoomPiu"), QStringLiteral("Ingrandisci (+)"), this);
+    auto *meno = comando(QStringLiteral("−"), QStringLiteral("BZoomMeno"), QStringLiteral("Riduci (Ctrl+-)"), this);
+    auto *piu = comando(QStringLiteral("+"), QStringLiteral("BZoomPiu"), QStringLiteral("Ingrandisci (Ctrl++)"), this);
     auto *adattaB = comando(QStringLiteral("Adatta"), QStringLiteral("BAdatta"), QStringLiteral("Pagina intera"), this);
     LZoom = new QLabel(this);
     LZoom->setObjectName(QStringLiteral("LZoom"));
@@ -109,6 +109,7 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     connect(trovaB, &QPushButton::clicked, this, &TFAnteprima::BTrovaClick);
     connect(ETrova, &QLineEdit::returnPressed, this, &TFAnteprima::BTrovaClick);
     connect(&m_lavoro, &QTimer::timeout, this, &TFAnteprima::continua);
+    tasti();
     contaPagine();
     mostraPagina();
     m_area->setFocus();
@@ -239,29 +240,30 @@ void TFAnteprima::BTrovaClick()
         Dialoghi::attivi().messaggio(QStringLiteral("Testo non trovato: ") + ETrova->text());
 }
 
-void TFAnteprima::keyPressEvent(QKeyEvent *evento)
+// The window's keys work wherever the focus is (the page area would scroll with PgUp/PgDn).
+void TFAnteprima::tasti()
 {
-    switch (evento->key()) {
-    case Qt::Key_PageUp: vaiAPagina(m_pagina - 1); return;
-    case Qt::Key_PageDown: vaiAPagina(m_pagina + 1); return;
-    case Qt::Key_Home:
-        if (evento->modifiers() & Qt::ControlModifier) { vaiAPagina(0); return; }
-        break;
-    case Qt::Key_End:
-        if (evento->modifiers() & Qt::ControlModifier) { completa(); vaiAPagina(m_documento->pagine() - 1); return; }
-        break;
-    case Qt::Key_Plus: impostaZoom(m_zoom * 1.25); return;
-    case Qt::Key_Minus: impostaZoom(m_zoom / 1.25); return;
-    case Qt::Key_F3: BTrovaClick(); return;
-    case Qt::Key_P:
-        if (evento->modifiers() & Qt::ControlModifier) { BStampaClick(); return; }
-        break;
-    case Qt::Key_F:
-        if ((evento->modifiers() & Qt::ControlModifier) && ETrova->isVisible()) { ETrova->setFocus(); return; }
-        break;
-    default: break;
+    const auto tasto = [this](const QKeySequence &k, auto azione) {
+        auto *a = new QAction(this);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, azione);
+        addAction(a);
+    };
+    tasto(QKeySequence(Qt::Key_PageUp), [this] { vaiAPagina(m_pagina - 1); });
+    tasto(QKeySequence(Qt::Key_PageDown), [this] { vaiAPagina(m_pagina + 1); });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { vaiAPagina(0); });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
+        completa();
+        vaiAPagina(m_documento->pagine() - 1);
+    });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { impostaZoom(m_zoom * 1.25); });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { impostaZoom(m_zoom / 1.25); });
+    tasto(QKeySequence(QKeySequence::Print), &TFAnteprima::BStampaClick);
+    if (m_report.layout().trova) {
+        tasto(QKeySequence(QKeySequence::Find), [this] { ETrova->setFocus(); });
+        tasto(QKeySequence(Qt::Key_F3), &TFAnteprima::BTrovaClick);
     }
-    QDialog::keyPressEvent(evento); // Esc closes
 }
 
 void TFAnteprima::BStampaClick()

@@ -43,10 +43,8 @@ public:
     // The quick export to a chosen file; errors reach the program's error report.
     void esportaPdf(const QString &percorso);
 
-protected:
-    void keyPressEvent(QKeyEvent *evento) override;
-
 private:
+    void tasti();
     void avvia();
     void continua();
     void contaPagine();

@@ -17,7 +17,7 @@ class TestAnteprima : public QObject {
     DialoghiRegistrati dialoghi;
     std::unique_ptr<TFAnteprima> f;
 
-    static Report report(bool trova)
+    static Report report(bool trova, int righe = 80)
     {
         const QString json = QStringLiteral(
             "{\"nome\": \"Prova\", \"anteprima\": {\"trova\": %1}, \"sezioni\": [{\"pagina\": {\"formato\": \"A4\"},"
@@ -26,7 +26,7 @@ class TestAnteprima : public QObject {
                                  .arg(trova ? QStringLiteral("true") : QStringLiteral("false"));
         Report r(Layout::daTesto(json.toUtf8(), QString()));
         auto ds = std::make_shared<TabellaDati>(QStringLiteral("DS"), QStringList{QStringLiteral("N")});
-        for (int i = 1; i <= 80; ++i)
+        for (int i = 1; i <= righe; ++i)
             ds->aggiungi({i});
         r.aggiungiSorgente(ds);
         return r;
@@ -55,17 +55,20 @@ private slots:
         QVERIFY(f->isModal());
     }
 
+    // The keys work with the focus on the pages, which would otherwise scroll.
     void navigazione()
     {
         auto *numero = c<QSpinBox>("SEPagina");
-        QTest::keyClick(f.get(), Qt::Key_PageDown);
+        auto *pagine = c<QScrollArea>("AreaPagine");
+        QCOMPARE(QApplication::focusWidget(), pagine);
+        QTest::keyClick(pagine, Qt::Key_PageDown);
         QCOMPARE(f->paginaCorrente(), 1);
         QCOMPARE(numero->value(), 2);
         c("BUltima")->click();
         QCOMPARE(f->paginaCorrente(), 2);
-        QTest::keyClick(f.get(), Qt::Key_PageDown); // stays on the last page
+        QTest::keyClick(pagine, Qt::Key_PageDown); // stays on the last page
         QCOMPARE(f->paginaCorrente(), 2);
-        QTest::keyClick(f.get(), Qt::Key_PageUp);
+        QTest::keyClick(pagine, Qt::Key_PageUp);
         QCOMPARE(f->paginaCorrente(), 1);
         c("BPrima")->click();
         QCOMPARE(f->paginaCorrente(), 0);
@@ -73,6 +76,10 @@ private slots:
         c("BPrecedente")->click();
         QCOMPARE(f->paginaCorrente(), 0);
         numero->setValue(3);
+        QCOMPARE(f->paginaCorrente(), 2);
+        QTest::keyClick(pagine, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(f->paginaCorrente(), 0);
+        QTest::keyClick(pagine, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(f->paginaCorrente(), 2);
     }
 
@@ -100,7 +107,7 @@ private slots:
         testo->setText(QStringLiteral("RIGA 1"));
         QTest::keyClick(testo, Qt::Key_Return);
         QCOMPARE(f->paginaCorrente(), 0); // "riga 1", "riga 10"... on the first page
-        QTest::keyClick(f.get(), Qt::Key_F3);
+        QTest::keyClick(c<QScrollArea>("AreaPagine"), Qt::Key_F3);
         QCOMPARE(f->paginaCorrente(), 0); // the next page holding it is the first again
         testo->setText(QStringLiteral("nessuna"));
         c("BTrova")->click();
@@ -131,9 +138,27 @@ private slots:
         QCOMPARE(dialoghi.errori.size(), 1);
     }
 
+    // A long report shows its first page while the rest is laid out; then it has every page of
+    // the report prepared at once, and the last one prints the final count.
+    void preparazioneInCorso()
+    {
+        Report r = report(false, 60000);
+        const int attese = r.prepara()->pagine();
+        TFAnteprima lunga(r, QStringLiteral("Contabrio"), QStringLiteral("Prova"));
+        lunga.show();
+        QVERIFY(lunga.documento()->pagine() >= 1);
+        if (!lunga.preparato())
+            QVERIFY(controllo<QLabel>(&lunga, "LPagine")->text().endsWith(QStringLiteral("…")));
+        QTRY_VERIFY_WITH_TIMEOUT(lunga.preparato(), 60000);
+        QCOMPARE(controllo<QLabel>(&lunga, "LPagine")->text(), QStringLiteral("di %1").arg(attese));
+        QCOMPARE(lunga.documento()->pagine(), attese);
+        controllo<QPushButton>(&lunga, "BUltima")->click();
+        QCOMPARE(lunga.paginaCorrente(), attese - 1);
+    }
+
     void escChiude()
     {
-        QTest::keyClick(f.get(), Qt::Key_Escape);
+        QTest::keyClick(c<QScrollArea>("AreaPagine"), Qt::Key_Escape);
         QVERIFY(!f->isVisible());
     }
 };
