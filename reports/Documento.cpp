@@ -214,9 +214,12 @@ void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const
             dispositivo.setPageLayout(impaginazione(m_pagine.at(i).dimensione));
             dispositivo.newPage();
         }
-        // The whole sheet: the report keeps its own margins.
-        const QRectF foglio = dispositivo.pageLayout().fullRectPixels(dispositivo.logicalDpiX());
-        disegna(p, i, QRectF(QPointF(0, 0), foglio.size()));
+        // The whole sheet: the report keeps its own margins. A printer that keeps margins of its
+        // own puts the painter's origin at their corner.
+        const QPageLayout foglio = dispositivo.pageLayout();
+        const int dpi = dispositivo.logicalDpiX();
+        const QPointF origine = foglio.paintRectPixels(dpi).topLeft();
+        disegna(p, i, QRectF(-origine, QSizeF(foglio.fullRectPixels(dpi).size())));
     }
     p.end();
 }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -154,6 +156,40 @@ private slots:
         QCOMPARE(lunga.documento()->pagine(), attese);
         controllo<QPushButton>(&lunga, "BUltima")->click();
         QCOMPARE(lunga.paginaCorrente(), attese - 1);
+    }
+
+    // Printing paints the same pages at the printer's own resolution: every word lies where the
+    // PDF writer puts it.
+    void stampante()
+    {
+        const QString pdf = dir.filePath(QStringLiteral("scritto.pdf")), stampato = dir.filePath(QStringLiteral("stampato.pdf"));
+        f->documento()->scriviPdf(pdf, QStringLiteral("Contabrio"));
+        QPrinter stampante(QPrinter::HighResolution);
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(stampato);
+        f->documento()->disegnaSu(stampante);
+        const auto riquadri = [](const QString &file) {
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                   QStringLiteral("2"), file, QStringLiteral("-")});
+            p.waitForFinished();
+            QStringList parole;
+            for (const QString &r : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+                if (r.contains(QLatin1String("<word")))
+                    parole << r.trimmed();
+            return parole;
+        };
+        const QStringList attese = riquadri(pdf), ottenute = riquadri(stampato);
+        QVERIFY(attese.size() > 20);
+        QCOMPARE(ottenute.size(), attese.size());
+        static const QRegularExpression numeri(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\".*>(.*)</word>"));
+        for (int i = 0; i < attese.size(); ++i) {
+            const auto a = numeri.match(attese.at(i)), o = numeri.match(ottenute.at(i));
+            QVERIFY(a.hasMatch() && o.hasMatch());
+            QCOMPARE(o.captured(3), a.captured(3));
+            QVERIFY2(qAbs(o.captured(1).toDouble() - a.captured(1).toDouble()) < 0.5, qPrintable(ottenute.at(i)));
+            QVERIFY2(qAbs(o.captured(2).toDouble() - a.captured(2).toDouble()) < 0.5, qPrintable(ottenute.at(i)));
+        }
     }
 
     void escChiude()
