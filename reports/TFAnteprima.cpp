@@ -3,7 +3,6 @@
 #include "reports/Impaginatore.h"
 #include "reports/ui/PaginaAnteprima.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QAction>
@@ -123,15 +122,21 @@ void TFAnteprima::mostra(QWidget *parent, Report report, const QString &creatore
     anteprima.exec();
 }
 
-// The first pages at once; the rest while the window waits for the user.
+// A short report at once; of a long one the first page, and the rest while the window waits for
+// the user.
 void TFAnteprima::avvia()
 {
+    constexpr int righeSubito = 2000;
     m_impaginatore = std::make_unique<Impaginatore>(m_report);
     m_documento = m_impaginatore->documento();
-    QElapsedTimer tempo;
-    tempo.start();
-    while (!m_impaginatore->finito() && (m_impaginatore->pagineFinite() < 1 || tempo.elapsed() < 50))
-        m_impaginatore->avanza(1);
+    int righe = 0;
+    for (const auto &s : m_report.sorgenti())
+        righe += s->righe();
+    if (righe <= righeSubito) {
+        m_impaginatore->completa();
+        return;
+    }
+    m_impaginatore->avanza(1);
     if (!m_impaginatore->finito())
         m_lavoro.start(0);
 }
