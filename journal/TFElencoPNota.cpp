@@ -1,5 +1,6 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/ElenchiPNota.h"
+#include "journal/StampaPNota.h"
 #include "journal/TFPNota.h"
 #include "journal/ui/ColonneElenco.h"
 #include "journal/ui/ControlliElenco.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/GestoreElenco.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "reports/TFAnteprima.h"
 #include "storage/TDM.h"
 #include <QComboBox>
 #include <QEvent>
@@ -117,8 +119,8 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The statistics, the report, the export and the mail are not part of this window yet.
-    for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2})
+    // The statistics, the export and the mail are not part of this window yet.
+    for (QPushButton *b : {LbButton1, BInvio, LbButton2})
         b->setEnabled(false);
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
@@ -131,6 +133,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(BDare, &QPushButton::clicked, this, &TFElencoPNota::BDareClick);
     connect(BModifica, &QPushButton::clicked, this, &TFElencoPNota::BModificaClick);
     connect(BElimina, &QPushButton::clicked, this, &TFElencoPNota::BEliminaClick);
+    connect(BStampa, &QPushButton::clicked, this, &TFElencoPNota::BStampaClick);
 
     GestoreElenco::voce(MenuElenco, QStringLiteral("Nuovo Movimento"), QStringLiteral("NuovoMovimento1"), BDare);
     GestoreElenco::voce(MenuElenco, QStringLiteral("Modifica"), QStringLiteral("Modifica1"), BModifica);
@@ -322,6 +325,17 @@ void TFElencoPNota::BEliminaClick()
         return;
     eseguiProtetto([&] { dm.TPNota->elimina(); });
     AggiornaElenco();
+    DBGPNota->setFocus();
+}
+
+// The journal report of the rows listed, in the modal preview; nothing on an empty list.
+void TFElencoPNota::BStampaClick()
+{
+    if (m_elenco->tabella()->conteggio() == 0)
+        return;
+    eseguiProtetto([this] {
+        TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
+    });
     DBGPNota->setFocus();
 }
 

@@ -62,6 +62,7 @@ private:
     void BModificaClick();
     void BEliminaClick();
     void BDettagliClick();
+    void BStampaClick();
 
     std::unique_ptr<ElencoPNota> m_elenco;
     bool m_mostrata = false; // the list refreshes only once the window has been shown

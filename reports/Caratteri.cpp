@@ -50,9 +50,3 @@ QFont Caratteri::carattere(const CarattereLayout &c)
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }
-
-void Caratteri::registra()
-{
-    for (const Sostituto &s : sostituti)
-        QFont::insertSubstitution(QString::fromLatin1(s.layout), QString::fromLatin1(s.installato));
-}

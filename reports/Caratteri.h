@@ -15,7 +15,5 @@ QString famiglia(const QString &nomeLayout);
 // A report font sized in the report's drawing units (a tenth of a point) without hinting, so that
 // measures taken once hold on the screen, the printer and the PDF alike.
 QFont carattere(const CarattereLayout &c);
-// Makes the same substitutions for any QFont of the program that names those families.
-void registra();
 
 } // namespace Caratteri

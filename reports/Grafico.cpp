@@ -62,7 +62,7 @@ void Grafico::disegna(QPainter &p, const QRectF &area, const DatiGrafico &g, con
     if (massimo <= minimo)
         massimo = minimo + passo;
 
-    const QLocale locale;
+    const QLocale locale(QLocale::Italian, QLocale::Italy); // 1.000 whatever the system
     double larghezzaValori = 0;
     for (double v = minimo; v <= massimo + passo / 2; v += passo)
         larghezzaValori = std::max(larghezzaValori, fm.horizontalAdvance(locale.toString(v, 'f', 0)));

@@ -244,6 +244,31 @@ private slots:
         QVERIFY(seconda.contains(QStringLiteral("600,00 €")) && !prima.contains(QLatin1String("riga60")));
     }
 
+    // A chart over a whole source: legend and labels print as text, one chart whatever the rows.
+    void grafico()
+    {
+        Report r(layout(J(
+            "{'tipo': 'dati', 'altezza': 80, 'elementi': [{'tipo': 'grafico', 'x': 0, 'y': 0, 'l': 190, 'a': 75, 'sorgente': 'MESI',"
+            " 'etichette': 'Mese', 'serie': [{'titolo': 'Entrate Cassa', 'campo': 'Entrate', 'colore': 'darkgreen'},"
+            " {'titolo': 'Saldo', 'campo': 'Saldo', 'colore': 'navy', 'spessore': 2}]}]}")));
+        auto mesi = std::make_shared<TabellaDati>(QStringLiteral("Mesi"), QStringList{QStringLiteral("Mese"), QStringLiteral("Entrate"),
+                                                                                     QStringLiteral("Saldo")});
+        const QStringList nomi{QStringLiteral("GEN"), QStringLiteral("FEB"), QStringLiteral("MAR")};
+        for (int m = 0; m < nomi.size(); ++m)
+            mesi->aggiungi({nomi.at(m), QVariant::fromValue(euro(1000 * (m + 1))), QVariant::fromValue(euro(-500 + 800 * m))});
+        r.aggiungiSorgente(mesi);
+        const auto doc = r.prepara();
+        QCOMPARE(doc->pagine(), 1);
+        const Documento::Pagina pagina = doc->pagina(0);
+        QCOMPARE(std::count_if(pagina.comandi.begin(), pagina.comandi.end(),
+                               [](const Documento::Comando &c) { return c.tipo == Documento::Comando::Tipo::Grafico; }), 1);
+        const QString file = dir.filePath(QStringLiteral("grafico.pdf"));
+        doc->scriviPdf(file, QStringLiteral("Contabrio"));
+        const QString t = testoPagina(file, 1);
+        for (const char *atteso : {"Entrate Cassa", "Saldo", "GEN", "FEB", "MAR"})
+            QVERIFY2(t.contains(QLatin1String(atteso)), atteso);
+    }
+
     // A file that cannot be written throws, and leaves nothing under that name.
     void pdfNonScrivibile()
     {
