@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <functional>
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #ifndef CONTABRIO_PROGRAMMA
@@ -39,16 +40,20 @@ double mediana(QVector<double> v)
     return v[v.size() / 2];
 }
 
-// The median of the times (ms) each run reports; the first run warms the engine's page cache and
-// the prepared plans.
-template<typename F>
-double misura(int volte, F &&f)
+// The window's work and its bare statements run in turn, so that both meet the same load of the
+// machine; each gives its time (ms), the medians come back. The first round warms the engine's
+// page cache and the prepared plans.
+template<typename F, typename G>
+std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
 {
-    f();
-    QVector<double> tempi;
-    for (int i = 0; i < volte; ++i)
-        tempi << f();
-    return mediana(tempi);
+    finestra();
+    bare();
+    QVector<double> a, b;
+    for (int i = 0; i < volte; ++i) {
+        a << finestra();
+        b << bare();
+    }
+    return {mediana(a), mediana(b)};
 }
 
 int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri = {})
@@ -130,22 +135,24 @@ void prova(int scadenze)
         });
         scadenzario->click();
     };
-    const double apertura = misura(volte, [&] {
-        double ms = 0;
-        orologio.start();
-        apriElenco([&](QWidget *) {
-            ms = double(orologio.nsecsElapsed()) / 1e6;
-            righeElenco = s->conteggio();
+    const auto [apertura, aperturaNuda] = confronta(
+        volte,
+        [&] {
+            double ms = 0;
+            orologio.start();
+            apriElenco([&](QWidget *) {
+                ms = double(orologio.nsecsElapsed()) / 1e6;
+                righeElenco = s->conteggio();
+            });
+            return ms;
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), nomi);
+            nudo(dm.database(), sqlElenco, fElenco.parametri());
+            return double(t.nsecsElapsed()) / 1e6;
         });
-        return ms;
-    });
-    const double aperturaNuda = misura(volte, [&] {
-        QElapsedTimer t;
-        t.start();
-        nudo(dm.database(), nomi);
-        nudo(dm.database(), sqlElenco, fElenco.parametri());
-        return double(t.nsecsElapsed()) / 1e6;
-    });
     riga("apertura elenco", righeElenco, apertura, aperturaNuda);
 
     // One keystroke in "Descrizione :" of the open list, each a new filter: "s", "sc", ...
@@ -154,47 +161,52 @@ void prova(int scadenze)
                             QStringLiteral("scade"), QStringLiteral("scaden"), QStringLiteral("scadenz"),
                             QStringLiteral("scadenza"), QStringLiteral("scadenza "), QStringLiteral("scadenza 1")};
     int righeTasto = 0;
-    double tasto = 0;
+    std::pair<double, double> tasto;
     apriElenco([&](QWidget *elenco) {
         auto *cerca = elenco->findChild<QLineEdit *>(QStringLiteral("ECerca"));
-        int k = 0;
-        tasto = misura(volte, [&] {
-            QElapsedTimer t;
-            t.start();
-            cerca->setText(testi[k++ % testi.size()]);
-            righeTasto = s->conteggio();
-            return double(t.nsecsElapsed()) / 1e6;
-        });
+        int k = 0, j = 0;
+        tasto = confronta(
+            volte,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                cerca->setText(testi[k++ % testi.size()]);
+                righeTasto = s->conteggio();
+                return double(t.nsecsElapsed()) / 1e6;
+            },
+            [&] {
+                RegoleScadenze::Criteri ct = c;
+                ct.descrizione = testi[j++ % testi.size()];
+                const Filtro f = RegoleScadenze::filtroElenco(ct);
+                const QString sql = QString(sqlElenco).replace(fElenco.clausola(), f.clausola());
+                QElapsedTimer t;
+                t.start();
+                nudo(dm.database(), sql, f.parametri());
+                return double(t.nsecsElapsed()) / 1e6;
+            });
     });
-    int j = 0;
-    const double tastoNudo = misura(volte, [&] {
-        RegoleScadenze::Criteri ct = c;
-        ct.descrizione = testi[j++ % testi.size()];
-        const Filtro f = RegoleScadenze::filtroElenco(ct);
-        QElapsedTimer t;
-        t.start();
-        nudo(dm.database(), QString(sqlElenco).replace(fElenco.clausola(), f.clausola()), f.parametri());
-        return double(t.nsecsElapsed()) / 1e6;
-    });
-    riga("tasto in \"Descrizione :\"", righeTasto, tasto, tastoNudo);
+    riga("tasto in \"Descrizione :\"", righeTasto, tasto.first, tasto.second);
 
     // The main window's panel: pending and due by tomorrow, overdue ones included.
     int righePannello = 0;
-    const double pannello = misura(volte, [&] {
-        QElapsedTimer t;
-        t.start();
-        principale.applicaFiltroScadenze();
-        righePannello = s->conteggio();
-        return double(t.nsecsElapsed()) / 1e6;
-    });
+    principale.applicaFiltroScadenze();
     const QString sqlPannello = s->sqlSelezione();
     const QVariantList pPannello = s->filtro().parametri();
-    const double pannelloNudo = misura(volte, [&] {
-        QElapsedTimer t;
-        t.start();
-        nudo(dm.database(), sqlPannello, pPannello);
-        return double(t.nsecsElapsed()) / 1e6;
-    });
+    const auto [pannello, pannelloNudo] = confronta(
+        volte,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            principale.applicaFiltroScadenze();
+            righePannello = s->conteggio();
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), sqlPannello, pPannello);
+            return double(t.nsecsElapsed()) / 1e6;
+        });
     riga("pannello della finestra principale", righePannello, pannello, pannelloNudo);
 }
 
