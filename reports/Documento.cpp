@@ -1,6 +1,7 @@
 #include "reports/Documento.h"
 #include "reports/Grafico.h"
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -15,6 +16,8 @@ int Documento::aggiungiCarattere(const QFont &f)
         if (m_caratteri.at(i) == f)
             return i;
     m_caratteri.append(f);
+    const QFontMetricsF fm(f);
+    m_linee.append({fm.ascent(), fm.descent()});
     return int(m_caratteri.size()) - 1;
 }
 
@@ -33,10 +36,52 @@ int Documento::aggiungiGrafico(const DatiGrafico &g)
     return int(m_grafici.size()) - 1;
 }
 
-Documento::Pagina &Documento::nuovaPagina(const QSizeF &dimensioneMm)
+int Documento::aggiungiStampo(const Stampo &s)
 {
-    m_pagine.append(Pagina{dimensioneMm, {}});
-    return m_pagine.last();
+    m_stampi.append(s);
+    return int(m_stampi.size()) - 1;
+}
+
+void Documento::nuovaPagina(const QSizeF &dimensioneMm) { m_pagine.append(PaginaPosata{dimensioneMm, {}}); }
+
+void Documento::colloca(Posata p) { m_pagine.last().bande.append(std::move(p)); }
+
+void Documento::espandi(const Posata &b, QVector<Comando> &comandi) const
+{
+    for (const Stampo::Pezzo &pz : m_stampi.at(b.stampo).pezzi) {
+        Comando c = pz.comando;
+        if (pz.testo >= 0) {
+            c.testo = b.testi.at(pz.testo);
+            if (c.testo.isEmpty())
+                continue;
+        }
+        c.area.translate(b.x, b.y);
+        if (pz.allunga)
+            c.area.setHeight(c.area.height() + b.crescita);
+        if (pz.testo >= 0) {
+            if (const double l = b.larghezze.at(pz.testo); l >= 0) {
+                // One line: its origin follows from its width, so painting needs no text layout.
+                const auto [ascesa, discesa] = m_linee.at(c.carattere);
+                const int a = c.opzioni;
+                const double x = a & Qt::AlignRight ? c.area.right() - l
+                               : a & Qt::AlignHCenter ? c.area.left() + (c.area.width() - l) / 2 : c.area.left();
+                const double y = a & Qt::AlignBottom ? c.area.bottom() - discesa
+                               : a & Qt::AlignVCenter ? c.area.top() + (c.area.height() - ascesa - discesa) / 2 + ascesa
+                                                      : c.area.top() + ascesa;
+                c.riga = true;
+                c.punto = QPointF(x, y);
+            }
+        }
+        comandi.append(std::move(c));
+    }
+}
+
+Documento::Pagina Documento::pagina(int i) const
+{
+    Pagina p{m_pagine.at(i).dimensione, {}};
+    for (const Posata &b : m_pagine.at(i).bande)
+        espandi(b, p.comandi);
+    return p;
 }
 
 QString Documento::testoStampato(const Comando &c, int pagina) const
@@ -49,9 +94,23 @@ QString Documento::testoStampato(const Comando &c, int pagina) const
     return t;
 }
 
+// What the painter holds, so that fonts and pens are set only when they change.
+struct Documento::Pennello {
+    QPainter &p;
+    int carattere = -1;
+    QPen penna = QPen(Qt::NoPen);
+    void usa(const QPen &nuova)
+    {
+        if (nuova != penna) {
+            penna = nuova;
+            p.setPen(penna);
+        }
+    }
+};
+
 void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
 {
-    const Pagina &pg = m_pagine.at(i);
+    const PaginaPosata &pg = m_pagine.at(i);
     const QSizeF unita = pg.dimensione * unitaPerMm;
     p.save();
     p.translate(destinazione.topLeft());
@@ -60,74 +119,74 @@ void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(QRectF(QPointF(0, 0), unita), Qt::white);
-    // Fonts and pens are set only when they change: a page repeats the same few.
-    int carattere = -1;
-    QPen penna(Qt::NoPen);
-    p.setPen(penna);
-    auto usaPenna = [&](const QPen &nuova) {
-        if (nuova != penna) {
-            penna = nuova;
-            p.setPen(penna);
-        }
-    };
-    for (const Comando &c : pg.comandi) {
-        switch (c.tipo) {
-        case Comando::Tipo::Testo: {
-            if (c.sfondo.isValid())
-                p.fillRect(c.area, c.sfondo);
-            const QString t = testoStampato(c, i);
-            if (!t.isEmpty()) {
-                if (c.carattere != carattere) {
-                    carattere = c.carattere;
-                    p.setFont(m_caratteri.at(carattere));
-                }
-                usaPenna(QPen(c.colore));
-                if (c.riga && !c.numeri) {
-                    p.drawText(c.punto, t);
-                } else if (c.taglia) {
-                    p.save();
-                    p.setClipRect(c.area);
-                    p.drawText(c.area, c.opzioni, t);
-                    p.restore();
-                } else {
-                    p.drawText(c.area, c.opzioni | Qt::TextDontClip, t);
-                }
-            }
-            if (c.lati) {
-                usaPenna(c.penna);
-                const QRectF &r = c.area;
-                if (c.lati & 1) p.drawLine(r.topLeft(), r.bottomLeft());
-                if (c.lati & 2) p.drawLine(r.topLeft(), r.topRight());
-                if (c.lati & 4) p.drawLine(r.topRight(), r.bottomRight());
-                if (c.lati & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
-            }
-            break;
-        }
-        case Comando::Tipo::Linea:
-            usaPenna(c.penna);
-            p.drawLine(c.area.topLeft(), c.area.bottomRight());
-            break;
-        case Comando::Tipo::Riquadro:
-            usaPenna(c.penna);
-            p.setBrush(c.sfondo.isValid() ? QBrush(c.sfondo) : QBrush(Qt::NoBrush));
-            p.drawRect(c.area);
-            p.setBrush(Qt::NoBrush);
-            break;
-        case Comando::Tipo::Immagine:
-            p.drawImage(c.area, m_immagini.at(c.risorsa));
-            break;
-        case Comando::Tipo::Grafico: {
-            const DatiGrafico &g = m_grafici.at(c.risorsa);
-            p.save();
-            Grafico::disegna(p, c.area, g, m_caratteri.at(g.carattere));
-            p.restore();
-            carattere = -1;
-            penna = p.pen();
-            break;
-        }
-        }
+    p.setPen(Qt::NoPen);
+    Pennello stato{p};
+    QVector<Comando> comandi;
+    for (const Posata &b : pg.bande) {
+        comandi.clear();
+        espandi(b, comandi);
+        for (const Comando &c : comandi)
+            disegna(stato, c, i);
     }
     p.restore();
+}
+
+void Documento::disegna(Pennello &s, const Comando &c, int pagina) const
+{
+    QPainter &p = s.p;
+    switch (c.tipo) {
+    case Comando::Tipo::Testo: {
+        const QString t = testoStampato(c, pagina);
+        if (!t.isEmpty()) {
+            if (c.carattere != s.carattere) {
+                s.carattere = c.carattere;
+                p.setFont(m_caratteri.at(s.carattere));
+            }
+            s.usa(QPen(c.colore));
+            if (c.riga && !c.numeri) {
+                p.drawText(c.punto, t);
+            } else if (c.taglia) {
+                p.save();
+                p.setClipRect(c.area);
+                p.drawText(c.area, c.opzioni, t);
+                p.restore();
+            } else {
+                p.drawText(c.area, c.opzioni | Qt::TextDontClip, t);
+            }
+        }
+        if (c.lati) {
+            s.usa(c.penna);
+            const QRectF &r = c.area;
+            if (c.lati & 1) p.drawLine(r.topLeft(), r.bottomLeft());
+            if (c.lati & 2) p.drawLine(r.topLeft(), r.topRight());
+            if (c.lati & 4) p.drawLine(r.topRight(), r.bottomRight());
+            if (c.lati & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+        break;
+    }
+    case Comando::Tipo::Linea:
+        s.usa(c.penna);
+        p.drawLine(c.area.topLeft(), c.area.bottomRight());
+        break;
+    case Comando::Tipo::Riquadro:
+        s.usa(c.penna);
+        p.setBrush(c.sfondo.isValid() ? QBrush(c.sfondo) : QBrush(Qt::NoBrush));
+        p.drawRect(c.area);
+        p.setBrush(Qt::NoBrush);
+        break;
+    case Comando::Tipo::Immagine:
+        p.drawImage(c.area, m_immagini.at(c.risorsa));
+        break;
+    case Comando::Tipo::Grafico: {
+        const DatiGrafico &g = m_grafici.at(c.risorsa);
+        p.save();
+        Grafico::disegna(p, c.area, g, m_caratteri.at(g.carattere));
+        p.restore();
+        s.carattere = -1;
+        s.penna = p.pen();
+        break;
+    }
+    }
 }
 
 static QPageLayout impaginazione(const QSizeF &mm)
@@ -155,9 +214,12 @@ void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const
             dispositivo.setPageLayout(impaginazione(m_pagine.at(i).dimensione));
             dispositivo.newPage();
         }
-        // The whole sheet: the report keeps its own margins.
-        const QRectF foglio = dispositivo.pageLayout().fullRectPixels(dispositivo.logicalDpiX());
-        disegna(p, i, QRectF(QPointF(0, 0), foglio.size()));
+        // The whole sheet: the report keeps its own margins. A printer that keeps margins of its
+        // own puts the painter's origin at their corner.
+        const QPageLayout foglio = dispositivo.pageLayout();
+        const int dpi = dispositivo.logicalDpiX();
+        const QPointF origine = foglio.paintRectPixels(dpi).topLeft();
+        disegna(p, i, QRectF(-origine, QSizeF(foglio.fullRectPixels(dpi).size())));
     }
     p.end();
 }
@@ -186,7 +248,7 @@ void Documento::scriviPdf(const QString &percorso, const QString &creatore, cons
 QStringList Documento::testi(int i) const
 {
     QStringList t;
-    for (const Comando &c : m_pagine.at(i).comandi)
+    for (const Comando &c : pagina(i).comandi)
         if (c.tipo == Comando::Tipo::Testo && !c.testo.isEmpty())
             t.append(testoStampato(c, i));
     return t;
@@ -197,7 +259,7 @@ QVector<QRectF> Documento::trova(int i, const QString &cercato) const
     QVector<QRectF> aree;
     if (cercato.isEmpty())
         return aree;
-    for (const Comando &c : m_pagine.at(i).comandi)
+    for (const Comando &c : pagina(i).comandi)
         if (c.tipo == Comando::Tipo::Testo && testoStampato(c, i).contains(cercato, Qt::CaseInsensitive))
             aree.append(c.area);
     return aree;

@@ -4,6 +4,9 @@
 #include "platform/ui/Finestre.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "duedates/TFElencoScadenze.h"
+#include "duedates/TFPopUpScadenza.h"
+#include "duedates/TFScadenze.h"
 #include "journal/TFElencoPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFImpostazioni.h"
@@ -148,9 +151,10 @@ TFMain::TFMain(QWidget *parent)
     tutto->addLayout(centro, 1);
     tutto->addLayout(piede);
 
-    // The due-date list is not part of the program yet: its button stays visible but cannot be
-    // pressed until it is.
-    LbButton6->setEnabled(false);
+    connect(LbButton6, &QAbstractButton::clicked, this, &TFMain::LbButton6Click);
+    connect(DBGScadenze, &GrigliaDati::cellaCliccata, this, &TFMain::DBGScadenzeCellClick);
+    connect(DBGScadenze, &GrigliaDati::doppioClic, this, &TFMain::DBGScadenzeDblClick);
+    connect(DBGScadenze, &GrigliaDati::invio, this, &TFMain::DBGScadenzeDblClick); // DBGScadenzeKeyDown
     connect(LbButton1, &QAbstractButton::clicked, this, &TFMain::LbButton1Click);
     connect(LbButton2, &QAbstractButton::clicked, this, &TFMain::LbButton2Click);
     connect(BImpostazioni, &QAbstractButton::clicked, this, &TFMain::BImpostazioniClick);
@@ -326,6 +330,30 @@ void TFMain::LbButton1Click()
 void TFMain::LbButton2Click()
 {
     apriModale([this] { TFElencoAnagrafiche::apri(this); });
+}
+
+// While the list filters the shared due dates at every keystroke, the panel behind it does not
+// fit its rows to their text each time; it does again once the list is closed.
+void TFMain::LbButton6Click()
+{
+    DBGScadenze->impostaRigheAdattabili(false);
+    apriModale([this] { TFElencoScadenze::apri(this); });
+    DBGScadenze->impostaRigheAdattabili(true);
+}
+
+// The "[X]" box of a listed due date: the completion popup; the panel is filtered again after it.
+void TFMain::DBGScadenzeCellClick(const QModelIndex &cella)
+{
+    TFPopUpScadenza::cellaCliccata(DBGScadenze, cella, TFPopUpScadenza::FinestraPrincipale, this,
+                                   [this] { applicaFiltroScadenze(); });
+}
+
+// The due date's editor on the current row; a due date completed or moved past tomorrow leaves.
+void TFMain::DBGScadenzeDblClick()
+{
+    if (DBGScadenze->righe() == 0)
+        return;
+    apriModale([this] { TFScadenze::apri(TFScadenze::Modo::Modifica, this); });
 }
 
 void TFMain::BImpostazioniClick()

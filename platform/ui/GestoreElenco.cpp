@@ -59,7 +59,9 @@ void GestoreElenco::apri(bool nuovo)
     const bool pronto = eseguiProtetto([&] {
         if (m_ds->inModifica())
             m_ds->annulla();
-        if (nuovo) {
+        if (nuovo && m_tabella.isEmpty()) {
+            m_ds->inserisci(); // the archive gives the identity when the row is written
+        } else if (nuovo) {
             const int id = TDM::dm().prossimoId(m_tabella);
             m_ds->inserisci();
             m_ds->imposta(QStringLiteral("ID"), id);

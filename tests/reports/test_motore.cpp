@@ -259,7 +259,8 @@ private slots:
         r.aggiungiSorgente(mesi);
         const auto doc = r.prepara();
         QCOMPARE(doc->pagine(), 1);
-        QCOMPARE(std::count_if(doc->pagina(0).comandi.begin(), doc->pagina(0).comandi.end(),
+        const Documento::Pagina pagina = doc->pagina(0);
+        QCOMPARE(std::count_if(pagina.comandi.begin(), pagina.comandi.end(),
                                [](const Documento::Comando &c) { return c.tipo == Documento::Comando::Tipo::Grafico; }), 1);
         const QString file = dir.filePath(QStringLiteral("grafico.pdf"));
         doc->scriviPdf(file, QStringLiteral("Contabrio"));
