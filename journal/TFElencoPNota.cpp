@@ -29,6 +29,8 @@ static void caricaArteElenco() { Q_INIT_RESOURCE(journal); }
 
 using Finestre::pulsante;
 
+std::function<void(QWidget *)> TFElencoPNota::apriRiepilogo;
+
 TFElencoPNota::TFElencoPNota(QWidget *parent)
     : QDialog(parent), m_elenco(std::make_unique<ElencoPNota>(TDM::dm()))
 {
@@ -117,9 +119,10 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The statistics, the report, the export and the mail are not part of this window yet.
-    for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2})
+    // The report, the export and the mail are not part of this window yet.
+    for (QPushButton *b : {BStampa, BInvio, LbButton2})
         b->setEnabled(false);
+    LbButton1->setEnabled(bool(apriRiepilogo));
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
         pulsanti->addWidget(b);
@@ -131,6 +134,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(BDare, &QPushButton::clicked, this, &TFElencoPNota::BDareClick);
     connect(BModifica, &QPushButton::clicked, this, &TFElencoPNota::BModificaClick);
     connect(BElimina, &QPushButton::clicked, this, &TFElencoPNota::BEliminaClick);
+    connect(LbButton1, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { apriRiepilogo(this); }); });
 
     GestoreElenco::voce(MenuElenco, QStringLiteral("Nuovo Movimento"), QStringLiteral("NuovoMovimento1"), BDare);
     GestoreElenco::voce(MenuElenco, QStringLiteral("Modifica"), QStringLiteral("Modifica1"), BModifica);
