@@ -2,6 +2,8 @@
 #include "platform/ui/Finestre.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "reports/TFAnteprima.h"
+#include "statistics/StampaStatistiche.h"
 #include "statistics/VTStatistiche.h"
 #include "statistics/ui/GraficoStatistiche.h"
 #include "storage/TDM.h"
@@ -140,7 +142,6 @@ QWidget *TFStatistiche::costruisciTestata()
     l->addStretch();
     BStampa = Finestre::pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), testata);
     l->addWidget(BStampa);
-    BStampa->setEnabled(false); // the printed statistics come with the report engine
     return testata;
 }
 
@@ -237,4 +238,10 @@ void TFStatistiche::RGGruppoCategoriaTotaleClick()
 
 void TFStatistiche::BStampaClick()
 {
+    eseguiProtetto([this] {
+        TDM &dm = TDM::dm();
+        const StampaStatistiche::Tabelle t{anno(), m_stats->righe(), m_riepilogo->righe(), m_generale->righe()};
+        TFAnteprima::mostra(this, StampaStatistiche::report(dm.cartellaProgramma(), t, dm.installazione().sitoProdotto()),
+                            QStringLiteral("Contabrio"), QStringLiteral("Statistiche"));
+    });
 }

@@ -1,6 +1,8 @@
 #include "bench/StatisticheCiclo.h"
 #include "journal/TFElencoPNota.h"
 #include "platform/ui/GrigliaDati.h"
+#include "reports/TFAnteprima.h"
+#include "statistics/StampaStatistiche.h"
 #include "statistics/TFStatistiche.h"
 #include "statistics/VTStatistiche.h"
 #include "statistics/ui/GraficoStatistiche.h"
@@ -12,6 +14,8 @@
 #include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -318,6 +322,68 @@ private Q_SLOTS:
         controllo<QSpinBox>(&f, "SEAnno")->setValue(2020);
         for (int i = 0; i < 12; ++i)
             QCOMPARE(saldo->at(i).y(), 0.0);
+    }
+
+    // "&Stampa" previews the four pages of the tables as they stand; the preview's export writes them.
+    void stampa()
+    {
+        TFStatistiche f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        controllo<QSpinBox>(&f, "SEAnno")->setValue(2012);
+        controllo<QRadioButton>(&f, "RBControparte")->click();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("statistiche.pdf");
+        int pagine = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *anteprima = qobject_cast<TFAnteprima *>(QApplication::activeModalWidget());
+            if (!anteprima)
+                return;
+            pagine = int(anteprima->documento()->pagine());
+            anteprima->esportaPdf(pdf);
+            anteprima->reject();
+        });
+        controllo<QPushButton>(&f, "BStampa")->click();
+        QCOMPARE(pagine, 4);
+        auto pagina = [&](int n) {
+            QProcess p;
+            p.start("pdftotext", {"-layout", "-f", QString::number(n), "-l", QString::number(n), pdf, "-"});
+            p.waitForFinished();
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QString p1 = pagina(1), p2 = pagina(2), p3 = pagina(3), p4 = pagina(4);
+        QVERIFY2(p1.contains("STATISTICHE 2012"), qPrintable(p1));
+        QVERIFY(p1.contains("Entrata Cassa") && p1.contains("Entrata Banca") && !p1.contains("Entrate"));
+        QVERIFY(p1.contains("149,75 €") && p1.contains("Dicembre"));
+        QVERIFY(p1.contains("1 di 4"));
+        QVERIFY2(p2.contains("GRAFICO STATISTICHE 2012"), qPrintable(p2));
+        QVERIFY(p2.contains("Entrate Banca") && p2.contains("Saldo"));
+        QVERIFY2(p3.contains("RIEPILOGO 2012"), qPrintable(p3));
+        QVERIFY(p3.contains("Bianchi") && p3.contains("(senza controparte)") && !p3.contains("Affitto"));
+        QVERIFY2(p4.contains("RIEPILOGO GENERALE"), qPrintable(p4));
+        QVERIFY(!p4.contains("2012"));
+        QVERIFY(p4.contains("Antico") && p4.contains("1.069,50 €")); // "Affitto" comes out with a ligature
+        QVERIFY(p4.contains("4 di 4"));
+    }
+
+    // A month of millions fits the monthly page, a month of hundreds of thousands per name (millions
+    // a year) the yearly summary's narrow columns.
+    void stampaSenzaImportiTagliati()
+    {
+        StampaStatistiche::Tabelle t;
+        t.anno = 2012;
+        t.stats = mensili(db(), 2012);
+        const Importo grande = euro(-8888888.88);
+        for (RigaStats &r : t.stats)
+            r.FuoriCassa = r.EntrateCassa = r.UsciteCassa = r.EntrateBanca = r.UsciteBanca = grande;
+        RigaRiepilogo r;
+        r.Descrizione = QString(120, QLatin1Char('x'));
+        r.mesi.fill(euro(-888888.88));
+        t.riepilogo = {r};
+        t.generale = {{r.Descrizione, false, grande}};
+        const auto documento = StampaStatistiche::report(a->cartella.percorso(), t, "www.contabrio.it").prepara();
+        QCOMPARE(documento->pagine(), 4);
+        QCOMPARE(documento->testiTroppoLarghi(), QStringList());
     }
 
     // "&Riepilogo" of the journal list opens the statistics modally, as the program wires it at start.
