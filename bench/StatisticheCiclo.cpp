@@ -50,8 +50,13 @@ QStringList nomi(const QSqlDatabase &db, Raggruppamento r)
     prepara(q, QStringLiteral("SELECT %1 FROM TPNOTA GROUP BY %1").arg(colonna(r)));
     esegui(q, {});
     QStringList n;
-    while (q.next())
-        n << (q.value(0).isNull() ? QString() : q.value(0).toString());
+    // The engine compares texts as if padded with blanks: "Rossi" and "Rossi " are one name.
+    while (q.next()) {
+        QString nome = q.value(0).isNull() ? QString() : q.value(0).toString();
+        while (nome.endsWith(QLatin1Char(' ')))
+            nome.chop(1);
+        n << nome;
+    }
     n.removeDuplicates();
     return n;
 }

@@ -126,6 +126,21 @@ void prova(int movimenti)
         nudo(db, sqlGenerale(P), {});
         nudo(db, sqlRiepilogo(P), anno);
     });
+    const double bareMisto = misura(volte, [&] {
+        nudo(db, sqlMensili(), anno);
+        nudo(db, sqlGenerale(C), {});
+        nudo(db, sqlNomi(P), {});
+        nudo(db, sqlRiepilogo(P), anno);
+    });
+    // The same figures grouped straight on the journal's columns, for comparison: the engine then sorts
+    // whole rows with the names at their declared width.
+    const QString cinque = QStringLiteral("SUM(CASSAAVERE), SUM(CASSADARE), SUM(BANCAAVERE), SUM(BANCADARE), SUM(FUORICASSA)");
+    const double diretto = misura(volte, [&] {
+        nudo(db, sqlMensili(), anno);
+        nudo(db, QStringLiteral("SELECT GRUPPO, %1 FROM TPNOTA GROUP BY 1").arg(cinque), {});
+        nudo(db, QStringLiteral("SELECT GRUPPO, EXTRACT(MONTH FROM DATA), %1 FROM TPNOTA WHERE DATA >= ? AND DATA <= ? "
+                                "GROUP BY 1, 2").arg(cinque), anno);
+    });
     const double logica = misura(volte, [&] { calcola(db, mezzo, C, C); });
     const double logicaP = misura(volte, [&] { calcola(db, mezzo, P, P); });
     const double logicaMista = misura(volte, [&] { calcola(db, mezzo, P, C); });
@@ -169,13 +184,15 @@ void prova(int movimenti)
 
     std::printf("  %-52s %10s     %7s\n", "", "mediana", "rapporto");
     riga("istruzioni raggruppate nude (categoria)", bare);
+    riga("le stesse raggruppate sulle colonne intere", diretto, bare);
     riga("istruzioni raggruppate nude (controparte)", bareP);
     riga("tre tabelle, categoria/categoria", logica, bare);
     riga("tre tabelle, controparte/controparte", logicaP, bareP);
-    riga("tre tabelle, controparte/categoria", logicaMista, bare);
+    riga("istruzioni raggruppate nude (controparte/categoria)", bareMisto);
+    riga("tre tabelle, controparte/categoria", logicaMista, bareMisto);
     riga("finestra: apertura (anno corrente)", apertura, bare);
     riga("finestra: cambio d'anno (categoria/categoria)", cambio, bare);
-    riga("finestra: cambio d'anno (controparte/categoria)", cambioMisto, bare);
+    riga("finestra: cambio d'anno (controparte/categoria)", cambioMisto, bareMisto);
     riga("finestra: Raggruppa per, Annuale", annuale);
     riga("finestra: Raggruppa per, Generale", generale);
 

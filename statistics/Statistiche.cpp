@@ -13,10 +13,53 @@ namespace {
 
 // Each movement's amount is taken as a four-decimal value before it is summed, as the journal list
 // takes it, so the engine adds exact fixed-point numbers and not doubles.
-const QString sommeCinque = QStringLiteral(
-    "SUM(CAST(CASSAAVERE AS NUMERIC(18,4))), SUM(CAST(CASSADARE AS NUMERIC(18,4))), "
-    "SUM(CAST(BANCAAVERE AS NUMERIC(18,4))), SUM(CAST(BANCADARE AS NUMERIC(18,4))), "
-    "SUM(CAST(FUORICASSA AS NUMERIC(18,4)))");
+QString fisso(const char *colonna) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(QLatin1String(colonna)); }
+
+QString sommeCinque()
+{
+    return QStringLiteral("SUM(%1), SUM(%2), SUM(%3), SUM(%4), SUM(%5)")
+        .arg(fisso("CASSAAVERE"), fisso("CASSADARE"), fisso("BANCAAVERE"), fisso("BANCADARE"), fisso("FUORICASSA"));
+}
+
+// A movement's net amount; an empty amount counts as 0, as an empty sum does.
+QString nettoRiga()
+{
+    return QStringLiteral("COALESCE(%1, 0) - COALESCE(%2, 0) + COALESCE(%3, 0) - COALESCE(%4, 0) + COALESCE(%5, 0)")
+        .arg(fisso("CASSAAVERE"), fisso("CASSADARE"), fisso("BANCAAVERE"), fisso("BANCADARE"), fisso("FUORICASSA"));
+}
+
+// Names are grouped by their first 255 bytes with their length in bytes. The engine sorts every row
+// of a grouping at its declared width, and a name's column is 255 characters of up to four bytes:
+// grouping bytes instead of characters makes each sorted row about a quarter as wide, and the whole
+// grouping about twice as fast. The few names longer than 255 bytes are grouped again at full width.
+constexpr int byteChiave = 255;
+
+QString chiave(Raggruppamento r)
+{
+    return QStringLiteral("CAST(SUBSTRING(CAST(%1 AS VARCHAR(1020) CHARACTER SET OCTETS) FROM 1 FOR %2) "
+                          "AS VARCHAR(%2) CHARACTER SET OCTETS), OCTET_LENGTH(%1)")
+        .arg(colonna(r))
+        .arg(byteChiave);
+}
+
+// The grouped statement over a stream of only the columns it needs: a union makes the engine sort
+// those few columns, not every column of the journal row.
+QString raggruppato(const QString &colonne, int nColonne, const QString &condizione, const QString &gruppi,
+                    const QString &aggregati)
+{
+    QStringList nulli;
+    for (int i = 0; i < nColonne; ++i)
+        nulli << QStringLiteral("NULL");
+    QStringList nomi;
+    for (int i = 1; i <= nColonne; ++i)
+        nomi << QStringLiteral("C%1").arg(i);
+    return QStringLiteral("SELECT %1%2 FROM (SELECT %3 FROM TPNOTA%4 UNION ALL SELECT %5 FROM RDB$DATABASE "
+                          "WHERE 1 = 0) AS F (%6) GROUP BY %7")
+        .arg(gruppi, aggregati, colonne, condizione, nulli.join(QStringLiteral(", ")),
+             nomi.join(QStringLiteral(", ")), gruppi);
+}
+
+const QString nelPeriodo = QStringLiteral(" WHERE DATA >= ? AND DATA <= ?");
 
 QSqlQuery esegui(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri = {})
 {
@@ -31,19 +74,18 @@ QSqlQuery esegui(const QSqlDatabase &db, const QString &sql, const QVariantList 
     return q;
 }
 
-Somme leggiSomme(const QSqlQuery &q, int primo)
+// An empty name (NULL, or an empty text written by another program) is one row of its own. Trailing
+// blanks do not tell names apart, as in the engine's own comparisons.
+QString nomeDi(const QString &testo)
 {
-    Somme s;
-    s.CassaAvere = Importo::daColonna(q.value(primo));
-    s.CassaDare = Importo::daColonna(q.value(primo + 1));
-    s.BancaAvere = Importo::daColonna(q.value(primo + 2));
-    s.BancaDare = Importo::daColonna(q.value(primo + 3));
-    s.FuoriCassa = Importo::daColonna(q.value(primo + 4));
-    return s;
+    qsizetype n = testo.size();
+    while (n > 0 && testo.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return testo.left(n);
 }
-
-// An empty name (NULL, or an empty text written by another program) is one row of its own.
-QString chiave(const QVariant &nome) { return nome.isNull() ? QString() : nome.toString(); }
+QString nomeDiTesto(const QVariant &v) { return v.isNull() ? QString() : nomeDi(v.toString()); }
+QString nomeDiByte(const QVariant &v) { return v.isNull() ? QString() : nomeDi(QString::fromUtf8(v.toByteArray())); }
+bool lungo(const QVariant &lunghezza) { return !lunghezza.isNull() && lunghezza.toInt() > byteChiave; }
 
 // The names in alphabetical order (any case, accents as Italian sorts them), ties by exact text,
 // the row of the empty name last.
@@ -60,13 +102,34 @@ QStringList ordinati(QStringList nomi)
     return nomi;
 }
 
+// Rows of the long names, grouped at full width: name, [month,] net amount.
+QString sqlLunghi(Raggruppamento r, bool perMese)
+{
+    const QString col = colonna(r);
+    return QStringLiteral("SELECT %1%2, SUM(%3) FROM TPNOTA WHERE OCTET_LENGTH(%1) > %4%5 GROUP BY %6")
+        .arg(col, perMese ? QStringLiteral(", EXTRACT(MONTH FROM DATA)") : QString(), nettoRiga())
+        .arg(byteChiave)
+        .arg(perMese ? QStringLiteral(" AND DATA >= ? AND DATA <= ?") : QString(),
+             perMese ? QStringLiteral("1, 2") : QStringLiteral("1"));
+}
+
 QStringList nomiUsati(const QSqlDatabase &db, Raggruppamento r)
 {
-    QSqlQuery q = esegui(db, QStringLiteral("SELECT %1 FROM TPNOTA GROUP BY %1").arg(colonna(r)));
+    QSqlQuery q = esegui(db, sqlNomi(r));
     QStringList nomi;
-    while (q.next())
-        nomi << chiave(q.value(0));
-    nomi.removeDuplicates(); // NULL and an empty text are the same empty name
+    bool lunghi = false;
+    while (q.next()) {
+        if (lungo(q.value(1)))
+            lunghi = true;
+        else
+            nomi << nomeDiByte(q.value(0));
+    }
+    if (lunghi) {
+        QSqlQuery l = esegui(db, sqlLunghi(r, false));
+        while (l.next())
+            nomi << nomeDiTesto(l.value(0));
+    }
+    nomi.removeDuplicates();
     return ordinati(nomi);
 }
 
@@ -82,13 +145,25 @@ QVector<RigaRiepilogo> riepilogoDi(const QSqlDatabase &db, int anno, Raggruppame
         riga.Descrizione = riga.senzaNome ? descrizioneSenzaNome(r) : n;
         righe << riga;
     }
-    QSqlQuery q = esegui(db, sqlRiepilogo(r), {primoGiorno(anno), ultimoGiorno(anno)});
+    auto aggiungi = [&](const QString &nome, const QVariant &mese, const QVariant &netto) {
+        const auto i = indice.constFind(nome);
+        const int m = mese.toInt();
+        if (i != indice.constEnd() && m >= 1 && m <= 12)
+            righe[*i].mesi[m - 1] += Importo::daColonna(netto);
+    };
+    const QVariantList periodo{primoGiorno(anno), ultimoGiorno(anno)};
+    QSqlQuery q = esegui(db, sqlRiepilogo(r), periodo);
+    bool lunghi = false;
     while (q.next()) {
-        const auto i = indice.constFind(chiave(q.value(0)));
-        const int mese = q.value(1).toInt();
-        if (i == indice.constEnd() || mese < 1 || mese > 12)
-            continue;
-        righe[*i].mesi[mese - 1] += leggiSomme(q, 2).netto();
+        if (lungo(q.value(1)))
+            lunghi = true;
+        else
+            aggiungi(nomeDiByte(q.value(0)), q.value(2), q.value(3));
+    }
+    if (lunghi) {
+        QSqlQuery l = esegui(db, sqlLunghi(r, true), periodo);
+        while (l.next())
+            aggiungi(nomeDiTesto(l.value(0)), l.value(1), l.value(2));
     }
     return righe;
 }
@@ -97,8 +172,18 @@ QVector<RigaRiepilogoGenerale> generaleDi(const QSqlDatabase &db, Raggruppamento
 {
     QSqlQuery q = esegui(db, sqlGenerale(r));
     QHash<QString, Importo> saldi;
-    while (q.next())
-        saldi[chiave(q.value(0))] += leggiSomme(q, 1).netto();
+    bool lunghi = false;
+    while (q.next()) {
+        if (lungo(q.value(1)))
+            lunghi = true;
+        else
+            saldi[nomeDiByte(q.value(0))] += Importo::daColonna(q.value(2));
+    }
+    if (lunghi) {
+        QSqlQuery l = esegui(db, sqlLunghi(r, false));
+        while (l.next())
+            saldi[nomeDiTesto(l.value(0))] += Importo::daColonna(l.value(1));
+    }
     QVector<RigaRiepilogoGenerale> righe;
     righe.reserve(saldi.size());
     for (const QString &n : ordinati(saldi.keys())) {
@@ -171,20 +256,23 @@ QDate ultimoGiorno(int anno) { return QDate(anno, 12, 31); }
 
 QString sqlMensili()
 {
-    return QStringLiteral("SELECT EXTRACT(MONTH FROM DATA), ") + sommeCinque
-           + QStringLiteral(" FROM TPNOTA WHERE DATA >= ? AND DATA <= ? GROUP BY 1");
+    return QStringLiteral("SELECT EXTRACT(MONTH FROM DATA), ") + sommeCinque() + QStringLiteral(" FROM TPNOTA")
+           + nelPeriodo + QStringLiteral(" GROUP BY 1");
 }
 
 QString sqlRiepilogo(Raggruppamento r)
 {
-    return QStringLiteral("SELECT %1, EXTRACT(MONTH FROM DATA), ").arg(colonna(r)) + sommeCinque
-           + QStringLiteral(" FROM TPNOTA WHERE DATA >= ? AND DATA <= ? GROUP BY 1, 2");
+    return raggruppato(chiave(r) + QStringLiteral(", EXTRACT(MONTH FROM DATA), ") + nettoRiga(), 4, nelPeriodo,
+                       QStringLiteral("C1, C2, C3"), QStringLiteral(", SUM(C4)"));
 }
 
 QString sqlGenerale(Raggruppamento r)
 {
-    return QStringLiteral("SELECT %1, ").arg(colonna(r)) + sommeCinque + QStringLiteral(" FROM TPNOTA GROUP BY 1");
+    return raggruppato(chiave(r) + QStringLiteral(", ") + nettoRiga(), 3, QString(), QStringLiteral("C1, C2"),
+                       QStringLiteral(", SUM(C3)"));
 }
+
+QString sqlNomi(Raggruppamento r) { return raggruppato(chiave(r), 2, QString(), QStringLiteral("C1, C2"), QString()); }
 
 QVector<RigaStats> mensili(const QSqlDatabase &db, int anno)
 {
@@ -198,13 +286,12 @@ QVector<RigaStats> mensili(const QSqlDatabase &db, int anno)
         const int m = q.value(0).toInt();
         if (m < 1 || m > 12)
             continue;
-        const Somme s = leggiSomme(q, 1);
         RigaStats &r = righe[m - 1];
-        r.EntrateCassa = s.CassaAvere;
-        r.UsciteCassa = s.CassaDare;
-        r.EntrateBanca = s.BancaAvere;
-        r.UsciteBanca = s.BancaDare;
-        r.FuoriCassa = s.FuoriCassa;
+        r.EntrateCassa = Importo::daColonna(q.value(1));
+        r.UsciteCassa = Importo::daColonna(q.value(2));
+        r.EntrateBanca = Importo::daColonna(q.value(3));
+        r.UsciteBanca = Importo::daColonna(q.value(4));
+        r.FuoriCassa = Importo::daColonna(q.value(5));
     }
     return righe;
 }
@@ -226,7 +313,7 @@ Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggru
         t.stats = mensili(db, anno);
         t.generale = generaleDi(db, generale);
         // The general summary already lists every name used in any year: with the same grouping
-        // the yearly summary takes its names from there instead of scanning the journal again.
+        // the yearly summary takes its names from there instead of reading the journal again.
         QStringList nomi;
         if (annuale == generale) {
             for (const RigaRiepilogoGenerale &g : t.generale)

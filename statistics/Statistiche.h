@@ -78,5 +78,6 @@ Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggru
 QString sqlMensili();
 QString sqlRiepilogo(Raggruppamento r);
 QString sqlGenerale(Raggruppamento r);
+QString sqlNomi(Raggruppamento r); // the names of all years, when the yearly summary's grouping differs
 
 } // namespace Statistiche

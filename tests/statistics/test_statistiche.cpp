@@ -40,6 +40,8 @@ Q_DECLARE_METATYPE(Statistiche::Raggruppamento)
 //   15/06/2012 no amounts (NULL)       Vendite   Bianchi
 //   20/07/2012 cash in 5               ''        ''         (an empty text written by another program)
 //   31/12/2012 cash in 10              NULL      NULL
+//   10/04/2012 cash in 3               è×130 A   Rossi      (two names longer than 255 bytes that
+//   11/04/2012 cash in 4               è×130 B   "Rossi "    share their first 255; a trailing blank)
 //   01/01/2013 bank in 7               Antico    Verdi
 class TestStatistiche : public QObject {
     Q_OBJECT
@@ -56,6 +58,7 @@ class TestStatistiche : public QObject {
             q.addBindValue(v);
         QVERIFY(q.exec());
     }
+    static QString lungo(char fine) { return QString(130, QChar(0xE8)) + QLatin1Char(fine); }
     static QVariant nullo() { return QVariant(QMetaType(QMetaType::Double)); }
     static QVariant testoNullo() { return QVariant(QMetaType(QMetaType::QString)); }
 
@@ -100,6 +103,8 @@ private Q_SLOTS:
         movimento(QDate(2012, 6, 15), nullo(), nullo(), nullo(), nullo(), nullo(), "Vendite", "Bianchi");
         movimento(QDate(2012, 7, 20), 5.0, z, z, z, z, QString(""), QString(""));
         movimento(QDate(2012, 12, 31), 10.0, z, z, z, z, testoNullo(), testoNullo());
+        movimento(QDate(2012, 4, 10), 3.0, z, z, z, z, lungo('A'), "Rossi");
+        movimento(QDate(2012, 4, 11), 4.0, z, z, z, z, lungo('B'), "Rossi ");
         movimento(QDate(2013, 1, 1), z, z, 7.0, z, z, "Antico", "Verdi");
     }
     void cleanupTestCase() { a.reset(); }
@@ -184,7 +189,8 @@ private Q_SLOTS:
         const Tabelle t = calcola(db(), 2012, Raggruppamento::Categoria, Raggruppamento::Categoria);
         // Every name of any year, in alphabetical order; the movements without a category last,
         // NULL and the empty text together.
-        QCOMPARE(nomi(t.riepilogo), (QStringList{"Affitto", "Antico", "Varie", "Vendite", "(senza categoria)"}));
+        QCOMPARE(nomi(t.riepilogo),
+                 (QStringList{"Affitto", "Antico", lungo('A'), lungo('B'), "Varie", "Vendite", "(senza categoria)"}));
         QVERIFY(t.riepilogo.last().senzaNome);
         const auto r = perNome(t.riepilogo);
         QCOMPARE(r["Affitto"].mesi[0], euro(69.5));
@@ -196,6 +202,8 @@ private Q_SLOTS:
         QCOMPARE(r["Vendite"].mesi[1], euro(149.75));
         QCOMPARE(r["(senza categoria)"].mesi[6], euro(5));
         QCOMPARE(r["(senza categoria)"].mesi[11], euro(10));
+        QCOMPARE(r[lungo('A')].mesi[3], euro(3));
+        QCOMPARE(r[lungo('B')].mesi[3], euro(4));
 
         const auto g = perNome(t.generale);
         QCOMPARE(nomi(t.generale), nomi(t.riepilogo));
@@ -203,9 +211,11 @@ private Q_SLOTS:
         QCOMPARE(g["Antico"].Saldo, euro(7));
         QCOMPARE(g["Varie"].Saldo, euro(25.3));
         QCOMPARE(g["(senza categoria)"].Saldo, euro(15));
+        QCOMPARE(g[lungo('B')].Saldo, euro(4));
 
         const auto p = riepilogoGenerale(db(), Raggruppamento::Controparte);
         QCOMPARE(nomi(p), (QStringList{"Bianchi", "Generica", "Rossi", "Verdi", "(senza controparte)"}));
+        QCOMPARE(perNome(p)["Rossi"].Saldo, euro(1076.5)); // "Rossi " among them
     }
 
     void annoSenzaMovimenti()
