@@ -119,10 +119,10 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The report, the export and the mail are not part of this window yet.
-    for (QPushButton *b : {BStampa, BInvio, LbButton2})
+    // The statistics, the report, the export and the mail are not part of this window yet.
+    for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2})
         b->setEnabled(false);
-    LbButton1->setEnabled(bool(apriRiepilogo));
+    LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics are, once the program has set them
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
         pulsanti->addWidget(b);
