@@ -421,6 +421,26 @@ private Q_SLOTS:
         QCOMPARE(aperta, QStringLiteral("FStatistiche"));
         QVERIFY(modale);
     }
+
+    // An engine failure reaches the error report and leaves the tables empty, not last year's.
+    // (Last: it closes the archive.)
+    void erroreDelArchivio()
+    {
+        TFStatistiche f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        controllo<QSpinBox>(&f, "SEAnno")->setValue(2012);
+        QCOMPARE(f.riepilogo()->rowCount(), 7);
+        a->dialoghi.azzera();
+        QSqlDatabase chiuso = db();
+        chiuso.close();
+        controllo<QSpinBox>(&f, "SEAnno")->stepUp();
+        QCOMPARE(a->dialoghi.errori.size(), 1);
+        QCOMPARE(f.stats()->rowCount(), 0);
+        QCOMPARE(f.riepilogo()->rowCount(), 0);
+        QCOMPARE(f.riepilogoGenerale()->rowCount(), 0);
+        QVERIFY(f.isVisible());
+    }
 };
 
 QTEST_MAIN(TestStatistiche)
