@@ -33,6 +33,8 @@ static void caricaArteElenco() { Q_INIT_RESOURCE(journal); }
 
 using Finestre::pulsante;
 
+std::function<void(QWidget *)> TFElencoPNota::apriRiepilogo;
+
 TFElencoPNota::TFElencoPNota(QWidget *parent)
     : QDialog(parent), m_elenco(std::make_unique<ElencoPNota>(TDM::dm()))
 {
@@ -121,9 +123,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The statistics are not part of this window yet.
-    for (QPushButton *b : {LbButton1})
-        b->setEnabled(false);
+    LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
         pulsanti->addWidget(b);
@@ -138,6 +138,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(LbButton2, &QPushButton::clicked, this, &TFElencoPNota::LbButton2Click);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoPNota::BStampaClick);
     connect(BInvio, &QPushButton::clicked, this, &TFElencoPNota::BInvioClick);
+    connect(LbButton1, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { apriRiepilogo(this); }); });
 
     GestoreElenco::voce(MenuElenco, QStringLiteral("Nuovo Movimento"), QStringLiteral("NuovoMovimento1"), BDare);
     GestoreElenco::voce(MenuElenco, QStringLiteral("Modifica"), QStringLiteral("Modifica1"), BModifica);

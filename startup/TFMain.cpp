@@ -10,6 +10,7 @@
 #include "journal/TFElencoPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFImpostazioni.h"
+#include "statistics/TFStatistiche.h"
 #include "startup/Indirizzi.h"
 #include "startup/Sponsor.h"
 #include "startup/TFAbout.h"
@@ -72,6 +73,7 @@ TFMain::TFMain(QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TFMain"));
+    TFElencoPNota::apriRiepilogo = &TFStatistiche::apri;
     setWindowTitle(QStringLiteral("Contabrio Pro"));
     Finestre::sfondoBianco(this);
     // White buttons with a bold blue caption, light blue under the mouse.
