@@ -174,7 +174,7 @@ void TFPNota::CaricaCategorie()
     eseguiProtetto([this] { caricaCombo(CBGruppi, ElenchiPNota::categorie()); });
 }
 
-bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const QString &descrizione, double importo,
+bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const QString &descrizione, Importo importo,
                                int colonna)
 {
     CaricaControparti();
@@ -192,14 +192,14 @@ bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const 
             pnota.imposta(QStringLiteral("ID"), id);
             pnota.imposta(QStringLiteral("DATA"), QDate::currentDate());
             for (const char *c : {"CASSAAVERE", "CASSADARE", "BANCAAVERE", "BANCADARE", "FUORICASSA"})
-                pnota.imposta(QLatin1String(c), 0.0);
+                pnota.imposta(QLatin1String(c), Importo().inColonna());
             pnota.imposta(QStringLiteral("GRUPPO"), ElenchiPNota::categoriaPredefinita(dm));
             if (chiamante > ElencoPNota) {
                 static const char *colonne[] = {"CASSAAVERE", "BANCAAVERE", "FUORICASSA", "CASSADARE", "BANCADARE"};
                 pnota.imposta(QStringLiteral("CONTROPARTE"), controparte);
                 pnota.imposta(QStringLiteral("DESCRIZIONE"), descrizione);
                 if (colonna >= 0 && colonna < int(std::size(colonne)))
-                    pnota.imposta(QLatin1String(colonne[colonna]), importo);
+                    pnota.imposta(QLatin1String(colonne[colonna]), importo.inColonna());
             }
         } else if (!pnota.inModifica()) {
             pnota.modifica();
@@ -215,7 +215,7 @@ bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const 
     return true;
 }
 
-void TFPNota::ApriScrittura(int chiamante, const QString &controparte, const QString &descrizione, double importo,
+void TFPNota::ApriScrittura(int chiamante, const QString &controparte, const QString &descrizione, Importo importo,
                             int colonna)
 {
     if (!preparaScrittura(chiamante, controparte, descrizione, importo, colonna))
@@ -250,11 +250,11 @@ void TFPNota::lega()
 
 void TFPNota::legaImporto(QLineEdit *edit, const QString &campo)
 {
-    edit->setText(CampoImporto::testo(dataSet()->reale(campo)));
+    edit->setText(CampoImporto::testo(Importo::daColonna(dataSet()->valore(campo))));
     connect(edit, &QLineEdit::textChanged, this, [this, campo](const QString &t) {
-        const double v = CampoImporto::valore(t);
+        const Importo v = CampoImporto::valore(t);
         if (dataSet()->inModifica())
-            dataSet()->imposta(campo, v);
+            dataSet()->imposta(campo, v.inColonna());
         segnaModificato();
     });
 }

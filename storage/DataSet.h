@@ -70,7 +70,6 @@ public:
     // The same by field position (indiceCampo), for grids that read many cells.
     QVariant valore(int riga, int campo) const;
     QString testo(const QString &campo) const { return valore(campo).toString(); }
-    double reale(const QString &campo) const { return valore(campo).toDouble(); }
     const Riga &datiRiga(int riga) const { return m_righe.at(riga); }
 
     // Sets a field of the row being inserted or edited; an empty text becomes NULL.

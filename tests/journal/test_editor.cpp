@@ -4,6 +4,7 @@
 #include "platform/ui/EditData.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Importi.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ class TestEditor : public QObject {
 
     // Opens the editor as the journal list does, shown without a modal loop.
     void apri(TFPNota::Modo modo = TFPNota::Modo::Nuovo, int chiamante = 0, const QString &controparte = {},
-              const QString &descrizione = {}, double importo = 0, int colonna = 0)
+              const QString &descrizione = {}, Importo importo = {}, int colonna = 0)
     {
         f = std::make_unique<TFPNota>();
         f->impostaModo(modo);
@@ -126,6 +127,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, edit);
         QFETCH(QString, tasti);
+        QFETCH(double, valore);
         apri();
         auto *e = c<QLineEdit>(qPrintable(edit));
         e->clear();
@@ -134,7 +136,7 @@ private Q_SLOTS:
         static const QMap<QString, QString> colonna{{"EImporto", "CASSAAVERE"}, {"EUscitaCassa", "CASSADARE"},
                                                     {"EFuoriCassa", "FUORICASSA"}, {"EEntrataBanca", "BANCAAVERE"},
                                                     {"EUsciteBanca", "BANCADARE"}};
-        QTEST(dm->TPNota->reale(colonna[edit]), "valore");
+        QCOMPARE(Importo::daColonna(dm->TPNota->valore(colonna[edit])), euro(valore));
     }
 
     void unClicSelezionaLImporto()
@@ -280,7 +282,7 @@ private Q_SLOTS:
     {
         QFETCH(int, colonna);
         QFETCH(QString, campo);
-        apri(TFPNota::Modo::Nuovo, 1, QStringLiteral("Rossi S.r.l."), QStringLiteral("Rata leasing"), 150.0, colonna);
+        apri(TFPNota::Modo::Nuovo, 1, QStringLiteral("Rossi S.r.l."), QStringLiteral("Rata leasing"), euro(150.0), colonna);
         QCOMPARE(c<QComboBox>("CBInt")->currentText(), QStringLiteral("Rossi S.r.l."));
         QCOMPARE(c<QPlainTextEdit>("EOperazione")->toPlainText(), QStringLiteral("Rata leasing"));
         c<QPushButton>("BSalva")->click();

@@ -3,7 +3,7 @@
 #include "startup/TFAbout.h"
 #include "startup/TFMain.h"
 #include "storage/DataSetModel.h"
-#include "storage/Formati.h"
+#include "tests/support/Importi.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include <QAbstractButton>
@@ -104,11 +104,11 @@ private Q_SLOTS:
         attiva(m);
         GrigliaDati *g = m.grigliaScadenze();
         QStringList attese;
-        double totale = 0;
+        Importo totale;
         for (const Scadenza &s : scadenze)
             if (s.elencata) {
                 attese << QString::fromUtf8(s.descrizione);
-                totale += s.importo;
+                totale += euro(s.importo);
             }
         QCOMPARE(elencate(g), attese); // in date order, overdue ones first
         for (int r = 0; r < g->righe(); ++r) {
@@ -121,7 +121,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(g->testoPiede(2), QStringLiteral("Numero di scadenze: 4"));
-        QCOMPARE(g->testoPiede(3), Formati::valuta(totale));
+        QCOMPARE(g->testoPiede(3), totale.valuta());
         QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("[X]"));
         QCOMPARE(g->model()->index(0, 1).data().toString(), QDate::currentDate().addDays(-30).toString("dd/MM"));
         QCOMPARE(g->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
