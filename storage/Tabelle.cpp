@@ -66,6 +66,15 @@ const QVector<Campo> &operazioni()
     return c;
 }
 
+const QVector<Tabella> &tutte()
+{
+    static const QVector<Tabella> t{{"TPNOTA", pnota()},           {"TRUBRICA", rubrica()},
+                                    {"TCLIENTE", cliente()},       {"TBANCHE", banche()},
+                                    {"TDESCRIZIONI", descrizioni()}, {"TSCADENZE", scadenze()},
+                                    {"TDEF", predefinita()},       {"TOPERAZIONI", operazioni()}};
+    return t;
+}
+
 bool conIdentitaDelProgramma(const QString &tabella)
 {
     static const QStringList nomi{"TPNOTA", "TRUBRICA", "TBANCHE", "TDESCRIZIONI", "TOPERAZIONI"};
