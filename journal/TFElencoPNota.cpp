@@ -6,6 +6,7 @@
 #include "journal/ui/DettagliElenco.h"
 #include "journal/ui/FiltriElenco.h"
 #include "journal/ui/TotaliElenco.h"
+#include "platform/Dialoghi.h"
 #include "platform/ui/EditData.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/GestoreElenco.h"
@@ -233,6 +234,10 @@ void TFElencoPNota::AggiornaElenco()
         return;
     PRiporti->mostra(m_elenco->totali().riporti);
     PTotali->mostra(m_elenco->totali());
+    // Without the carried-forward balances no balance is shown, and the user is told why.
+    if (!m_elenco->totali().saldiNoti)
+        Dialoghi::attivi().errore(QStringLiteral("Non è stato possibile calcolare i riporti del periodo: ")
+                                  + m_elenco->totali().errore);
     adattaColonne();
     if (DBGPNota->righe() > 0)
         DBGPNota->vaiARiga(DBGPNota->righe() - 1);

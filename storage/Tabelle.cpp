@@ -1,18 +1,11 @@
 #include "storage/Tabelle.h"
+#include "storage/Movimento.h"
 
 namespace Tabelle {
 
 using T = TipoCampo;
 
-const QVector<Campo> &pnota()
-{
-    static const QVector<Campo> c{
-        {"DESCRIZIONE", T::Testo, 255}, {"CONTROPARTE", T::Testo, 255}, {"BANCA", T::Testo, 255},
-        {"CASSAAVERE", T::Reale}, {"CASSADARE", T::Reale}, {"BANCAAVERE", T::Reale}, {"BANCADARE", T::Reale},
-        {"DATA", T::Data}, {"TIPO", T::Testo, 1}, {"ID", T::Intero}, {"FUORICASSA", T::Reale},
-        {"GRUPPO", T::Testo, 255}};
-    return c;
-}
+const QVector<Campo> &pnota() { return ColonnePNota::campi(); }
 
 const QVector<Campo> &rubrica()
 {

@@ -185,6 +185,30 @@ private Q_SLOTS:
         QVERIFY(griglia()->columnWidth(VTTotali::SaldoBanca) >= 85);
     }
 
+    // The sums carried into March overflow in the engine: the list shows the error and no balance
+    // (never "0,00 €" as if nothing were carried), the movements and the period's sums stay.
+    void riportiNonCalcolati()
+    {
+        movimento(10, QDate(2010, 1, 10), "Enorme", 1e308, 0, 0, 0, 0, "Varie");
+        movimento(11, QDate(2010, 1, 20), "Enorme", 1e308, 0, 0, 0, 0, "Varie");
+        movimento(2, QDate(2010, 3, 5), "Affitto", 0, 200, 0, 0, 0, "Affitto");
+        apri();
+        dialoghi.azzera();
+        scegliMese(3, 2010);
+        QCOMPARE(ids(), QList<int>{2});
+        // Choosing the year and then the month refreshes the list each time.
+        QVERIFY(!dialoghi.errori.isEmpty());
+        for (const QString &e : dialoghi.errori)
+            QVERIFY2(e.startsWith("Non è stato possibile calcolare i riporti del periodo: "), qPrintable(e));
+        for (const char *l : {"LMSaldoCassa", "LMSaldoBanca", "LRipFuorCassa", "LSaldoC", "LSaldoB", "LSaldoT",
+                              "LFuoriCassa"})
+            QVERIFY2(testo(l).isEmpty(), l);
+        QCOMPARE(testo("LCassaD"), QStringLiteral("200,00 €"));
+        QCOMPARE(griglia()->model()->index(0, VTTotali::SaldoCassa).data().toString(), QString());
+        QCOMPARE(griglia()->model()->index(0, VTTotali::DareC).data().toString(), QStringLiteral("200,00 €"));
+        dialoghi.azzera();
+    }
+
     void dataDiInizioScritta()
     {
         riempi();
