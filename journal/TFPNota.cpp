@@ -1,5 +1,6 @@
 #include "journal/TFPNota.h"
 #include "journal/ElenchiPNota.h"
+#include "journal/RegolePNota.h"
 #include "journal/ui/CampiScrittura.h"
 #include "journal/ui/CampoImporto.h"
 #include "platform/ui/EditData.h"
@@ -187,20 +188,12 @@ bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const 
         if (m_modo == Modo::Nuovo) {
             if (pnota.inModifica())
                 pnota.annulla();
-            const int id = dm.prossimoId(QStringLiteral("TPNOTA"));
+            Movimento m = RegolePNota::nuovo(dm.prossimoId(QStringLiteral("TPNOTA")), QDate::currentDate(),
+                                             ElenchiPNota::categoriaPredefinita(dm));
+            if (chiamante > ElencoPNota)
+                RegolePNota::daScadenza(m, controparte, descrizione, importo, colonna);
             pnota.inserisci();
-            pnota.imposta(QStringLiteral("ID"), id);
-            pnota.imposta(QStringLiteral("DATA"), QDate::currentDate());
-            for (const char *c : {"CASSAAVERE", "CASSADARE", "BANCAAVERE", "BANCADARE", "FUORICASSA"})
-                pnota.imposta(QLatin1String(c), Importo().inColonna());
-            pnota.imposta(QStringLiteral("GRUPPO"), ElenchiPNota::categoriaPredefinita(dm));
-            if (chiamante > ElencoPNota) {
-                static const char *colonne[] = {"CASSAAVERE", "BANCAAVERE", "FUORICASSA", "CASSADARE", "BANCADARE"};
-                pnota.imposta(QStringLiteral("CONTROPARTE"), controparte);
-                pnota.imposta(QStringLiteral("DESCRIZIONE"), descrizione);
-                if (colonna >= 0 && colonna < int(std::size(colonne)))
-                    pnota.imposta(QLatin1String(colonne[colonna]), importo.inColonna());
-            }
+            ColonnePNota::imposta(pnota, m);
         } else if (!pnota.inModifica()) {
             pnota.modifica();
         }
@@ -230,19 +223,19 @@ void TFPNota::lega()
     if (m_legato)
         return;
     m_legato = true;
-    legaData(DBDate, QStringLiteral("DATA"));
-    legaScelta(CBInt, QStringLiteral("CONTROPARTE"));
-    legaScelta(CBGruppi, QStringLiteral("GRUPPO"));
-    legaMemo(EOperazione, QStringLiteral("DESCRIZIONE"));
-    legaImporto(EImporto, QStringLiteral("CASSAAVERE"));
-    legaImporto(EUscitaCassa, QStringLiteral("CASSADARE"));
-    legaImporto(EFuoriCassa, QStringLiteral("FUORICASSA"));
-    legaImporto(EEntrataBanca, QStringLiteral("BANCAAVERE"));
-    legaImporto(EUsciteBanca, QStringLiteral("BANCADARE"));
-    legaScelta(CBBanca, QStringLiteral("BANCA"));
+    using namespace ColonnePNota;
+    legaData(DBDate, QLatin1String(DATA));
+    legaScelta(CBInt, QLatin1String(CONTROPARTE));
+    legaScelta(CBGruppi, QLatin1String(GRUPPO));
+    legaMemo(EOperazione, QLatin1String(DESCRIZIONE));
+    legaImporto(EImporto, QLatin1String(CASSAAVERE));
+    legaImporto(EUscitaCassa, QLatin1String(CASSADARE));
+    legaImporto(EFuoriCassa, QLatin1String(FUORICASSA));
+    legaImporto(EEntrataBanca, QLatin1String(BANCAAVERE));
+    legaImporto(EUsciteBanca, QLatin1String(BANCADARE));
+    legaScelta(CBBanca, QLatin1String(BANCA));
     // The typed names stop at the width of their columns, which the archive would refuse to exceed.
-    const std::pair<QComboBox *, const char *> nomi[] = {
-        {CBInt, "CONTROPARTE"}, {CBGruppi, "GRUPPO"}, {CBBanca, "BANCA"}};
+    const std::pair<QComboBox *, const char *> nomi[] = {{CBInt, CONTROPARTE}, {CBGruppi, GRUPPO}, {CBBanca, BANCA}};
     for (const auto &[combo, campo] : nomi)
         if (const int larghezza = dataSet()->campo(QLatin1String(campo)).larghezza; larghezza > 0)
             combo->lineEdit()->setMaxLength(larghezza);
@@ -261,16 +254,25 @@ void TFPNota::legaImporto(QLineEdit *edit, const QString &campo)
 
 void TFPNota::primaDiSalvare() { EOperazione->setFocus(); }
 
+// The movement as the controls show it, checked by the journal's rules; a failing field is
+// mapped to its control.
 bool TFPNota::controlla()
 {
-    if (DBDate->vuota() || !DBDate->data().isValid())
-        return manca(DBDate, QStringLiteral("Attenzione, non è stata specificata la data dell'operazione!"));
-    if (CBGruppi->currentText().isEmpty())
-        return manca(CBGruppi, QStringLiteral("Il campo Categoria è obbligatorio!"));
-    if (EOperazione->toPlainText().isEmpty())
-        return manca(EOperazione, QStringLiteral("Il campo Operazione è obbligatorio!"));
-    if (CBInt->currentText().isEmpty())
-        CBInt->setEditText(QStringLiteral("Generica"));
+    Movimento m;
+    m.Data = DBDate->vuota() ? QDate() : DBDate->data();
+    m.Gruppo = CBGruppi->currentText();
+    m.Descrizione = EOperazione->toPlainText();
+    m.Controparte = CBInt->currentText();
+    if (const auto mancanza = RegolePNota::controlla(m)) {
+        using C = RegolePNota::Mancanza::Campo;
+        QWidget *campo = mancanza->campo == C::Data ? static_cast<QWidget *>(DBDate)
+                       : mancanza->campo == C::Categoria ? static_cast<QWidget *>(CBGruppi)
+                                                         : static_cast<QWidget *>(EOperazione);
+        return manca(campo, mancanza->messaggio);
+    }
+    RegolePNota::completa(m);
+    if (m.Controparte != CBInt->currentText())
+        CBInt->setEditText(m.Controparte);
     return true;
 }
 

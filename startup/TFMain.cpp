@@ -13,7 +13,7 @@
 #include "startup/ui/Grafica.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/DataSetModel.h"
-#include "storage/Filtro.h"
+#include "startup/ScadenzeImminenti.h"
 #include "storage/Importo.h"
 #include "storage/TDM.h"
 #include <QApplication>
@@ -239,8 +239,7 @@ void TFMain::applicaFiltroScadenze()
     if (scadenze->inModifica())
         return; // a window is still writing a due date: it is filtered again when that is done
     eseguiProtetto([&] {
-        scadenze->impostaFiltro(
-            Filtro().uguale(QStringLiteral("COMPLETATO"), 0).alPiu(QStringLiteral("DATA"), QDate::currentDate().addDays(1)));
+        scadenze->impostaFiltro(ScadenzeImminenti::filtro(QDate::currentDate()));
     });
     DBGScadenze->ricalcolaPiede();
 }
