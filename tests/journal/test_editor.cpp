@@ -5,6 +5,7 @@
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Importi.h"
+#include "tests/support/Modale.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
+        dialoghi.verifica();
         dm.reset();
         cartella.reset();
     }
@@ -373,15 +375,12 @@ private Q_SLOTS:
         scrivi(c<QComboBox>("CBBanca"), QStringLiteral("Banca Uno"));
         scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Prima"));
         QString aperta;
-        QTimer::singleShot(0, this, [&aperta] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
+        allApertura([&aperta](QDialog *w) {
             aperta = w->metaObject()->className();
             if (auto *seleziona = w->findChild<QPushButton *>(QStringLiteral("BSeleziona")))
                 seleziona->click();
             if (w->isVisible())
-                qobject_cast<QDialog *>(w)->reject();
+                w->reject();
         });
         c<QToolButton>(qPrintable(pulsante))->click();
         static const QMap<QString, QString> finestre{{"BSelIntestatario", "TFElencoAnagrafiche"},

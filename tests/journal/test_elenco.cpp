@@ -5,6 +5,7 @@
 #include "storage/Formati.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -87,17 +88,7 @@ class TestElenco : public QObject {
     // Answers the movement editor opened by the list once it is on screen.
     void nelEditor(std::function<void(TFPNota *)> azione)
     {
-        QTimer::singleShot(0, this, [azione] {
-            auto *e = qobject_cast<TFPNota *>(QApplication::activeModalWidget());
-            if (!e)
-                return;
-            azione(e);
-            // An editor that did not close would hold the test for ever.
-            if (e->isVisible()) {
-                QTest::qFail("l'editor è rimasto aperto", __FILE__, __LINE__);
-                e->done(QDialog::Rejected);
-            }
-        });
+        allAperturaDi<TFPNota>(std::move(azione));
     }
 
 private Q_SLOTS:
@@ -113,6 +104,7 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
+        dialoghi.verifica();
         dm.reset();
         cartella.reset();
     }

@@ -58,6 +58,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_dialoghi.verifica();
         m_dm.reset();
         m_cartella.reset();
     }

@@ -130,9 +130,10 @@ private Q_SLOTS:
         Avvio avvio(dm);
         QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Principale);
         QVERIFY(u.finito());
-        QCOMPARE(d.errori.size(), 1);
-        QVERIFY2(d.errori[0].contains("\"Guasto\"") && d.errori[0].contains("danneggiato")
-                     && d.errori[0].contains("not a valid database"), qPrintable(d.errori[0]));
+        const QStringList errori = d.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].contains("\"Guasto\"") && errori[0].contains("danneggiato")
+                     && errori[0].contains("not a valid database"), qPrintable(errori[0]));
         QCOMPARE(versione, "ver. " + dm.versioneInstallata());
         QVERIFY(principaleNascostoDuranteLoSplash);
         QVERIFY(principale.isVisible());
@@ -182,7 +183,8 @@ private Q_SLOTS:
         QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Uscita);
         QVERIFY(u.finito());
         QCOMPARE(mostrato, 1);
-        QVERIFY2(d.errori.value(0).contains("non esiste"), qPrintable(d.errori.value(0)));
+        const QStringList errori = d.prendiErrori();
+        QVERIFY2(errori.value(0).contains("non esiste"), qPrintable(errori.value(0)));
         QVERIFY(!principale.isVisible() && !dm.connesso());
     }
 

@@ -6,6 +6,7 @@
 #include "tests/support/Importi.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
@@ -149,7 +150,7 @@ private Q_SLOTS:
         s->imposta("COMPLETATO", 1);
         s->registra();
         // A window opened from here and closed: the panel is filtered again at once.
-        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        allApertura([](QDialog *d) { d->close(); });
         controllo(&m, "LbButton5")->click();
         QCOMPARE(elencate(g), (QStringList{"vecchia", "oggi", "domani"}));
         QCOMPARE(g->testoPiede(2), QStringLiteral("Numero di scadenze: 3"));
@@ -225,11 +226,9 @@ private Q_SLOTS:
         TFMain m;
         m.show();
         QString aperta;
-        QTimer::singleShot(0, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            aperta = w ? QString::fromLatin1(w->metaObject()->className()) : QString();
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->done(QDialog::Rejected); // whatever the window asks before closing
+        allApertura([&](QDialog *d) {
+            aperta = QString::fromLatin1(d->metaObject()->className());
+            d->done(QDialog::Rejected); // whatever the window asks before closing
         });
         QAbstractButton *premuto = controllo(&m, qPrintable(pulsante));
         if (invio)

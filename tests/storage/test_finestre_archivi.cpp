@@ -5,6 +5,7 @@
 #include "storage/TFEditDB.h"
 #include "storage/TFSelDatabase.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -358,9 +359,7 @@ private Q_SLOTS:
         TFDatabase f;
         f.open();
         QTRY_VERIFY(seleziona(f, "Origine.CTBDB"));
-        QTimer::singleShot(0, [&] {
-            auto *nome = qobject_cast<TFEditDB *>(QApplication::activeModalWidget());
-            QVERIFY(nome);
+        allAperturaDi<TFEditDB>([&](TFEditDB *nome) {
             controllo<QCheckBox>(nome, "CBCategorie")->setChecked(false);
             controllo<QLineEdit>(nome, "EArchivio")->setText("Copia");
             clicca(nome, "BSalva");
@@ -383,9 +382,7 @@ private Q_SLOTS:
         TFDatabase f;
         f.open();
         QTRY_VERIFY(seleziona(f, "Vecchio.CTBDB"));
-        QTimer::singleShot(0, [&] {
-            auto *nome = qobject_cast<TFEditDB *>(QApplication::activeModalWidget());
-            QVERIFY(nome);
+        allAperturaDi<TFEditDB>([&](TFEditDB *nome) {
             QCOMPARE(controllo<QLabel>(nome, "LBArchivi")->text(), QStringLiteral("Rinomina Archivio - Vecchio.CTBDB"));
             controllo<QLineEdit>(nome, "EArchivio")->setText("Nuovo nome");
             clicca(nome, "BSalva");
