@@ -93,8 +93,13 @@ void TDM::connetti(const QString &percorsoArchivio)
     db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(percorsoArchivio).absoluteFilePath()));
     db.setUserName(QStringLiteral("SYSDBA"));
     db.setPassword(m_installazione.passwordDatabase());
-    if (!db.open())
-        throw ErroreDatabase::da(db.lastError());
+    if (!db.open()) {
+        ErroreDatabase e = ErroreDatabase::da(db.lastError());
+        // The driver gives the message only: the engine's own codes say what went wrong.
+        e.causa = ErroriMotore::causa(
+            ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
+        throw e;
+    }
     m_archivio = percorsoArchivio;
 }
 
