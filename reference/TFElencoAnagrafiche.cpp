@@ -7,7 +7,7 @@
 #include "reference/Riferimenti.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/ui/Aspetto.h"
-#include "startup/Indirizzi.h"
+#include "platform/Indirizzi.h"
 #include "storage/DataSetModel.h"
 #include "storage/TDM.h"
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "startup/Accesso.h"
-#include "startup/Verificatore.h"
+#include "platform/Verificatore.h"
 #include "storage/TDM.h"
 
 namespace Accesso {

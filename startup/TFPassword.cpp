@@ -3,7 +3,7 @@
 #include "platform/ui/Protezione.h"
 #include "startup/Accesso.h"
 #include "startup/ui/Fumetto.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/TDM.h"
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #include "storage/Aggiornamento.h"
-#include "startup/Verificatore.h"
+#include "platform/Verificatore.h"
 #include "storage/Catalogo.h"
 #include <QSqlQuery>
 

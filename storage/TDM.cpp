@@ -1,6 +1,7 @@
 #include "storage/TDM.h"
 #include "platform/Dialoghi.h"
 #include "storage/Aggiornamento.h"
+#include "storage/ArchivioAzienda.h"
 #include "storage/Errori.h"
 #include "storage/Formati.h"
 #include "storage/Tabelle.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Installazione.h"
-#include "reference/DatiAzienda.h"
+#include "storage/DatiAzienda.h"
 #include "storage/DataSet.h"
 #include <QObject>
 #include <QSqlDatabase>

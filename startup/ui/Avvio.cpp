@@ -6,8 +6,8 @@
 #include "startup/TFPassword.h"
 #include "startup/TFSplashScreen.h"
 #include "storage/TDM.h"
-#include "storage/TFDatabase.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include <QApplication>
 #include <QEventLoop>
 #include <QLibraryInfo>

@@ -4,8 +4,8 @@
 #include "startup/TFSplashScreen.h"
 #include "startup/ui/Avvio.h"
 #include "storage/TDM.h"
-#include "storage/TFDatabase.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include "tests/support/Banco.h"
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "startup/Verificatore.h"
+#include "platform/Verificatore.h"
 #include "storage/Aggiornamento.h"
 #include "storage/Errori.h"
 #include "storage/ErroriMotore.h"

@@ -1,4 +1,4 @@
-#include "reference/DatiAzienda.h"
+#include "storage/ArchivioAzienda.h"
 #include "storage/Formati.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Importi.h"

@@ -1,9 +1,9 @@
 #include "platform/ui/Collegamento.h"
 #include "storage/Archivi.h"
 #include "storage/TDM.h"
-#include "storage/TFDatabase.h"
-#include "storage/TFEditDB.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFEditDB.h"
+#include "archives/TFSelDatabase.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Modale.h"
 #include <QCheckBox>
@@ -462,4 +462,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestFinestreArchivi)
-#include "test_finestre_archivi.moc"
+#include "test_finestre.moc"

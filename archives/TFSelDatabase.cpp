@@ -1,7 +1,7 @@
-#include "storage/TFSelDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include "storage/TDM.h"
 #include <QComboBox>
 #include <QHBoxLayout>
