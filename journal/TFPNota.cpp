@@ -291,15 +291,18 @@ void TFPNota::done(int risultato)
 }
 
 // The grid of the window that opened the editor gets the focus back: the journal list's, the
-// due-date list's or the main window's due-date panel.
+// due-date list's (the window with a due-date grid other than the main window) or the main
+// window's due-date panel.
 void TFPNota::restituisciFuoco()
 {
-    static const char *finestre[] = {"TFElencoPNota", "TFElencoScadenze", "TFMain"};
     static const char *griglie[] = {"DBGPNota", "DBGScadenze", "DBGScadenze"};
-    if (m_chiamante < 0 || m_chiamante >= int(std::size(finestre)))
+    if (m_chiamante < 0 || m_chiamante >= int(std::size(griglie)))
         return;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == this || !w->isVisible() || !w->inherits(finestre[m_chiamante]))
+        if (w == this || !w->isVisible())
+            continue;
+        if (m_chiamante == ElencoPNota ? !w->inherits("TFElencoPNota")
+                                       : w->inherits("TFMain") != (m_chiamante == FinestraPrincipale))
             continue;
         if (auto *griglia = w->findChild<QWidget *>(QLatin1String(griglie[m_chiamante]))) {
             griglia->setFocus();

@@ -53,8 +53,6 @@ public:
     bool vaiA(int riga);
     void primo() { vaiA(0); }
     void ultimo() { vaiA(conteggio() - 1); }
-    bool successivo() { return vaiA(m_corrente + 1); }
-    bool precedente() { return m_corrente > 0 && vaiA(m_corrente - 1); }
     // The first row whose field equals the value (texts without regard to case); -1 if none.
     int cerca(const QString &campo, const QVariant &valore) const;
 

@@ -254,14 +254,6 @@ void GrigliaDati::impostaPiede(int colonna, const Piede &piede)
     segnaPiedeSporco();
 }
 
-void GrigliaDati::impostaTestoPiede(int colonna, const QString &testo)
-{
-    Piede p = colonna < m_piedi.size() ? m_piedi[colonna] : Piede();
-    p.tipo = Piede::Tipo::Testo;
-    p.testo = testo;
-    impostaPiede(colonna, p);
-}
-
 void GrigliaDati::segnaPiedeSporco()
 {
     m_piedeSporco = true;

@@ -59,8 +59,6 @@ public:
 
     // Footer.
     void impostaPiede(int colonna, const Piede &piede);
-    void impostaTestoPiede(int colonna, const QString &testo); // a fixed text
-    bool piedeVisibile() const { return m_piedeVisibile; }
     QString testoPiede(int colonna) const;
     double valorePiede(int colonna) const; // the count or the sum behind the cell
     Importo sommaPiede(int colonna) const;  // the exact sum behind a sum cell
