@@ -546,7 +546,7 @@ int GrigliaDati::trova(const QString &testo, bool indietro)
 void GrigliaDati::apriTrova()
 {
     if (!m_trova)
-        m_trova = new TrovaGriglia(this);
+        m_trova = new TrovaGriglia([this](const QString &t, bool indietro) { return trova(t, indietro) >= 0; }, this);
     m_trova->show();
     m_trova->raise();
     m_trova->activateWindow();
