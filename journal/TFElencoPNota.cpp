@@ -4,6 +4,7 @@
 #include "journal/ui/ColonneElenco.h"
 #include "journal/ui/ControlliElenco.h"
 #include "journal/ui/DettagliElenco.h"
+#include "journal/ui/EsportazioneXLS.h"
 #include "journal/ui/FiltriElenco.h"
 #include "journal/ui/TotaliElenco.h"
 #include "platform/Dialoghi.h"
@@ -118,8 +119,8 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The statistics, the report, the export and the mail are not part of this window yet.
-    for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2})
+    // The statistics, the report and the mail are not part of this window yet.
+    for (QPushButton *b : {LbButton1, BStampa, BInvio})
         b->setEnabled(false);
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
@@ -132,6 +133,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(BDare, &QPushButton::clicked, this, &TFElencoPNota::BDareClick);
     connect(BModifica, &QPushButton::clicked, this, &TFElencoPNota::BModificaClick);
     connect(BElimina, &QPushButton::clicked, this, &TFElencoPNota::BEliminaClick);
+    connect(LbButton2, &QPushButton::clicked, this, &TFElencoPNota::LbButton2Click);
 
     GestoreElenco::voce(MenuElenco, QStringLiteral("Nuovo Movimento"), QStringLiteral("NuovoMovimento1"), BDare);
     GestoreElenco::voce(MenuElenco, QStringLiteral("Modifica"), QStringLiteral("Modifica1"), BModifica);
@@ -327,6 +329,12 @@ void TFElencoPNota::BEliminaClick()
         return;
     eseguiProtetto([&] { dm.TPNota->elimina(); });
     AggiornaElenco();
+    DBGPNota->setFocus();
+}
+
+void TFElencoPNota::LbButton2Click()
+{
+    EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali().riporti);
     DBGPNota->setFocus();
 }
 

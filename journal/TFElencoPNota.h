@@ -61,6 +61,7 @@ private:
     void BDareClick();
     void BModificaClick();
     void BEliminaClick();
+    void LbButton2Click();
     void BDettagliClick();
 
     std::unique_ptr<ElencoPNota> m_elenco;

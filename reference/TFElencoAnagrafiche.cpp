@@ -158,18 +158,23 @@ QWidget *TFElencoAnagrafiche::creaDettagli()
         h->addWidget(b);
         return w;
     };
+    // Each field is made before its button, so that Tab reaches the address before the "@" or "www".
+    QLineEdit *email1 = campo(QStringLiteral("EMAIL1"));
     auto *mail1 = pulsante(QStringLiteral("@"), QStringLiteral("BMail"), pannello);
+    QLineEdit *email2 = campo(QStringLiteral("EMAIL2"));
     auto *mail2 = pulsante(QStringLiteral("@"), QStringLiteral("suiImageButton1"), pannello);
+    QLineEdit *messaggistica = campo(QStringLiteral("INSTANTMESSENGER"));
+    QLineEdit *web = campo(QStringLiteral("WEB"));
     auto *sito = pulsante(QStringLiteral("www"), QStringLiteral("BWeb"), pannello);
     mail1->setToolTip(QStringLiteral("Scrivi una e-mail"));
     mail2->setToolTip(QStringLiteral("Scrivi una e-mail"));
     sito->setToolTip(QStringLiteral("Apri il sito"));
     for (QPushButton *b : {mail1, mail2, sito})
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("www")) + 20);
-    fi->addRow(QStringLiteral("E-Mail 1 :"), conPulsante(campo(QStringLiteral("EMAIL1")), mail1));
-    fi->addRow(QStringLiteral("E-Mail 2 :"), conPulsante(campo(QStringLiteral("EMAIL2")), mail2));
-    fi->addRow(QStringLiteral("Instant Messaging :"), campo(QStringLiteral("INSTANTMESSENGER")));
-    fi->addRow(QStringLiteral("Web :"), conPulsante(campo(QStringLiteral("WEB")), sito));
+    fi->addRow(QStringLiteral("E-Mail 1 :"), conPulsante(email1, mail1));
+    fi->addRow(QStringLiteral("E-Mail 2 :"), conPulsante(email2, mail2));
+    fi->addRow(QStringLiteral("Instant Messaging :"), messaggistica);
+    fi->addRow(QStringLiteral("Web :"), conPulsante(web, sito));
     connect(mail1, &QPushButton::clicked, this, [this] { apriIndirizzo(QStringLiteral("EMAIL1"), true); });
     connect(mail2, &QPushButton::clicked, this, [this] { apriIndirizzo(QStringLiteral("EMAIL2"), true); });
     connect(sito, &QPushButton::clicked, this, [this] { apriIndirizzo(QStringLiteral("WEB"), false); });

@@ -206,11 +206,10 @@ void TFMain::creaPannello(QWidget *pannello)
     DBGScadenze->impostaLarghezzaColonna(Descrizione, 170);
     DBGScadenze->impostaLarghezzaColonna(ColImporto, 88);
     DBGScadenze->impostaRigheAdattabili(true);
-    DBGScadenze->impostaStileTitoli(true, true, QColor(0x8A, 0x8A, 0x8A));
     QFont titoli = DBGScadenze->horizontalHeader()->font();
     titoli.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     DBGScadenze->horizontalHeader()->setFont(titoli);
-    DBGScadenze->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: white; }"));
+    DBGScadenze->impostaStileTitoli(true, true, QColor(0x8A, 0x8A, 0x8A), Qt::AlignCenter, Qt::white);
 
     GrigliaDati::Piede conta = GrigliaDati::Piede::conteggio(QStringLiteral("Numero di scadenze: #0"));
     GrigliaDati::Piede somma = GrigliaDati::Piede::somma([](Importo v) { return v.valuta(); });

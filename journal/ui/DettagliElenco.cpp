@@ -2,6 +2,7 @@
 #include "journal/VTTotali.h"
 #include "journal/ui/ControlliElenco.h"
 #include "storage/Formati.h"
+#include "storage/Importo.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@ DettagliElenco::DettagliElenco(QWidget *parent) : QFrame(parent)
     p.setColor(QPalette::Window, QColor(255, 252, 230));
     setPalette(p);
     auto *l = new QGridLayout(this);
+    l->setHorizontalSpacing(12);
     auto valore = [](const QString &nome) { return etichetta({}, nome, Qt::AlignLeft, false); };
     LDettData = valore(QStringLiteral("LDettData"));
     LDettControparte = valore(QStringLiteral("LDettControparte"));
@@ -52,7 +54,12 @@ DettagliElenco::DettagliElenco(QWidget *parent) : QFrame(parent)
     l->addWidget(testo(QStringLiteral("FUORI CASSA :")), r, 0);
     l->addWidget(LDettFuoriCassa, r, 1);
     l->addWidget(LDettBanca, r++, 2, 1, 2);
-    resize(460, sizeHint().height());
+    // Room for the widest amount the editor accepts in every amount label, and the panel never
+    // narrower than what its labels need, so that nothing in it is ever cut.
+    const QString piuLargo = Importo::daCentesimi(-999999999).valuta();
+    for (QLabel *i : {LDettDareC, LDettAvereC, LDettFuoriCassa, LDettDareB, LDettAvereB})
+        i->setMinimumWidth(i->fontMetrics().horizontalAdvance(piuLargo) + 2 * i->margin() + 2);
+    resize(sizeHint().expandedTo(QSize(460, 0)));
     hide();
 }
 

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
 namespace {
+
+// Room beside a caption for the window's icon and the close, minimise and maximise buttons.
+constexpr int larghezzaCornice = 160;
 
 // The look shared by the program's own dialogs: bold text, hand cursor on the buttons, centred.
 void preparaFinestra(QMessageBox &box, const QString &titolo, const QString &testo)
@@ -24,6 +28,14 @@ void preparaPulsanti(QMessageBox &box)
 {
     for (QAbstractButton *b : box.buttons())
         b->setCursor(Qt::PointingHandCursor);
+    // Wide enough for the caption, which a window manager would cut above a short text: the caption's
+    // width in the title bar's bold font plus room for the icon and the title bar's buttons.
+    QFont titolo = box.font();
+    titolo.setBold(true);
+    const int larghezza = QFontMetrics(titolo).horizontalAdvance(box.windowTitle()) + larghezzaCornice;
+    if (auto *griglia = qobject_cast<QGridLayout *>(box.layout()))
+        griglia->addItem(new QSpacerItem(larghezza, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), griglia->rowCount(),
+                         0, 1, griglia->columnCount());
 }
 
 // Qt's file filters are written "Name (*.ext)"; the program's are "Name|*.ext".
@@ -51,8 +63,12 @@ bool DialoghiQt::conferma(const QString &testo)
 {
     QMessageBox box(QApplication::activeWindow());
     preparaFinestra(box, QStringLiteral("Messaggio di conferma"), testo);
-    box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);
+    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);
     QPushButton *si = box.addButton(QStringLiteral("Si"), QMessageBox::AcceptRole);
+    // The harmless answer is the default and has the focus: Enter or Space on a question that has
+    // just appeared never deletes.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
     preparaPulsanti(box);
     box.exec();
     return box.clickedButton() == si;

@@ -467,18 +467,29 @@ void GrigliaDati::scrollContentsBy(int dx, int dy)
         adattaRigheVisibili();
 }
 
-void GrigliaDati::impostaStileTitoli(bool grassetto, bool sottolineato, const QColor &colore, Qt::Alignment allineamento)
+void GrigliaDati::impostaStileTitoli(bool grassetto, bool sottolineato, const QColor &colore, Qt::Alignment allineamento,
+                                     const QColor &sfondo)
 {
-    QFont f = horizontalHeader()->font();
+    QHeaderView *titoli = horizontalHeader();
+    QFont f = titoli->font();
     f.setBold(grassetto);
     f.setUnderline(sottolineato);
-    horizontalHeader()->setFont(f);
-    horizontalHeader()->setDefaultAlignment(allineamento);
+    titoli->setFont(f);
+    titoli->setDefaultAlignment(allineamento);
+    // A colour or background goes through the header's own style sheet: a palette alone is
+    // ignored as soon as any style sheet reaches the header (the main window has one).
+    QStringList regole;
+    if (colore.isValid())
+        regole << QStringLiteral("color: %1;").arg(colore.name());
+    if (sfondo.isValid())
+        regole << QStringLiteral("background: %1;").arg(sfondo.name());
+    titoli->setStyleSheet(regole.isEmpty() ? QString()
+                                           : QStringLiteral("QHeaderView::section { %1 }").arg(regole.join(QLatin1Char(' '))));
     if (colore.isValid()) {
-        QPalette p = horizontalHeader()->palette();
+        QPalette p = titoli->palette();
         p.setColor(QPalette::ButtonText, colore);
         p.setColor(QPalette::WindowText, colore);
-        horizontalHeader()->setPalette(p);
+        titoli->setPalette(p);
     }
 }
 

@@ -71,9 +71,10 @@ public:
     void impostaAdattaColonne(bool adatta);
     // Rows grow to show their whole text (word wrap); only the rows on screen are measured.
     void impostaRigheAdattabili(bool adattabili);
-    // Column titles: bold, underlined, coloured, aligned.
+    // Column titles: bold, underlined, coloured, aligned, on a background of their own. Every grid's
+    // titles are styled through this one call, which holds also under a window's style sheet.
     void impostaStileTitoli(bool grassetto, bool sottolineato, const QColor &colore = {},
-                            Qt::Alignment allineamento = Qt::AlignCenter);
+                            Qt::Alignment allineamento = Qt::AlignCenter, const QColor &sfondo = {});
     // A right-click menu.
     void impostaMenu(QMenu *menu);
 

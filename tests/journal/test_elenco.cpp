@@ -439,6 +439,22 @@ private Q_SLOTS:
                 QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
                          qPrintable(l->text()));
 
+        // The details panel, with the widest amounts the editor accepts in every column.
+        movimento(3, QDate(2010, 3, 3), "Massimi", 9999999.99, 9999999.99, 9999999.99, 9999999.99, -9999999.99,
+                  "Varie");
+        scegliMese(2, 2010);
+        scegliMese(3, 2010);
+        griglia()->setCurrentIndex(griglia()->model()->index(1, 0));
+        c<QPushButton>("BDettagli")->click();
+        auto *dettagli = c<QFrame>("PDettagli");
+        QVERIFY(dettagli->isVisible());
+        QCOMPARE(c<QLabel>("LDettFuoriCassa")->text(), QStringLiteral("-9.999.999,99 €"));
+        for (const QLabel *l : dettagli->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                         qPrintable(l->text()));
+        QVERIFY(f->rect().contains(dettagli->geometry()));
+
         const QAbstractItemModel *m = griglia()->model();
         for (int colonna = VTTotali::FuoriCassa; colonna < VTTotali::NumeroColonne; ++colonna)
             for (int r = 0; r < m->rowCount(); ++r) {

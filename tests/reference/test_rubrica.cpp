@@ -317,6 +317,21 @@ private Q_SLOTS:
         QCOMPARE(griglia()->testoPiede(0), QStringLiteral("N° 0  "));
     }
 
+    // In the detail pane, Tab reaches each address before its "@" or "www" button.
+    void ordineDeiDettagli()
+    {
+        apriElenco();
+        QStringList ordine;
+        QWidget *w = figlio<QWidget>(finestra.get(), "DEMAIL1");
+        for (int i = 0; i < 7; ++i, w = w->nextInFocusChain()) {
+            while (!(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+            ordine << w->objectName();
+        }
+        QCOMPARE(ordine, (QStringList{"DEMAIL1", "BMail", "DEMAIL2", "suiImageButton1", "DINSTANTMESSENGER", "DWEB",
+                                      "BWeb"}));
+    }
+
     // Widths, Enter moving on, the tab order's start.
     void campiDellEditor()
     {

@@ -1,0 +1,164 @@
+// bench_xls [MOVIMENTI...]: the journal's spreadsheet export of a whole year on large archives.
+// For each size an archive is filled with the filler over ten years; the list of the year in the
+// middle is read once, then it prints the time of writing the workbook from the list's rows, and of
+// the whole "&Esporta in XLS" of the list window (save dialog answered, progress window shown).
+#include "bench/Riempimento.h"
+#include "journal/ElencoPNota.h"
+#include "journal/EsportaXLS.h"
+#include "journal/TFElencoPNota.h"
+#include "platform/Dialoghi.h"
+#include "platform/ui/EditData.h"
+#include "storage/Errori.h"
+#include "storage/TDM.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+namespace {
+
+double mediana(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template<typename F>
+double misura(int volte, F &&f)
+{
+    f(); // first run warms the file system cache
+    QVector<double> tempi;
+    for (int i = 0; i < volte; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        tempi << double(t.nsecsElapsed()) / 1e6;
+    }
+    return mediana(tempi);
+}
+
+// Answers the save dialog with one file name and reports every failure.
+class DialoghiBench : public Dialoghi {
+public:
+    QString file;
+    QStringList errori;
+    void notifica(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    bool conferma(const QString &) override { return false; }
+    Uscita confermaUscita() override { return Uscita::Annulla; }
+    void messaggio(const QString &t) override { notifica(t); }
+    void errore(const QString &t) override { errori << t; }
+    QString fileDaSalvare(const QString &, const QString &, const QString &, const QString &) override { return file; }
+    QString fileDaAprire(const QString &, const QString &, const QString &) override { return {}; }
+    void apriIndirizzo(const QUrl &) override {}
+};
+
+void prova(int movimenti)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
+    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
+    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
+    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+
+    TDM dm(dir.path());
+    dm.apriArchivio(archivio);
+    Riempimento::Opzioni o;
+    o.movimenti = movimenti;
+    o.anni = 10;
+    o.fine = QDate(2024, 12, 31);
+    QElapsedTimer t;
+    t.start();
+    Riempimento::riempi(dm.database(), o);
+    std::printf("\n%d movimenti (riempiti in %.1f s)\n", movimenti, double(t.elapsed()) / 1000.0);
+    dm.apriDataSet();
+
+    const int anno = o.fine.year() - o.anni / 2;
+    const QDate inizio(anno, 1, 1), fine(anno, 12, 31);
+    const int volte = movimenti >= 1000000 ? 5 : 11;
+    const QString percorso = dir.filePath(QStringLiteral("Anno.xls"));
+
+    // The workbook written from the list's rows, as the export does after the dialog.
+    QVector<RigaTotali> righe;
+    EsportaXLS::Testata testata;
+    {
+        ElencoPNota elenco(dm);
+        elenco.filtro().inizio = inizio;
+        elenco.filtro().fine = fine;
+        t.restart();
+        elenco.aggiorna();
+        const double lettura = double(t.nsecsElapsed()) / 1e6;
+        righe = elenco.tabella()->righe();
+        const Riporti &r = elenco.totali().riporti;
+        testata = {inizio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+                       + fine.toString(QStringLiteral("dd/MM/yyyy")),
+                   QStringLiteral("Tutte"), r.RiportoFuoriCassa, r.RiportoCassa, r.RiportoBanca};
+        std::printf("anno %d: %lld righe, lette in %.0f ms\n", anno, qlonglong(righe.size()), lettura);
+    }
+    const double memoria = misura(volte, [&] {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        EsportaXLS::scrivi(b, righe, testata);
+    });
+    std::printf("%-34s %10.1f ms\n", "foglio in memoria", memoria);
+    const double scrittura = misura(volte, [&] { EsportaXLS::scrivi(percorso, righe, testata); });
+    std::printf("%-34s %10.1f ms  (%.1f MB)\n", "scrittura del foglio", scrittura,
+                double(QFileInfo(percorso).size()) / 1e6);
+
+    // The same through the list window's button: dialog answered, progress window, file replaced.
+    DialoghiBench dialoghi;
+    dialoghi.file = dir.filePath(QStringLiteral("Finestra"));
+    Dialoghi::installa(&dialoghi);
+    {
+        TFElencoPNota finestra;
+        finestra.resize(1280, 720);
+        finestra.show();
+        finestra.findChild<QComboBox *>(QStringLiteral("CBMese"))->setCurrentIndex(0);
+        finestra.findChild<EditData *>(QStringLiteral("DBDateStart"))->impostaData(inizio);
+        finestra.findChild<EditData *>(QStringLiteral("DBDateEnd"))->impostaData(fine);
+        if (finestra.tabella()->conteggio() != righe.size())
+            throw std::runtime_error("la finestra non mostra l'anno");
+        auto *pulsante = finestra.findChild<QAbstractButton *>(QStringLiteral("LbButton2"));
+        const double clic = misura(volte, [&] { pulsante->click(); });
+        if (!dialoghi.errori.isEmpty())
+            throw std::runtime_error(dialoghi.errori.first().toStdString());
+        std::printf("%-34s %10.1f ms\n", "\"&Esporta in XLS\" dalla finestra", clic);
+    }
+    Dialoghi::installa(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> dimensioni{100000, 1000000};
+    if (argc > 1) {
+        dimensioni.clear();
+        for (int i = 1; i < argc; ++i)
+            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    try {
+        for (int n : dimensioni)
+            prova(n);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "journal/ui/EsportazioneXLS.h"
+#include "journal/EsportaXLS.h"
+#include "journal/ui/FiltriElenco.h"
+#include "platform/ui/EditData.h"
+#include "platform/ui/Protezione.h"
+#include <QComboBox>
+#include <QProgressDialog>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+namespace EsportazioneXLS {
+
+void esegui(QWidget *finestra, const FiltriElenco &filtri, const QVector<RigaTotali> &righe, const Riporti &riporti)
+{
+    const QString mese = filtri.CBMese->currentIndex() > 0 ? filtri.CBMese->currentText() : QString();
+    const QString nome = EsportaXLS::nomeProposto(mese, filtri.SEAnno->value(), filtri.DBDateStart->data(),
+                                                  filtri.DBDateEnd->data());
+    const QString scelto = Dialoghi::attivi().fileDaSalvare(
+        QStringLiteral("Salva con nome"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), nome,
+        EsportaXLS::filtro());
+    if (scelto.isEmpty())
+        return;
+
+    EsportaXLS::Testata testata;
+    testata.periodo = filtri.DBDateStart->text() + QStringLiteral(" - ") + filtri.DBDateEnd->text();
+    testata.banca = filtri.CBBanca->currentText().isEmpty() ? QStringLiteral("Tutte") : filtri.CBBanca->currentText();
+    testata.ripFuoriCassa = riporti.RiportoFuoriCassa;
+    testata.saldoMCassa = riporti.RiportoCassa;
+    testata.saldoMBanca = riporti.RiportoBanca;
+
+    QProgressDialog avanzamento(QStringLiteral("Esportazione in XLS in corso..."), QStringLiteral("Annulla"), 0,
+                                qMax(1, int(righe.size())), finestra);
+    avanzamento.setObjectName(QStringLiteral("AvanzamentoXLS"));
+    avanzamento.setWindowTitle(QStringLiteral("Esporta in XLS"));
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(0);
+    avanzamento.setAutoClose(true);
+    eseguiProtetto([&] {
+        EsportaXLS::scrivi(EsportaXLS::percorsoFile(scelto), righe, testata, [&](int scritte, int) {
+            avanzamento.setValue(scritte);
+            return !avanzamento.wasCanceled();
+        });
+    });
+    avanzamento.reset();
+}
+
+} // namespace EsportazioneXLS
