@@ -334,6 +334,12 @@ void TFElencoPNota::BEliminaClick()
 
 void TFElencoPNota::LbButton2Click()
 {
+    // Without the carried-forward balances the sheet would show 0 as every balance.
+    if (!m_elenco->totali().saldiNoti) {
+        TDM::dm().notifica(QStringLiteral("I saldi del periodo non sono noti: il foglio non viene esportato."));
+        DBGPNota->setFocus();
+        return;
+    }
     EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali().riporti);
     DBGPNota->setFocus();
 }
