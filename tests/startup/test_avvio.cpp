@@ -3,10 +3,11 @@
 #include "startup/TFPassword.h"
 #include "startup/TFSplashScreen.h"
 #include "startup/ui/Avvio.h"
-#include "storage/TDM.h"
 #include "archives/TFDatabase.h"
 #include "archives/TFSelDatabase.h"
+#include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -20,35 +21,6 @@
 #include <functional>
 
 namespace {
-
-// Plays the user in front of the start-up: each step waits until the window it needs is the
-// one on screen, then acts on it. The steps run from a timer inside the windows' own loops.
-class Utente : public QObject {
-public:
-    using Passo = std::function<bool()>; // true once it has acted
-    explicit Utente(std::initializer_list<Passo> passi) : m_passi(passi)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (!m_passi.empty() && m_passi.front()())
-                m_passi.pop_front();
-        });
-        m_timer.start(10);
-    }
-    bool finito() const { return m_passi.empty(); }
-
-private:
-    std::deque<Passo> m_passi;
-    QTimer m_timer;
-};
-
-template <typename T>
-T *finestra()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
 
 Utente::Passo apriDallaSelezione(const QString &nome)
 {
@@ -72,17 +44,6 @@ Utente::Passo accedi(const QString &password)
         controllo<QLineEdit>(f, "EPsw")->setText(password);
         controllo<QPushButton>(f, "BInvio")->click();
         return true;
-    };
-}
-
-template <typename T>
-Utente::Passo chiudi()
-{
-    return [] {
-        auto *f = finestra<T>();
-        if (f)
-            f->close();
-        return f != nullptr;
     };
 }
 

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <deque>
 #include <functional>
 
 // The modal window opened by the next action (a window behind a button) gets `azione` as soon as
@@ -57,4 +59,47 @@ void allAperturaDi(std::function<void(T *)> azione)
         }
         azione(t);
     });
+}
+
+// Plays the user in front of a sequence of windows (the start-up): each step waits until the
+// window it needs is the one on screen, then acts on it. The steps run from a timer inside the
+// windows' own loops.
+class Utente : public QObject {
+public:
+    using Passo = std::function<bool()>; // true once it has acted
+    explicit Utente(std::initializer_list<Passo> passi) : m_passi(passi)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!m_passi.empty() && m_passi.front()())
+                m_passi.pop_front();
+        });
+        m_timer.start(10);
+    }
+    bool finito() const { return m_passi.empty(); }
+
+private:
+    std::deque<Passo> m_passi;
+    QTimer m_timer;
+};
+
+// The visible top-level window of that class, or null.
+template <typename T>
+T *finestra()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// A step that closes the window of that class once it is on screen.
+template <typename T>
+Utente::Passo chiudi()
+{
+    return [] {
+        auto *f = finestra<T>();
+        if (f)
+            f->close();
+        return f != nullptr;
+    };
 }
