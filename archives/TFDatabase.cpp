@@ -35,7 +35,7 @@ QPushButton *pulsante(const char *nome, const QString &testo, const QString &ico
 TFDatabase::TFDatabase(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::WindowStaysOnTopHint),
-      m_archivi(TDM::dm().cartellaProgramma())
+      m_archivi(TDM::dm().cartelle())
 {
     setObjectName(QStringLiteral("TFDatabase"));
     setWindowTitle(QStringLiteral("Gestione Archivi"));
@@ -160,6 +160,17 @@ bool TFDatabase::richiediSelezione()
     return false;
 }
 
+bool TFDatabase::richiediLibero()
+{
+    if (!richiediSelezione())
+        return false;
+    const QString percorso = archivioSelezionato();
+    if (!Archivi::inUso(percorso))
+        return true;
+    TDM::dm().notifica(Archivi::testoInUso(percorso));
+    return false;
+}
+
 void TFDatabase::BApriClick()
 {
     if (!richiediSelezione())
@@ -178,19 +189,19 @@ void TFDatabase::BNuovoClick() { apriNome(TFEditDB::Nuovo); }
 
 void TFDatabase::BDuplicaClick()
 {
-    if (richiediSelezione())
+    if (richiediLibero())
         apriNome(TFEditDB::Duplica);
 }
 
 void TFDatabase::BRinominaClick()
 {
-    if (richiediSelezione())
+    if (richiediLibero())
         apriNome(TFEditDB::Rinomina);
 }
 
 void TFDatabase::BEliminaClick()
 {
-    if (!richiediSelezione())
+    if (!richiediLibero())
         return;
     const QString percorso = archivioSelezionato();
     if (TDM::dm().conferma(TDM::testoEliminazione(QFileInfo(percorso).fileName())))
@@ -199,7 +210,7 @@ void TFDatabase::BEliminaClick()
 
 void TFDatabase::LbButton1Click()
 {
-    if (!richiediSelezione())
+    if (!richiediLibero())
         return;
     const QString origine = archivioSelezionato();
     const QString suggerito = Archivi::nomeEsportazione(QDateTime::currentDateTime(), QFileInfo(origine).fileName());

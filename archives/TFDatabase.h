@@ -27,6 +27,8 @@ protected:
 
 private:
     bool richiediSelezione();
+    // A selected archive that no program has open; otherwise the user is told which one is.
+    bool richiediLibero();
     void BApriClick();
     void BNuovoClick();
     void BDuplicaClick();

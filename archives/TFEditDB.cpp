@@ -132,6 +132,11 @@ void TFEditDB::BSalvaClick()
         return;
     }
     const QString destinazione = m_archivi.percorsoNuovo(nome);
+    // The archive may have been opened elsewhere since the manager's button was pressed.
+    if (m_modo != Nuovo && Archivi::inUso(m_origine)) {
+        TDM::dm().notifica(Archivi::testoInUso(m_origine));
+        return;
+    }
     if (QFileInfo::exists(destinazione)) {
         d.messaggio(QStringLiteral("Archivio già esistente!"));
         return;
@@ -142,10 +147,14 @@ void TFEditDB::BSalvaClick()
         ~Chiudi() { f->accept(); }
     } chiudi{this};
     switch (m_modo) {
-    case Nuovo:
-        if (m_archivi.crea(destinazione))
+    case Nuovo: {
+        QString motivo;
+        if (m_archivi.crea(destinazione, TDM::dm().installazione().passwordDatabase(), &motivo))
             d.messaggio(QStringLiteral("Creazione archivio completata!"));
+        else if (!motivo.isEmpty())
+            d.messaggio(motivo);
         break;
+    }
     case Duplica:
         if (m_archivi.duplica(m_origine, destinazione, sezioni(), TDM::dm().installazione().passwordDatabase()))
             d.messaggio(QStringLiteral("Creazione archivio completata!"));

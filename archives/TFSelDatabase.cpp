@@ -11,7 +11,7 @@
 
 TFSelDatabase::TFSelDatabase(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_archivi(TDM::dm().cartellaProgramma())
+      m_archivi(TDM::dm().cartelle())
 {
     setObjectName(QStringLiteral("TFSelDatabase"));
     setWindowTitle(QStringLiteral("Seleziona Archivio Database"));

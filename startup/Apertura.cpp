@@ -23,7 +23,7 @@ QString spiegazione(const QString &percorso, const QString &causa, const QString
 
 QString apri(TDM &dm, const QString &percorsoScelto)
 {
-    const QString percorso = Archivi(dm.cartellaProgramma()).percorsoDaAprire(percorsoScelto);
+    const QString percorso = Archivi(dm.cartelle()).percorsoDaAprire(percorsoScelto);
     try {
         dm.apriArchivio(percorso);
     } catch (const ErroreNonArchivio &) {

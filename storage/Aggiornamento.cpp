@@ -14,6 +14,18 @@ bool prova(QSqlDatabase &db, const char *sql)
     return q.exec(QLatin1String(sql));
 }
 
+bool verificatoreRiparato(QSqlDatabase &db)
+{
+    QSqlQuery conta(db);
+    if (!conta.exec(QStringLiteral("SELECT COUNT(*) FROM TIMPOSTAZIONI")) || !conta.next() || conta.value(0).toInt() > 0)
+        return false;
+    conta.finish();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO TIMPOSTAZIONI (ID, PSW) VALUES (1, ?)"));
+    q.addBindValue(Verificatore::verificatorePredefinito);
+    return q.exec();
+}
+
 } // namespace
 
 int esegui(QSqlDatabase db)
@@ -21,14 +33,11 @@ int esegui(QSqlDatabase db)
     int fatti = 0;
     fatti += prova(db, "CREATE TABLE TDEF (ID VARCHAR(10), TDESCRIZIONI VARCHAR(255))");
 
-    if (prova(db, "CREATE TABLE TIMPOSTAZIONI (ID INTEGER,PSW VARCHAR(250))")) {
-        ++fatti;
-        // Only a table made just now gets the default password: an existing verifier stays.
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO TIMPOSTAZIONI (ID, PSW) VALUES (1, ?)"));
-        q.addBindValue(Verificatore::verificatorePredefinito);
-        q.exec();
-    }
+    fatti += prova(db, "CREATE TABLE TIMPOSTAZIONI (ID INTEGER,PSW VARCHAR(250))");
+    // A login table without its row, made just now or left so by an opening that was cut short
+    // between the two steps, gets the default password: without a row no password could ever
+    // log in. An existing verifier always stays.
+    fatti += verificatoreRiparato(db);
 
     fatti += prova(db, "CREATE TABLE TOPERAZIONI (ID INTEGER,OPERAZIONE  VARCHAR(255));");
     fatti += prova(db, "ALTER TABLE TSCADENZE ADD IMPORTO DOUBLE PRECISION DEFAULT 0;");

@@ -1,4 +1,5 @@
 #pragma once
+#include "storage/Cartelle.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -8,19 +9,21 @@ class TDM;
 // Where archives lie and the file operations on them. An archive is a file "<name>.CTBDB";
 // none of the operations ever overwrites a file.
 //
+// The archives, the template and Backup/ lie in the data folder (see Cartelle).
 // "percorso.txt" in the program folder redirects the archives: line 1 is the folder the archive
 // is opened from, line 2 the folder that is listed and where new archives are written.
 // A file with a single line uses that folder for both; an empty file is ignored.
 class Archivi {
 public:
     explicit Archivi(const QString &cartellaProgramma);
+    explicit Archivi(const Cartelle &cartelle);
 
     static QString estensione() { return QStringLiteral(".CTBDB"); }
 
     QString cartellaProgramma() const { return m_programma; }
-    QString cartellaPredefinita() const;  // <program>/Database/Archivi/
-    QString cartellaBackup() const;       // <program>/Backup/
-    QString modello() const;              // <program>/Database/CONTABRIO.FDB
+    QString cartellaPredefinita() const;  // <data>/Database/Archivi/
+    QString cartellaBackup() const;       // <data>/Backup/
+    QString modello() const;              // <data>/Database/CONTABRIO.FDB
     bool redirezione() const { return !m_apertura.isEmpty(); }
     // The folder listed and managed, and where new, duplicate and rename write (trailing "/").
     QString cartellaElenco() const;
@@ -50,15 +53,27 @@ public:
         bool banche = true, categorie = true, operazioni = true;
     };
 
-    bool crea(const QString &destinazione) const;
+    // True while another program (or this one) has the archive open: the engine holds an exclusive
+    // lock on the file for as long as it is attached. Such an archive is never deleted, renamed,
+    // duplicated or exported: the other program would go on writing into a file without a name,
+    // or a copy would catch it half written.
+    static bool inUso(const QString &percorso);
+    // What the user is told then, naming the archive.
+    static QString testoInUso(const QString &percorso);
+
+    // A new archive copied from the template. False when the file exists or the copy fails, and,
+    // with `motivo` told why, when the template is missing or the copy does not open as an archive
+    // (the copy is then removed).
+    bool crea(const QString &destinazione, const QString &passwordDatabase, QString *motivo = nullptr) const;
     // Copies, then clears on a connection of its own the sections not kept; a failure of the
     // clearing throws ErroreDatabase with the engine's message. Returns false when the copy fails.
+    // Duplicate, rename, delete and export return false, touching nothing, for an archive in use.
     bool duplica(const QString &origine, const QString &destinazione, const Sezioni &sezioni,
                  const QString &passwordDatabase) const;
     bool rinomina(const QString &origine, const QString &destinazione) const;
     bool elimina(const QString &percorso) const;
     bool esporta(const QString &origine, const QString &destinazione) const;
-    // Copies the backup into <program>/Database/Archivi/ under its own file name.
+    // Copies the backup into <data>/Database/Archivi/ under its own file name.
     bool ripristina(const QString &backup) const;
     QString destinazioneRipristino(const QString &backup) const;
 
@@ -66,6 +81,7 @@ public:
     static QString nomeEsportazione(const QDateTime &quando, const QString &nomeFileArchivio);
 
 private:
-    QString m_programma;
+    QString assoluta(const QString &cartella) const;
+    QString m_programma, m_dati;
     QString m_apertura, m_elenco; // folders from "percorso.txt", empty without it
 };

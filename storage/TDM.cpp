@@ -1,43 +1,36 @@
 #include "storage/TDM.h"
 #include "platform/Dialoghi.h"
+#include "platform/Segnali.h"
 #include "storage/Aggiornamento.h"
 #include "storage/ArchivioAzienda.h"
 #include "storage/Errori.h"
 #include "storage/Formati.h"
 #include "storage/Tabelle.h"
 #include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 namespace {
 
 TDM *istanza = nullptr;
 
-// The embedded engine keeps its lock files in a folder that must belong to this user.
-void impostaCartellaLock()
-{
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString cartella = QDir(base).filePath(QStringLiteral("contabrio/firebird-lock"));
-    QDir().mkpath(cartella);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(cartella));
-}
-
 } // namespace
 
-TDM::TDM(const QString &cartellaProgramma, QObject *parent)
-    : QObject(parent), m_cartella(QDir(cartellaProgramma).absolutePath()), m_installazione(m_cartella)
+TDM::TDM(const QString &cartellaProgramma, QObject *parent) : TDM(Cartelle::di(cartellaProgramma), parent) {}
+
+TDM::TDM(const Cartelle &cartelle, QObject *parent)
+    : QObject(parent), m_cartella(cartelle.programma()), m_cartelle(cartelle), m_installazione(m_cartella)
 {
     istanza = this;
     Formati::impostaProcesso();
-    impostaCartellaLock();
-    if (!QDir(cartellaTemp()).exists() && !QDir().mkdir(cartellaTemp()))
+    Cartelle::impostaCartellaLock();
+    QString nonCreata;
+    if (!m_cartelle.prepara(&nonCreata))
+        Dialoghi::attivi().errore(QStringLiteral("Impossibile creare la cartella %1.").arg(nonCreata));
+    else if (!QDir(cartellaTemp()).exists() && !QDir().mkdir(cartellaTemp()))
         Dialoghi::attivi().errore(QStringLiteral("Impossibile creare la cartella %1.").arg(cartellaTemp()));
-    m_datiAzienda = ArchivioAzienda::carica(m_cartella);
+    m_datiAzienda = ArchivioAzienda::carica(m_cartelle.dati());
 
     const QString c = nomeConnessione();
     using S = DataSet::Scrittura;
@@ -71,7 +64,7 @@ TDM &TDM::dm()
     return *istanza;
 }
 
-QString TDM::cartellaTemp() const { return QDir(m_cartella).filePath(QStringLiteral("Temp")); }
+QString TDM::cartellaTemp() const { return m_cartelle.temp(); }
 
 QList<DataSet *> TDM::dataSet() const
 {
@@ -94,14 +87,35 @@ void TDM::connetti(const QString &percorsoArchivio)
     db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(percorsoArchivio).absoluteFilePath()));
     db.setUserName(QStringLiteral("SYSDBA"));
     db.setPassword(m_installazione.passwordDatabase());
-    if (!db.open()) {
-        ErroreDatabase e = ErroreDatabase::da(db.lastError());
+    bool aperto = false;
+    ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
+    {
+        Segnali::FuoriDaiThread riparo;
+        aperto = db.open();
         // The driver gives the message only: the engine's own codes say what went wrong.
-        e.causa = ErroriMotore::causa(
-            ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
+        if (!aperto)
+            causa = ErroriMotore::causa(ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
+    }
+    // The engine may have put its own signal handlers in place while it loaded; the program's
+    // own orderly end must stay the one that runs.
+    Segnali::reinstalla();
+    if (!aperto) {
+        ErroreDatabase e = ErroreDatabase::da(db.lastError());
+        e.causa = causa;
         throw e;
     }
     m_archivio = percorsoArchivio;
+}
+
+void TDM::chiudiArchivio()
+{
+    for (DataSet *ds : dataSet()) {
+        ds->annulla();
+        ds->chiudi();
+    }
+    QSqlDatabase db = database();
+    if (db.isValid() && db.isOpen() && db.driver()->hasFeature(QSqlDriver::Transactions))
+        db.rollback();
 }
 
 bool TDM::eUnArchivio() const
@@ -201,6 +215,6 @@ void TDM::cambiaVerificatore(const QString &verificatore)
 
 void TDM::salvaDatiAzienda(const TDatiAzienda &dati)
 {
-    ArchivioAzienda::salva(m_cartella, dati);
+    ArchivioAzienda::salva(m_cartelle.dati(), dati);
     m_datiAzienda = dati;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Installazione.h"
+#include "storage/Cartelle.h"
 #include "storage/DatiAzienda.h"
 #include "storage/DataSet.h"
 #include <QObject>
@@ -12,20 +13,30 @@
 class TDM : public QObject {
     Q_OBJECT
 public:
-    // cartellaProgramma: the folder of the executable (tests pass a folder of their own).
+    // cartellaProgramma: the folder of the executable (tests pass a folder of their own); the data
+    // folder follows from it (Cartelle::di) and is made when it is the user's.
     explicit TDM(const QString &cartellaProgramma, QObject *parent = nullptr);
+    explicit TDM(const Cartelle &cartelle, QObject *parent = nullptr);
     ~TDM() override;
 
     // The data module of the running program.
     static TDM &dm();
 
     QString cartellaProgramma() const { return m_cartella; }
+    // The program folder and the data folder (archives, Backup, Temp, mail addresses, company profile).
+    const Cartelle &cartelle() const { return m_cartelle; }
     QString cartellaTemp() const;
     const Installazione &installazione() const { return m_installazione; }
 
     // Connection to an archive file; a failure throws ErroreDatabase with the engine's message.
     void connetti(const QString &percorsoArchivio);
     bool connesso() const;
+    // Ends the work on the archive at once, for the program's end on a signal: every data set's
+    // pending insert or edit dropped, the data sets closed, an open transaction rolled back. The
+    // attachment itself is left to the process's end: the engine writes its pages in an order that
+    // keeps the file sound at any stop, while a detach right after a signal can wait for ever in
+    // the engine's own clean-up.
+    void chiudiArchivio();
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
     // ErroreNonArchivio thrown.
@@ -74,6 +85,7 @@ public:
 
 private:
     QString m_cartella, m_archivio;
+    Cartelle m_cartelle;
     Installazione m_installazione;
     TDatiAzienda m_datiAzienda;
 };

@@ -98,6 +98,14 @@ void FinestraEditor::reject()
     done(QDialog::Rejected);
 }
 
+FinestraEditor::~FinestraEditor()
+{
+    // While QDialog's destructor runs, a bound control can still lose the focus or change its text;
+    // its handler must not reach this editor, which is already half destroyed.
+    for (QObject *controllo : findChildren<QObject *>())
+        QObject::disconnect(controllo, nullptr, this, nullptr);
+}
+
 void FinestraEditor::done(int risultato)
 {
     if (m_ds && m_ds->inModifica())

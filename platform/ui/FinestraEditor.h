@@ -22,6 +22,7 @@ class FinestraEditor : public QDialog {
     Q_OBJECT
 public:
     explicit FinestraEditor(DataSet *dataSet, QWidget *parent = nullptr);
+    ~FinestraEditor() override;
 
     DataSet *dataSet() const { return m_ds; }
     bool modificato() const { return m_modificato; }

@@ -1,14 +1,20 @@
 #include "startup/ui/Avvio.h"
+#include "online/PassiOnline.h"
+#include "online/TFUpdate.h"
+#include "online/Versione.h"
 #include "platform/Dialoghi.h"
 #include "platform/ui/DialoghiQt.h"
 #include "startup/Apertura.h"
+#include "startup/Sponsor.h"
 #include "startup/TFMain.h"
 #include "startup/TFPassword.h"
 #include "startup/TFSplashScreen.h"
+#include "startup/ui/Chiusura.h"
 #include "storage/TDM.h"
 #include "archives/TFDatabase.h"
 #include "archives/TFSelDatabase.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -33,12 +39,14 @@ int Avvio::esegui(const QString &cartellaProgramma)
     Dialoghi::installa(&dialoghi);
 
     TDM dm(cartellaProgramma);
+    Chiusura::sorveglia(dm);
     TFMain principale; // hidden until the login is done
     Avvio avvio(dm);
     switch (avvio.finoAlPrincipale(principale)) {
     case Esito::Principale: return QApplication::exec();
     case Esito::Uscita: return 0;
     case Esito::ErroreArchivio: return 1;
+    case Esito::Aggiornamento: return 0;
     }
     return 0;
 }
@@ -48,8 +56,8 @@ Avvio::Esito Avvio::finoAlPrincipale(TFMain &principale)
     if (!scegliEApri())
         return Esito::Uscita;
     const Esito esito = accedi();
-    if (esito == Esito::Principale)
-        splashEPrincipale(principale);
+    if (esito == Esito::Principale && !splashEPrincipale(principale))
+        return Esito::Aggiornamento;
     return esito;
 }
 
@@ -89,30 +97,50 @@ Avvio::Esito Avvio::accedi()
     }
 }
 
-void Avvio::splashEPrincipale(TFMain &principale)
+bool Avvio::splashEPrincipale(TFMain &principale)
 {
     {
+        QElapsedTimer trascorso;
         TFSplashScreen splash;
         splash.impostaVersione(m_dm.versioneInstallata());
         splash.show();
         splash.repaint();
         QCoreApplication::processEvents();
+        trascorso.start();
         try {
             passiOnline();
         } catch (...) {
         }
-        // The pause keeps the splash drawn but takes no input.
+        // The pause runs from the start of the online steps; it keeps the splash drawn but takes no input.
         QEventLoop attesa;
-        QTimer::singleShot(pausaSplash, &attesa, &QEventLoop::quit);
+        QTimer::singleShot(std::max<qint64>(0, pausaSplash - trascorso.elapsed()), &attesa, &QEventLoop::quit);
         attesa.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    bool continua = true;
     try {
-        avvisoAggiornamento();
+        continua = avvisoAggiornamento();
     } catch (...) {
     }
+    if (!continua)
+        return false;
     principale.show();
+    return true;
 }
 
-void Avvio::passiOnline() {}
+// A picture the online steps accept is one the main window's banner shows.
+static_assert(ServizioOnline::limitePixel <= Sponsor::limiteImmagine);
 
-void Avvio::avvisoAggiornamento() {}
+void Avvio::passiOnline()
+{
+    const ServizioOnline::Risposte r = PassiOnline::esegui(m_dm);
+    m_ultimaVersione = r.ultimaVersione;
+    m_indirizzoAggiornamento = r.indirizzoAggiornamento;
+}
+
+bool Avvio::avvisoAggiornamento()
+{
+    if (!Versione::piuRecente(m_ultimaVersione, m_dm.versioneInstallata()))
+        return true;
+    TFUpdate avviso(m_indirizzoAggiornamento, m_dm.installazione().sitoProduttore());
+    return avviso.exec() != TFUpdate::Scarica;
+}

@@ -18,8 +18,9 @@ public:
         Principale,     // the main window is on screen: the program runs until it closes
         Uscita,         // the user closed the selection, manager or login window
         ErroreArchivio, // the data sets could not be opened after the login
+        Aggiornamento,  // the user chose to download the update announced at login: the program ends
     };
-    // The fixed pause with the splash on screen, after the online steps.
+    // The least time the splash stays on screen; the online steps run within it.
     static constexpr int pausaSplash = 2500;
 
     explicit Avvio(TDM &dm);
@@ -36,19 +37,21 @@ private:
     // a failed opening is explained and the same window comes back. False: the user closed it.
     bool scegliEApri();
     Esito accedi();
-    void splashEPrincipale(TFMain &principale);
+    // False when the program is to end instead of showing the main window.
+    bool splashEPrincipale(TFMain &principale);
 
-    // Call point of the online steps of the login (latest-version request, update address,
-    // sponsor record and sponsor picture). They run here, while the splash screen is on screen,
-    // as one guarded block: any failure ends the block silently. Until the online part of the
-    // program is built there is nothing to run, and the login goes on at once to the pause.
+    // The online steps of the login (latest-version request, update address, sponsor record and
+    // sponsor picture), while the splash screen is on screen, as one guarded block: any failure
+    // ends the block silently.
     void passiOnline();
-    // Call point of the version comparison and update notice, after the splash, guarded the same
-    // way; it has nothing to compare until the online steps fetch the latest version.
-    void avvisoAggiornamento();
+    // The version comparison and update notice, after the splash, guarded the same way.
+    // False when the user chose to download the update.
+    bool avvisoAggiornamento();
 
     TDM &m_dm;
     std::unique_ptr<TFSelDatabase> m_selezione;
     std::unique_ptr<TFDatabase> m_gestore;
     std::unique_ptr<TFPassword> m_password;
+    // What the online service announced, kept for the rest of the run.
+    QString m_ultimaVersione, m_indirizzoAggiornamento;
 };

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QProcess>
 #include <QApplication>
 #include <QScreen>
 #include <memory>
@@ -329,6 +330,34 @@ private Q_SLOTS:
         QCOMPARE(QDir(c.percorso()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), prima);
     }
 
+    // A template that is missing or not a database makes "&Nuovo" say so, and leaves no file.
+    void modelloGuasto_data()
+    {
+        QTest::addColumn<QByteArray>("modello"); // empty: removed
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("mancante") << QByteArray() << "non si trova";
+        QTest::newRow("non un archivio") << QByteArray(8192, 'x') << "non è un archivio valido";
+    }
+    void modelloGuasto()
+    {
+        QFETCH(QByteArray, modello);
+        QFETCH(QString, motivo);
+        CartellaProgramma c;
+        QFile::remove(c.file("Database/CONTABRIO.FDB"));
+        if (!modello.isEmpty())
+            c.scrivi("Database/CONTABRIO.FDB", modello);
+        DialoghiRegistrati d;
+        TDM dm(c.percorso());
+        TFEditDB f(TFEditDB::Nuovo, Archivi(c.percorso()));
+        f.open();
+        controllo<QLineEdit>(&f, "EArchivio")->setText("Ditta");
+        clicca(&f, "BSalva");
+        QCOMPARE(d.messaggi.size(), 1);
+        QVERIFY2(d.messaggi[0].contains(motivo), qPrintable(d.messaggi[0]));
+        QVERIFY(!d.messaggi.contains("Creazione archivio completata!"));
+        QVERIFY(QDir(c.archivi()).isEmpty());
+    }
+
     void annullaNonFaNulla()
     {
         CartellaProgramma c;
@@ -390,6 +419,50 @@ private Q_SLOTS:
         clicca(&f, "BRinomina");
         QVERIFY(d.tutti().isEmpty());
         QTRY_COMPARE(elencati(f), QStringList{"Nuovo nome.CTBDB"});
+    }
+
+    // While a second copy of the program has an archive open, the manager refuses to delete,
+    // rename, duplicate or export it, naming it; once that copy ends, the same actions work.
+    void archivioApertoAltrove()
+    {
+        CartellaProgramma c;
+        const QString percorso = c.nuovoArchivio("Ditta");
+        QProcess altro;
+        altro.start(QStringLiteral(CONTABRIO_TIENI_ARCHIVIO), {c.percorso(), percorso});
+        QVERIFY(altro.waitForReadyRead(20000));
+        QCOMPARE(altro.readAllStandardOutput().trimmed(), QByteArray("aperto"));
+        QVERIFY(Archivi::inUso(percorso));
+
+        DialoghiRegistrati d;
+        d.risposteConferma = {true};
+        d.risposteFile = {c.file("Backup/copia.CTBDB")};
+        TDM dm(c.percorso());
+        TFDatabase f;
+        QTRY_VERIFY(seleziona(f, "Ditta.CTBDB"));
+        for (const char *pulsante : {"BElimina", "BRinomina", "BDuplica", "LbButton1"})
+            clicca(&f, pulsante);
+        const QString rifiuto = QStringLiteral("L'archivio \"Ditta\" è aperto in un altro programma: chiuderlo prima di "
+                                               "continuare.");
+        QCOMPARE(d.notifiche, (QStringList{rifiuto, rifiuto, rifiuto, rifiuto}));
+        QVERIFY(d.conferme.isEmpty());
+        QVERIFY(QFileInfo::exists(percorso));
+        QVERIFY(QDir(c.file("Backup")).isEmpty());
+        // The file operations refuse by themselves too.
+        const Archivi archivi(c.percorso());
+        QVERIFY(!archivi.elimina(percorso));
+        QVERIFY(!archivi.rinomina(percorso, c.archivi() + "/Altra.CTBDB"));
+        QVERIFY(!archivi.esporta(percorso, c.file("Backup/copia.CTBDB")));
+        QVERIFY(!archivi.duplica(percorso, c.archivi() + "/Copia.CTBDB", {}, dm.installazione().passwordDatabase()));
+        QVERIFY(QFileInfo::exists(percorso));
+
+        altro.closeWriteChannel();
+        QVERIFY(altro.waitForFinished(20000));
+        QCOMPARE(altro.exitCode(), 0);
+        QVERIFY(!Archivi::inUso(percorso));
+        d.azzera();
+        clicca(&f, "BElimina");
+        QCOMPARE(d.conferme, QStringList{"Eliminare \"Ditta.CTBDB\" ?"});
+        QVERIFY(!QFileInfo::exists(percorso));
     }
 
     void esporta()

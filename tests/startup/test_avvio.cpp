@@ -205,7 +205,7 @@ private Q_SLOTS:
         QProcess altro; // another program holding the archive
         if (caso == "in uso") {
             c.nuovoArchivio("Prova");
-            altro.start("isql-fb", {"-q", percorso});
+            altro.start("isql-fb", {"-q", "-user", "SYSDBA", percorso}); // root alone is SYSDBA without it
             QVERIFY(altro.waitForStarted());
             altro.write("SELECT COUNT(*) FROM TPNOTA;\n");
             QVERIFY(altro.waitForReadyRead(10000));

@@ -98,6 +98,24 @@ private Q_SLOTS:
         QVERIFY(!dm.verificatoreValido(Verificatore::verificatorePredefinito));
     }
 
+    // An opening cut short after the login table was made and before its row was stored leaves
+    // the table empty: the next opening gives it the default password again, which then logs in.
+    void tabellaDiAccessoVuotaVieneRiparata()
+    {
+        CartellaProgramma c;
+        const QString percorso = c.nuovoArchivio("Interrotto");
+        {
+            TDM dm(c.percorso());
+            dm.apriArchivio(percorso);
+            QVERIFY(QSqlQuery(dm.database()).exec("DELETE FROM TIMPOSTAZIONI"));
+        }
+        TDM dm(c.percorso());
+        dm.apriArchivio(percorso);
+        QCOMPARE(uno(dm, "SELECT COUNT(*) FROM TIMPOSTAZIONI").toInt(), 1);
+        QCOMPARE(dm.verificatoreArchivio(), Verificatore::verificatorePredefinito);
+        QVERIFY(dm.verificatoreValido(Verificatore::calcola(Verificatore::passwordPredefinita)));
+    }
+
     // An archive that has the login table but not the stored operations gets only those.
     void soloTabellaMancanteVieneCreata()
     {
@@ -174,7 +192,7 @@ private Q_SLOTS:
         CartellaProgramma c;
         const QString percorso = c.nuovoArchivio("Occupato");
         QProcess isql;
-        isql.start("isql-fb", {"-q", percorso});
+        isql.start("isql-fb", {"-q", "-user", "SYSDBA", percorso}); // root alone is SYSDBA without it
         QVERIFY(isql.waitForStarted());
         isql.write("SELECT COUNT(*) FROM TPNOTA;\n");
         QVERIFY(isql.waitForReadyRead(10000));

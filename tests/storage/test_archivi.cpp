@@ -4,6 +4,7 @@
 #include "tests/support/Banco.h"
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,7 +95,7 @@ private Q_SLOTS:
         c.scrivi("Database/Archivi/Due.CTBDB", "occupato");
         c.scrivi("Backup/Uno.CTBDB", "backup");
         const QString due = c.file("Database/Archivi/Due.CTBDB");
-        QVERIFY(!a.crea(due));
+        QVERIFY(!a.crea(due, {}));
         QVERIFY(!a.duplica(uno, due, {}, QString()));
         QVERIFY(!a.rinomina(uno, due));
         QVERIFY(!a.esporta(uno, due));
@@ -109,7 +110,7 @@ private Q_SLOTS:
     {
         CartellaProgramma c;
         Archivi a(c.percorso());
-        QVERIFY(a.crea(a.percorsoNuovo("Archivio 1")));
+        QVERIFY(a.crea(a.percorsoNuovo("Archivio 1"), {}));
         QVERIFY(a.rinomina(a.percorsoNuovo("Archivio 1"), a.percorsoNuovo("Ditta")));
         QVERIFY(a.esporta(a.percorsoNuovo("Ditta"), c.file("Backup/copia.CTBDB")));
         QVERIFY(a.elimina(a.percorsoNuovo("Ditta")));
@@ -141,6 +142,12 @@ private Q_SLOTS:
         QTest::newRow("due righe") << QByteArray("@/apri\r\n@/elenca/\r\n") << "apri/" << "elenca/";
         QTest::newRow("una riga") << QByteArray("@/solo\n") << "solo/" << "solo/";
         QTest::newRow("vuoto") << QByteArray("\n\n") << "Database/Archivi/" << "Database/Archivi/";
+        QTest::newRow("relativi alla cartella del programma") << QByteArray("apri\n./elenca\n") << "apri/" << "elenca/";
+        QTest::newRow("carattere di controllo nella prima riga")
+            << QByteArray("@/ap\x01ri\n@/elenca\n") << "Database/Archivi/" << "Database/Archivi/";
+        QTest::newRow("NUL nella seconda riga") << QByteArray("@/apri\n@/el\0enca\n", 17) << "apri/" << "apri/";
+        QTest::newRow("enorme") << QByteArray("@/apri\n") + QByteArray(100 * 1024, ' ') << "Database/Archivi/"
+                                << "Database/Archivi/";
     }
     void percorsoTxt()
     {
@@ -160,6 +167,16 @@ private Q_SLOTS:
         QCOMPARE(a.cartellaBackup(), c.percorso() + "/Backup/");
     }
 
+    // A "percorso.txt" that is not a plain file is not read (a FIFO would never give an end).
+    void percorsoTxtNonFile()
+    {
+        CartellaProgramma c;
+        QVERIFY(::mkfifo(QFile::encodeName(c.file("percorso.txt")).constData(), 0600) == 0);
+        Archivi a(c.percorso());
+        QVERIFY(!a.redirezione());
+        QCOMPARE(a.cartellaElenco(), c.percorso() + "/Database/Archivi/");
+    }
+
     // A new archive goes into the listed folder and opens through the folder of line 1.
     void percorsoTxtNuovoArchivioSiApre()
     {
@@ -168,7 +185,7 @@ private Q_SLOTS:
         const QString altrove = c.file("altrove");
         c.scrivi("percorso.txt", (altrove + "\n" + altrove + "/\n").toUtf8());
         Archivi a(c.percorso());
-        QVERIFY(a.crea(a.percorsoNuovo("Remoto")));
+        QVERIFY(a.crea(a.percorsoNuovo("Remoto"), {}));
         QVERIFY(QFileInfo::exists(altrove + "/Remoto.CTBDB"));
         QCOMPARE(a.nomi(), QStringList{"Remoto"});
         TDM dm(c.percorso());

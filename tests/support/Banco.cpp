@@ -11,7 +11,8 @@
 #endif
 
 namespace {
-QString programmaCostruito() { return QStringLiteral(CONTABRIO_PROGRAMMA); }
+// The built program folder; tests run as another user get a copy they can read in CONTABRIO_PROGRAMMA.
+QString programmaCostruito() { return qEnvironmentVariable("CONTABRIO_PROGRAMMA", QStringLiteral(CONTABRIO_PROGRAMMA)); }
 }
 
 CartellaProgramma::CartellaProgramma()

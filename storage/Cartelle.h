@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+
+// The folders the program works in.
+//
+// The program folder (the executable's) holds what the installation brings: the archive template
+// Database/CONTABRIO.FDB, the report layouts, the installation settings and "percorso.txt".
+// The data folder holds what the user's work writes: Database/Archivi/, Backup/, Temp/,
+// "emailconsulente.txt" and the company profile. A program folder that can be written (built or
+// unpacked in place) is its own data folder, laid out as it always was. One that cannot (installed
+// under /usr or /opt) leaves the data to the user's own folder, ~/.local/share/Contabrio, laid out
+// the same way: prepara() makes it on first start and copies the template there.
+class Cartelle {
+public:
+    Cartelle(const QString &programma, const QString &dati);
+    // The folders of this program folder: itself when it can be written, the user's otherwise.
+    // A folder below /usr (the distribution's, read-only by design) is never written, even by root.
+    static Cartelle di(const QString &programma);
+    static bool sottoUsr(const QString &programma);
+    // The user's data folder (XDG_DATA_HOME, usually ~/.local/share, + "Contabrio").
+    static QString datiUtente();
+
+    QString programma() const { return m_programma; } // without trailing "/"
+    QString dati() const { return m_dati; }           // without trailing "/"
+    bool perUtente() const { return m_dati != m_programma; }
+
+    QString archivi() const { return m_dati + QStringLiteral("/Database/Archivi/"); }
+    QString backup() const { return m_dati + QStringLiteral("/Backup/"); }
+    QString temp() const { return m_dati + QStringLiteral("/Temp"); }
+    QString modello() const { return m_dati + QStringLiteral("/Database/CONTABRIO.FDB"); }
+    QString emailConsulente() const { return m_dati + QStringLiteral("/emailconsulente.txt"); }
+    // "percorso.txt": the program folder's; in a user's data folder, the user's own when the
+    // installation has none.
+    QString redirezione() const;
+
+    // Makes the user's data folder: Database/Archivi/, Backup/, Temp/ and the template, copied
+    // from the program folder when missing or different from it. A program folder that is its own
+    // data folder is left as it is. False, with the folder that failed in `errore`, on failure.
+    bool prepara(QString *errore = nullptr) const;
+
+    // The embedded engine keeps its lock files in FIREBIRD_LOCK, which must be this user's alone:
+    // the engine's shared default (/tmp/firebird) may belong to another user. Unless already set,
+    // it becomes <user's cache folder>/contabrio/firebird-lock, made with mode 0700, before the
+    // first database call. Returns the folder.
+    static QString impostaCartellaLock();
+
+private:
+    QString m_programma, m_dati;
+};

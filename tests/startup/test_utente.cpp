@@ -1,0 +1,152 @@
+#include "startup/TFMain.h"
+#include "startup/TFPassword.h"
+#include "startup/TFSplashScreen.h"
+#include "startup/ui/Avvio.h"
+#include "storage/TDM.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFEditDB.h"
+#include "archives/TFSelDatabase.h"
+#include "tests/support/Banco.h"
+#include <QApplication>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The program's start as a desktop user has it: an ordinary user, no FIREBIRD_LOCK, a program
+// folder that cannot be written (as installed). tests/support/come-utente.sh runs this program as
+// such a user, with a home of its own and a copy of the built program folder in CONTABRIO_PROGRAMMA.
+namespace {
+
+template <typename T>
+T *finestra()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// Each step waits for the window it needs, then acts on it; the steps run inside the windows' loops.
+class Utente : public QObject {
+public:
+    using Passo = std::function<bool()>;
+    explicit Utente(std::initializer_list<Passo> passi) : m_passi(passi)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!m_passi.empty() && m_passi.front()())
+                m_passi.pop_front();
+        });
+        m_timer.start(10);
+    }
+    bool finito() const { return m_passi.empty(); }
+
+private:
+    std::deque<Passo> m_passi;
+    QTimer m_timer;
+};
+
+template <typename T>
+Utente::Passo premi(const char *pulsante)
+{
+    return [pulsante] {
+        auto *f = finestra<T>();
+        if (!f)
+            return false;
+        // Queued: a button that opens a modal window must not run it inside this step.
+        QMetaObject::invokeMethod(controllo<QPushButton>(f, pulsante), &QPushButton::click, Qt::QueuedConnection);
+        return true;
+    };
+}
+
+} // namespace
+
+class TestUtente : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (geteuid() == 0 || !qEnvironmentVariableIsSet("CONTABRIO_PROGRAMMA"))
+            QSKIP("run by tests/support/come-utente.sh as an ordinary user");
+        QVERIFY2(!qEnvironmentVariableIsSet("FIREBIRD_LOCK"), "the start must choose the lock folder itself");
+    }
+
+    // From the selection window through the manager to a new archive, opened and logged into with
+    // the default password; the data live in the user's folder, the engine's locks in the user's own.
+    void avvioDaUtente()
+    {
+        const QString programma = qEnvironmentVariable("CONTABRIO_PROGRAMMA");
+        const QString dati = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Contabrio";
+        const QStringList prima = QDir(programma).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QVERIFY(!QFileInfo::exists(dati));
+
+        DialoghiRegistrati d;
+        TDM dm(programma);
+        QVERIFY(dm.cartelle().perUtente());
+        QCOMPARE(dm.cartelle().dati(), dati);
+        QVERIFY(QFileInfo::exists(dati + "/Database/CONTABRIO.FDB"));
+        QVERIFY(QFileInfo(dati + "/Backup").isDir() && QFileInfo(dati + "/Temp").isDir());
+
+        const QString lock = qEnvironmentVariable("FIREBIRD_LOCK");
+        QCOMPARE(lock, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/contabrio/firebird-lock");
+        struct stat s {};
+        QCOMPARE(::stat(QFile::encodeName(lock).constData(), &s), 0);
+        QCOMPARE(s.st_uid, geteuid());
+        QCOMPARE(s.st_mode & 0777, 0700u);
+
+        TFMain principale;
+        Utente u{premi<TFSelDatabase>("BGestioneArchivio"),
+                 premi<TFDatabase>("BNuovo"),
+                 [] {
+                     auto *f = finestra<TFEditDB>();
+                     if (!f)
+                         return false;
+                     controllo<QLineEdit>(f, "EArchivio")->setText("Ditta");
+                     QMetaObject::invokeMethod(controllo<QPushButton>(f, "BSalva"), &QPushButton::click,
+                                               Qt::QueuedConnection);
+                     return true;
+                 },
+                 [] {
+                     auto *f = finestra<TFDatabase>();
+                     if (!f)
+                         return false;
+                     auto *lista = controllo<QListView>(f, "ShellList");
+                     auto *modello = qobject_cast<QFileSystemModel *>(lista->model());
+                     const QModelIndex i = modello->index(QDir(f->cartella()).filePath("Ditta.CTBDB"));
+                     if (!i.isValid())
+                         return false;
+                     lista->setCurrentIndex(i);
+                     controllo<QPushButton>(f, "BApri")->click();
+                     return true;
+                 },
+                 [] {
+                     auto *f = finestra<TFPassword>();
+                     if (!f)
+                         return false;
+                     controllo<QLineEdit>(f, "EPsw")->setText("5309");
+                     controllo<QPushButton>(f, "BInvio")->click();
+                     return true;
+                 }};
+        Avvio avvio(dm);
+        QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Principale);
+        QVERIFY(u.finito());
+        QVERIFY2(d.errori.isEmpty(), qPrintable(d.errori.join('\n')));
+        QVERIFY(principale.isVisible());
+        QCOMPARE(dm.archivio(), dati + "/Database/Archivi/Ditta.CTBDB");
+        QVERIFY(dm.TPNota->aperto());
+        // Nothing was written into the program folder, and the engine keeps its locks in the user's folder.
+        QCOMPARE(QDir(programma).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), prima);
+        QVERIFY(!QDir(lock).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUtente)
+#include "test_utente.moc"
