@@ -70,12 +70,16 @@ public:
     explicit Utente(std::initializer_list<Passo> passi) : m_passi(passi)
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (osserva)
+                osserva();
             if (!m_passi.empty() && m_passi.front()())
                 m_passi.pop_front();
         });
         m_timer.start(10);
     }
     bool finito() const { return m_passi.empty(); }
+    // Runs at every tick before the step, e.g. to note a window that comes and goes between steps.
+    std::function<void()> osserva;
 
 private:
     std::deque<Passo> m_passi;
