@@ -33,6 +33,7 @@ public:
     FiltroPNota &filtro() { return m_filtro; }
     const FiltroPNota &filtro() const { return m_filtro; }
     VTTotali *tabella() { return &m_totali; }
+    const VTTotali *tabella() const { return &m_totali; }
     const TotaliPNota &totali() const { return m_risultato; }
 
     // Reads the period again (CaricaMovimenti) and computes the totals. False, with rows and totals

@@ -1,5 +1,7 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/ElenchiPNota.h"
+#include "journal/StampaPNota.h"
+#include "journal/TFMail.h"
 #include "journal/TFPNota.h"
 #include "journal/ui/ColonneElenco.h"
 #include "journal/ui/ControlliElenco.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/GestoreElenco.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "reports/TFAnteprima.h"
 #include "storage/TDM.h"
 #include <QComboBox>
 #include <QEvent>
@@ -119,8 +122,8 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The statistics, the report and the mail are not part of this window yet.
-    for (QPushButton *b : {LbButton1, BStampa, BInvio})
+    // The statistics are not part of this window yet.
+    for (QPushButton *b : {LbButton1})
         b->setEnabled(false);
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
@@ -134,6 +137,8 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(BModifica, &QPushButton::clicked, this, &TFElencoPNota::BModificaClick);
     connect(BElimina, &QPushButton::clicked, this, &TFElencoPNota::BEliminaClick);
     connect(LbButton2, &QPushButton::clicked, this, &TFElencoPNota::LbButton2Click);
+    connect(BStampa, &QPushButton::clicked, this, &TFElencoPNota::BStampaClick);
+    connect(BInvio, &QPushButton::clicked, this, &TFElencoPNota::BInvioClick);
 
     GestoreElenco::voce(MenuElenco, QStringLiteral("Nuovo Movimento"), QStringLiteral("NuovoMovimento1"), BDare);
     GestoreElenco::voce(MenuElenco, QStringLiteral("Modifica"), QStringLiteral("Modifica1"), BModifica);
@@ -332,15 +337,52 @@ void TFElencoPNota::BEliminaClick()
     DBGPNota->setFocus();
 }
 
+// Without the carried-forward balances a report, sheet or mail would show 0 as every balance: the
+// user is told, and nothing is written.
+static bool saldiNoti(const ElencoPNota &elenco)
+{
+    if (elenco.totali().saldiNoti)
+        return true;
+    TDM::dm().notifica(QStringLiteral(
+        "I saldi del periodo non sono noti: la prima nota non può essere stampata, esportata o inviata."));
+    return false;
+}
+
 void TFElencoPNota::LbButton2Click()
 {
-    // Without the carried-forward balances the sheet would show 0 as every balance.
-    if (!m_elenco->totali().saldiNoti) {
-        TDM::dm().notifica(QStringLiteral("I saldi del periodo non sono noti: il foglio non viene esportato."));
+    if (!saldiNoti(*m_elenco)) {
         DBGPNota->setFocus();
         return;
     }
     EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali().riporti);
+    DBGPNota->setFocus();
+}
+
+// The journal report of the rows listed, in the modal preview; nothing on an empty list.
+void TFElencoPNota::BStampaClick()
+{
+    if (m_elenco->tabella()->conteggio() == 0 || !saldiNoti(*m_elenco))
+        return;
+    eseguiProtetto([this] {
+        TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
+    });
+    DBGPNota->setFocus();
+}
+
+// The journal report of the rows listed, mailed to the accountant as a PDF named after the month or the period.
+void TFElencoPNota::BInvioClick()
+{
+    if (!saldiNoti(*m_elenco)) {
+        DBGPNota->setFocus();
+        return;
+    }
+    const FiltroPNota &periodo = m_elenco->filtro();
+    const QString nome = InvioPNota::nomePdf(PFiltri->CBMese->currentIndex(), PFiltri->CBMese->currentText(),
+                                             PFiltri->SEAnno->value(), periodo.inizio, periodo.fine);
+    const ElencoPNota &elenco = *m_elenco;
+    TFMail mail(elenco, nome, [&elenco](const QString &pdf) { StampaPNota::scriviPdf(elenco, pdf, QStringLiteral("Contabrio Pro")); },
+                this);
+    mail.exec();
     DBGPNota->setFocus();
 }
 

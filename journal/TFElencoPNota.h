@@ -63,6 +63,8 @@ private:
     void BEliminaClick();
     void LbButton2Click();
     void BDettagliClick();
+    void BStampaClick();
+    void BInvioClick();
 
     std::unique_ptr<ElencoPNota> m_elenco;
     bool m_mostrata = false; // the list refreshes only once the window has been shown

@@ -15,6 +15,8 @@ public:
     int postaPorta() const { return m_postaPorta; }
     QString postaUtente() const { return m_postaUtente; }
     QString postaPassword() const { return m_postaPassword; }
+    // The relay account's mail address, the sender of every message (empty: the user name).
+    QString postaIndirizzo() const { return m_postaIndirizzo; }
     QString onlineHost() const { return m_onlineHost; }
     QString sitoProdotto() const { return m_sitoProdotto; }
     QString sitoProduttore() const { return m_sitoProduttore; }
@@ -24,7 +26,7 @@ public:
 
 private:
     QString m_versione, m_codice, m_passwordDatabase;
-    QString m_postaHost, m_postaUtente, m_postaPassword;
+    QString m_postaHost, m_postaUtente, m_postaPassword, m_postaIndirizzo;
     int m_postaPorta = 0;
     QString m_onlineHost, m_sitoProdotto, m_sitoProduttore, m_mailProduttore;
 };

@@ -5,8 +5,10 @@
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
 #include "reference/Riferimenti.h"
+#include "reference/StampaRubrica.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/ui/Aspetto.h"
+#include "reports/TFAnteprima.h"
 #include "platform/Indirizzi.h"
 #include "storage/DataSetModel.h"
 #include "storage/TDM.h"
@@ -23,7 +25,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-std::function<void(QWidget *, const TFElencoAnagrafiche::VariabiliStampa &)> TFElencoAnagrafiche::stampaRubrica;
+// RepRubrica of the rows listed, in the modal preview.
+std::function<void(QWidget *, const TFElencoAnagrafiche::VariabiliStampa &)> TFElencoAnagrafiche::stampaRubrica =
+    [](QWidget *finestra, const TFElencoAnagrafiche::VariabiliStampa &v) {
+        eseguiProtetto([&] {
+            TDM &dm = TDM::dm();
+            TFAnteprima::mostra(finestra, StampaRubrica::report(*dm.TRubrica, v.Des, v.Tipo, dm.cartellaProgramma()),
+                                QStringLiteral("Contabrio"), QStringLiteral("Rubrica"));
+        });
+    };
 
 using Finestre::pulsante;
 

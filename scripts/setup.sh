@@ -13,7 +13,8 @@ PACKAGES=(
   # machine configures alike.
   libegl-dev libglu1-mesa-dev
   firebird3.0-server-core libfbclient2 firebird3.0-utils
-  libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev
+  libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev openssl
+  fonts-crosextra-carlito fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   python3-aiosmtpd poppler-utils xvfb imagemagick
   # The desktop entry's and metainfo's validators, run by the tests.
   desktop-file-utils appstream

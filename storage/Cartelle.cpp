@@ -1,4 +1,5 @@
 #include "storage/Cartelle.h"
+#include <cstdlib>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,18 +87,39 @@ QString Cartelle::impostaCartellaLock()
 {
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         return qEnvironmentVariable("FIREBIRD_LOCK");
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString cartella = QDir(base).filePath(QStringLiteral("contabrio/firebird-lock"));
     const auto soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    // Made with the mode at once, then set again for a folder an older release left open.
-    QDir().mkpath(base);
-    for (const QString &c : {QDir(base).filePath(QStringLiteral("contabrio")), cartella}) {
-        if (!QFileInfo(c).isDir())
-            QDir().mkdir(c, soloUtente);
-        QFile::setPermissions(c, soloUtente);
+    // A folder of this user's own, made with the mode at once and set again for a folder an older
+    // release left open; false when it cannot be had there.
+    auto prepara = [soloUtente](const QString &base, const QStringList &sotto) {
+        if (base.isEmpty() || !QDir().mkpath(base))
+            return QString();
+        QString c = base;
+        for (const QString &s : sotto) {
+            c = QDir(c).filePath(s);
+            if (!QFileInfo(c).isDir())
+                QDir().mkdir(c, soloUtente);
+            QFile::setPermissions(c, soloUtente);
+        }
+        return cartellaLockUsabile(c) ? c : QString();
+    };
+    // Below the user's cache folder; where that cannot be made, below the user's runtime folder;
+    // last, a private folder of its own in the temporary folder.
+    QString cartella = prepara(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                               {QStringLiteral("contabrio"), QStringLiteral("firebird-lock")});
+    if (cartella.isEmpty())
+        cartella = prepara(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                           {QStringLiteral("contabrio-firebird-lock")});
+    if (cartella.isEmpty()) {
+        QByteArray modello = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("contabrio-lock-XXXXXX")));
+        if (char *fatta = ::mkdtemp(modello.data())) // mode 0700 by definition
+            cartella = QFile::decodeName(fatta);
     }
     qputenv("FIREBIRD_LOCK", QFile::encodeName(cartella));
     return cartella;
+}
+
+bool Cartelle::cartellaLockUsabile(const QString &cartella)
+{
+    const QFileInfo i(cartella);
+    return !cartella.isEmpty() && i.isDir() && i.isWritable() && i.isExecutable();
 }

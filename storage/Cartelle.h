@@ -41,8 +41,11 @@ public:
     // The embedded engine keeps its lock files in FIREBIRD_LOCK, which must be this user's alone:
     // the engine's shared default (/tmp/firebird) may belong to another user. Unless already set,
     // it becomes <user's cache folder>/contabrio/firebird-lock, made with mode 0700, before the
-    // first database call. Returns the folder.
+    // first database call; where that cannot be made, a folder below the user's runtime folder, and
+    // last a private one (mode 0700) in the temporary folder. Returns the folder.
     static QString impostaCartellaLock();
+    // A lock folder this user can work in.
+    static bool cartellaLockUsabile(const QString &cartella);
 
 private:
     QString m_programma, m_dati;

@@ -24,7 +24,14 @@ TDM::TDM(const Cartelle &cartelle, QObject *parent)
 {
     istanza = this;
     Formati::impostaProcesso();
-    Cartelle::impostaCartellaLock();
+    const QString lock = Cartelle::impostaCartellaLock();
+    // A lock folder given by the environment that this user cannot write stops every opening with a
+    // bare permission error: say what it is instead.
+    if (!Cartelle::cartellaLockUsabile(lock))
+        Dialoghi::attivi().errore(
+            QStringLiteral("La cartella dei file di blocco del motore degli archivi (FIREBIRD_LOCK = %1) non è "
+                           "scrivibile da questo utente: nessun archivio potrà essere aperto.")
+                .arg(QDir::toNativeSeparators(lock)));
     QString nonCreata;
     if (!m_cartelle.prepara(&nonCreata))
         Dialoghi::attivi().errore(QStringLiteral("Impossibile creare la cartella %1.").arg(nonCreata));

@@ -30,8 +30,9 @@ const QMap<QString, QStringList> &frecce()
         {"online", widget + QStringList{"reports"}},
         {"startup", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
                                          "online"}},
+        // Benchmarks may borrow the tests' servers (tests/support).
         {"bench", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
-                                       "online"}},
+                                       "online", "tests"}},
     };
     return f;
 }

@@ -199,12 +199,15 @@ private Q_SLOTS:
         QCOMPARE(griglia()->model()->index(0, VTTotali::SaldoCassa).data().toString(), QString());
         QCOMPARE(griglia()->model()->index(0, VTTotali::DareC).data().toString(), QStringLiteral("200,00 €"));
         dialoghi.azzera();
-        // Nor does the export write balances it does not know.
-        c<QPushButton>("LbButton2")->click();
-        QCOMPARE(dialoghi.notifiche,
-                 QStringList{QStringLiteral("I saldi del periodo non sono noti: il foglio non viene esportato.")});
-        QVERIFY(dialoghi.fileChiesti.isEmpty());
-        dialoghi.azzera();
+        // Nor do the report, the export and the mail write balances they do not know.
+        for (const char *pulsante : {"BStampa", "LbButton2", "BInvio"}) {
+            c<QPushButton>(pulsante)->click();
+            QCOMPARE(dialoghi.notifiche, QStringList{QStringLiteral("I saldi del periodo non sono noti: la prima nota "
+                                                                    "non può essere stampata, esportata o inviata.")});
+            QVERIFY(!QApplication::activeModalWidget());
+            QVERIFY(dialoghi.fileChiesti.isEmpty());
+            dialoghi.azzera();
+        }
     }
 
     void dataDiInizioScritta()

@@ -72,6 +72,44 @@ private Q_SLOTS:
         QCOMPARE(Cartelle::impostaCartellaLock(), QStringLiteral("/altrove/lock"));
     }
 
+    // Where the cache folder cannot be made, the lock folder goes below the runtime folder, and
+    // where that cannot be made either, into a private temporary folder; always mode 0700.
+    void cartellaLockDiRiserva_data()
+    {
+        QTest::addColumn<bool>("runtime");
+        QTest::newRow("cartella di runtime") << true;
+        QTest::newRow("cartella temporanea privata") << false;
+    }
+    void cartellaLockDiRiserva()
+    {
+        QFETCH(bool, runtime);
+        QTemporaryDir corsa, temp;
+        QFile::setPermissions(corsa.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Variabile lock("FIREBIRD_LOCK", QByteArray());
+        Variabile xdg("XDG_CACHE_HOME", "/dev/null/cache");
+        Variabile xdgRun("XDG_RUNTIME_DIR", runtime ? QFile::encodeName(corsa.path()) : QByteArray("/dev/null/run"));
+        Variabile tmp("TMPDIR", QFile::encodeName(temp.path()));
+        const QString c = Cartelle::impostaCartellaLock();
+        QVERIFY2(c.startsWith((runtime ? corsa.path() : temp.path()) + "/"), qPrintable(c));
+        QCOMPARE(qEnvironmentVariable("FIREBIRD_LOCK"), c);
+        QVERIFY(Cartelle::cartellaLockUsabile(c));
+        QCOMPARE(QFile::permissions(c) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                          | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+    }
+
+    // An inherited lock folder that cannot be written is said to be so at start, by name.
+    void cartellaLockEreditataInutilizzabile()
+    {
+        Variabile lock("FIREBIRD_LOCK", "/dev/null/lock");
+        DialoghiRegistrati d;
+        CartellaProgramma c;
+        TDM dm(c.percorso());
+        const QStringList errori = d.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].contains("FIREBIRD_LOCK = /dev/null/lock"), qPrintable(errori[0]));
+    }
+
     // A program folder that can be written keeps every file where it always was; one that
     // cannot leaves it untouched and works in the user's data folder, made on first start.
     void doveLavora_data()

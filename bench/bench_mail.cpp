@@ -1,0 +1,101 @@
+// bench_mail [MOVIMENTI...]: the steps of mailing the journal to the accountant, on journals of
+// growing length. For each size an archive gets that many movements in one year, the journal list
+// reads the whole year, and it prints the time of each step: the report written as a PDF, the PDF
+// completed without and with an opening password (qpdf), and the message handed to an SMTP server
+// on 127.0.0.1 (aiosmtpd, which also stores it), with the PDF's size.
+#include "bench/Riempimento.h"
+#include "journal/ElencoPNota.h"
+#include "journal/InvioPNota.h"
+#include "journal/StampaPNota.h"
+#include "platform/DocumentoPdf.h"
+#include "storage/TDM.h"
+#include "tests/support/ServerPosta.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+namespace {
+
+template <typename F> double ms(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void prova(int movimenti, const ServerPosta &server)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
+    QDir(dir.path()).mkpath(QStringLiteral("reports"));
+    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
+    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
+    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QString &r : QDir(programma + QStringLiteral("/reports")).entryList(QDir::Files))
+        QFile::copy(programma + QStringLiteral("/reports/") + r, dir.filePath(QStringLiteral("reports/") + r));
+    QFile ini(dir.filePath(Installazione::nomeFile()));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write(QStringLiteral("[Posta]\nHost=127.0.0.1\nPorta=%1\nIndirizzo=relay@contabrio.it\n")
+                      .arg(server.porta()).toUtf8());
+    ini.close();
+
+    TDM dm(dir.path());
+    dm.apriArchivio(archivio);
+    Riempimento::Opzioni o;
+    o.movimenti = movimenti;
+    o.anni = 1;
+    o.fine = QDate(2024, 12, 31);
+    Riempimento::riempi(dm.database(), o);
+    dm.apriDataSet();
+    ElencoPNota elenco(dm);
+    elenco.filtro().inizio = QDate(2024, 1, 1);
+    elenco.filtro().fine = o.fine;
+    elenco.aggiorna();
+
+    const QString pdf = QDir(dm.cartellaTemp()).filePath(QStringLiteral("Prima Nota 2024.pdf"));
+    const DocumentoPdf::Informazioni info{"Contabrio Pro", "Contabrio Pro", "Contabrio Pro"};
+    const double scrittura = ms([&] { StampaPNota::scriviPdf(elenco, pdf, QStringLiteral("Contabrio Pro")); });
+    const QByteArray originale = [&] { QFile f(pdf); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const double semplice = ms([&] { DocumentoPdf::completa(pdf, info, QString()); });
+    QFile::remove(pdf);
+    { QFile f(pdf); f.open(QIODevice::WriteOnly); f.write(originale); }
+    const double protetto = ms([&] { DocumentoPdf::completa(pdf, info, QStringLiteral("segreta")); });
+    InvioPNota::Richiesta r{QStringLiteral("studio@rossi.it"), QStringLiteral("Bench"), QString(), QFileInfo(pdf).fileName()};
+    const double invio = ms([&] {
+        PostaSmtp::invia(InvioPNota::relay(dm.installazione()), InvioPNota::messaggio(dm.installazione(), r, pdf));
+    });
+    std::printf("%9d %7d %9.1f %9.0f %11.0f %11.0f %9.0f\n", movimenti,
+                int(elenco.totali().somme.conteggio), QFileInfo(pdf).size() / 1024.0, scrittura, semplice, protetto, invio);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QList<int> misure;
+    for (int i = 1; i < argc; ++i)
+        misure << QString::fromLocal8Bit(argv[i]).toInt();
+    if (misure.isEmpty())
+        misure = {100, 1000, 5000};
+    ServerPosta server;
+    if (!server.errore().isEmpty()) {
+        std::fprintf(stderr, "server SMTP di prova non disponibile: %s\n", qPrintable(server.errore()));
+        return 1;
+    }
+    std::printf("%9s %7s %9s %9s %11s %11s %9s\n", "movimenti", "righe", "PDF KiB", "PDF ms", "qpdf ms", "qpdf+pw ms",
+                "SMTP ms");
+    for (int n : misure)
+        prova(n, server);
+    return 0;
+}

@@ -1,0 +1,132 @@
+// bench_stampa [MOVIMENTI...]: the printed journal on large archives.
+// For each size an archive is filled with the filler; for one month in the middle of its ten
+// years and for that whole year it prints the rows, the pages, the time to read the list, to
+// prepare the report's pages, to write the PDF, to show the preview with its first page painted
+// on screen, and the memory the open preview of the year takes.
+#include "bench/Riempimento.h"
+#include "journal/ElencoPNota.h"
+#include "journal/StampaPNota.h"
+#include "storage/ArchivioAzienda.h"
+#include "reports/TFAnteprima.h"
+#include "storage/Errori.h"
+#include "storage/TDM.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <malloc.h>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+namespace {
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Memory the process's heap holds in use, in MB (freed blocks the allocator keeps do not count).
+double memoria() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+void periodo(const QString &nome, ElencoPNota &elenco, const QDate &inizio, const QDate &fine, const QString &cartella)
+{
+    elenco.filtro().inizio = inizio;
+    elenco.filtro().fine = fine;
+    QElapsedTimer t;
+    t.start();
+    elenco.aggiorna();
+    const double lista = ms(t);
+
+    t.restart();
+    int numeroPagine = 0;
+    const double pagine = [&] {
+        const auto doc = StampaPNota::report(elenco).prepara();
+        numeroPagine = doc->pagine();
+        return ms(t);
+    }();
+
+    const QString pdf = QDir(cartella).filePath(QStringLiteral("Prima Nota.pdf"));
+    t.restart();
+    StampaPNota::scriviPdf(elenco, pdf, QStringLiteral("Contabrio Pro"));
+    const double scrittura = ms(t);
+
+    // The preview as the user gets it: prepared, shown, its first page painted.
+    const double prima = memoria();
+    t.restart();
+    double schermo = 0, memoriaAnteprima = 0;
+    {
+        TFAnteprima anteprima(StampaPNota::report(elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
+        anteprima.show();
+        (void)anteprima.grab(); // paints the window with its first page
+        schermo = ms(t);
+        memoriaAnteprima = memoria() - prima;
+    }
+    std::printf("%-10s %7d %7d %10.0f %10.0f %10.0f %13.0f %12.1f %9.0f\n", qPrintable(nome), elenco.tabella()->conteggio(),
+                numeroPagine, lista, pagine, scrittura, schermo, memoriaAnteprima, double(QFileInfo(pdf).size()) / 1024.0);
+}
+
+void prova(int movimenti)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
+    QDir(dir.path()).mkpath(QStringLiteral("reports"));
+    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
+    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
+    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+    for (const QString &r : QDir(programma + QStringLiteral("/reports")).entryList(QDir::Files))
+        QFile::copy(programma + QStringLiteral("/reports/") + r, dir.filePath(QStringLiteral("reports/") + r));
+
+    TDM dm(dir.path());
+    dm.apriArchivio(archivio);
+    Riempimento::Opzioni o;
+    o.movimenti = movimenti;
+    o.anni = 10;
+    o.fine = QDate(2024, 12, 31);
+    QElapsedTimer t;
+    t.start();
+    Riempimento::riempi(dm.database(), o);
+    std::printf("\n%d movimenti (riempiti in %.1f s)\n", movimenti, double(t.elapsed()) / 1000.0);
+    dm.apriDataSet();
+    TDatiAzienda ditta;
+    ditta.Denominazione = QStringLiteral("Ditta Rossi Srl");
+    ditta.CodiceFiscale = QStringLiteral("RSSMRA70A01F205X");
+    ditta.PartitaIva = QStringLiteral("01234567890");
+    ditta.Indirizzo = QStringLiteral("Via Roma 1");
+    ditta.Citta = QStringLiteral("Milano");
+    ArchivioAzienda::salva(dir.path(), ditta);
+
+    const QDate mezzo = o.fine.addYears(-o.anni / 2);
+    ElencoPNota elenco(dm);
+    std::printf("%-10s %7s %7s %10s %10s %10s %13s %12s %9s\n", "periodo", "righe", "pagine", "lista ms", "pagine ms",
+                "PDF ms", "anteprima ms", "memoria MB", "PDF kB");
+    const QDate inizioMese(mezzo.year(), mezzo.month(), 1);
+    periodo(inizioMese.toString(QStringLiteral("MM/yyyy")), elenco, inizioMese, inizioMese.addMonths(1).addDays(-1), dir.path());
+    periodo(QString::number(mezzo.year()), elenco, QDate(mezzo.year(), 1, 1), QDate(mezzo.year(), 12, 31), dir.path());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> dimensioni{100000, 1000000};
+    if (argc > 1) {
+        dimensioni.clear();
+        for (int i = 1; i < argc; ++i)
+            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    try {
+        for (int n : dimensioni)
+            prova(n);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

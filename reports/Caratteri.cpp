@@ -1,0 +1,52 @@
+#include "reports/Caratteri.h"
+#include "reports/Layout.h"
+#include <QFontDatabase>
+
+namespace {
+
+struct Sostituto {
+    const char *layout, *installato;
+    QFont::Stretch larghezza; // when the family is only known with its stretch
+};
+constexpr Sostituto sostituti[] = {
+    {"Tahoma", "DejaVu Sans Condensed", QFont::SemiCondensed},
+    {"Verdana", "DejaVu Sans", QFont::Unstretched},
+    {"Calibri", "Carlito", QFont::Unstretched},
+    {"Arial", "Liberation Sans", QFont::Unstretched},
+};
+
+const Sostituto *sostituto(const QString &nome)
+{
+    for (const Sostituto &s : sostituti)
+        if (nome.compare(QLatin1String(s.layout), Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
+
+QString Caratteri::famiglia(const QString &nomeLayout)
+{
+    const Sostituto *s = sostituto(nomeLayout);
+    return s ? QString::fromLatin1(s->installato) : nomeLayout;
+}
+
+QFont Caratteri::carattere(const CarattereLayout &c)
+{
+    QFont f;
+    const Sostituto *s = sostituto(c.famiglia);
+    QString fam = s ? QString::fromLatin1(s->installato) : c.famiglia;
+    // fontconfig may list the condensed cut only as a stretch of its main family.
+    if (s && s->larghezza != QFont::Unstretched && !QFontDatabase::hasFamily(fam)) {
+        fam = QStringLiteral("DejaVu Sans");
+        f.setStretch(s->larghezza);
+    }
+    f.setFamily(fam);
+    f.setPixelSize(qMax(1, qRound(c.punti * 10)));
+    f.setBold(c.grassetto);
+    f.setItalic(c.corsivo);
+    f.setUnderline(c.sottolineato);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+struct CarattereLayout;
+
+// The fonts the layouts name, mapped to installed fonts of matching widths: Calibri to Carlito,
+// Arial to Liberation Sans (both metric-compatible), Tahoma to DejaVu Sans Condensed and Verdana
+// to DejaVu Sans, whose widths come closest (Tahoma's narrow digits need the condensed cut so
+// that the amount columns hold every amount).
+namespace Caratteri {
+
+// The installed family that stands in for a layout's family; other names are kept.
+QString famiglia(const QString &nomeLayout);
+// A report font sized in the report's drawing units (a tenth of a point) without hinting, so that
+// measures taken once hold on the screen, the printer and the PDF alike.
+QFont carattere(const CarattereLayout &c);
+
+} // namespace Caratteri

@@ -1,0 +1,62 @@
+#pragma once
+#include "reports/Report.h"
+#include <QDialog>
+#include <memory>
+
+class PaginaAnteprima;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+// The print preview of a report: its pages as they will print, from 100 % zoom, with print,
+// zoom in/out and fit, page setup, first/previous/next/last page and the page number, find
+// (where the layout offers it) and quick export to PDF. PgUp/PgDn turn the pages, Esc closes.
+class TFAnteprima : public QDialog {
+    Q_OBJECT
+public:
+    // Prepares the report (std::runtime_error when its layout does not fit its data).
+    // creatore: the PDF's document creator; titolo: the window's caption and the PDF's name.
+    TFAnteprima(Report report, const QString &creatore, const QString &titolo, QWidget *parent = nullptr);
+    ~TFAnteprima() override;
+
+    // Prepares the report and shows it modally over the parent.
+    static void mostra(QWidget *parent, Report report, const QString &creatore, const QString &titolo);
+
+    std::shared_ptr<const Documento> documento() const { return m_documento; }
+    int paginaCorrente() const { return m_pagina; }
+    double zoom() const { return m_zoom; }
+    void vaiAPagina(int pagina);
+    void impostaZoom(double zoom);
+    void adatta();
+    // Looks for the text from the page after the last one found; false when no page holds it.
+    bool trova(const QString &testo);
+    // The quick export to a chosen file; errors reach the program's error report.
+    void esportaPdf(const QString &percorso);
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void mostraPagina();
+    void BStampaClick();
+    void BImpostaPaginaClick();
+    void BPdfClick();
+    void BTrovaClick();
+
+    Report m_report;
+    QString m_creatore, m_titolo;
+    std::shared_ptr<const Documento> m_documento;
+    std::unique_ptr<QPrinter> m_stampante;
+    int m_pagina = 0;
+    double m_zoom = 1;
+    int m_trovata = -1;
+
+    QScrollArea *m_area = nullptr;
+    PaginaAnteprima *m_foglio = nullptr;
+    QSpinBox *SEPagina = nullptr;
+    QLabel *LPagine = nullptr, *LZoom = nullptr;
+    QLineEdit *ETrova = nullptr;
+};

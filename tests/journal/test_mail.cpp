@@ -1,0 +1,425 @@
+#include "journal/ElencoPNota.h"
+#include "journal/InvioPNota.h"
+#include "journal/StampaPNota.h"
+#include "journal/TFElencoPNota.h"
+#include "journal/TFMail.h"
+#include "storage/TDM.h"
+#include "tests/support/Banco.h"
+#include "tests/support/ServerPosta.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+// Sending the journal to the accountant from the mail window, against a real SMTP server on
+// 127.0.0.1; the PDFs that arrive are checked with qpdf and pdftotext.
+//   05/03/2010 cash out 200 "Locazione negozio", 20/03/2010 bank in 1234,56 "Parcella" (March 2010)
+
+namespace {
+
+const QString relayIndirizzo = QStringLiteral("relay@contabrio.it");
+const QString sito = QStringLiteral("https://www.contabrio.it");
+
+// Records, with each message shown, whether the mail window was still on screen.
+struct DialoghiConFinestra : DialoghiRegistrati {
+    QWidget *finestra = nullptr;
+    QList<bool> conFinestra;
+    void notifica(const QString &t) override
+    {
+        conFinestra << (finestra && finestra->isVisible());
+        DialoghiRegistrati::notifica(t);
+    }
+    void errore(const QString &t) override
+    {
+        conFinestra << (finestra && finestra->isVisible());
+        DialoghiRegistrati::errore(t);
+    }
+};
+
+// A program folder whose installation settings name the relay on `porta`, with an open archive
+// and the journal list's state for a period.
+struct Banco {
+    CartellaProgramma cartella;
+    DialoghiConFinestra dialoghi;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<ElencoPNota> elenco;
+
+    explicit Banco(int porta, const QString &host = QStringLiteral("127.0.0.1"))
+    {
+        cartella.scrivi(QStringLiteral("contabrio.ini"),
+                        QStringLiteral("[Posta]\nHost=%1\nPorta=%2\nUtente=\nPassword=\nIndirizzo=%3\n"
+                                       "[Indirizzi]\nSitoProdotto=%4\n")
+                            .arg(host)
+                            .arg(porta)
+                            .arg(relayIndirizzo, sito)
+                            .toUtf8());
+        dm = std::make_unique<TDM>(cartella.percorso());
+        dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
+        dm->apriDataSet();
+        movimento(1, QDate(2010, 3, 5), "Locazione negozio", 0, 200, 0, "Locazioni");
+        movimento(2, QDate(2010, 3, 20), "Parcella", 0, 0, 1234.56, "Consulenze");
+        elenco = std::make_unique<ElencoPNota>(*dm);
+        periodo(QDate(2010, 3, 1), QDate(2010, 3, 31));
+    }
+    void movimento(int id, const QDate &data, const char *descrizione, double ca, double cd, double ba, const char *gruppo)
+    {
+        QSqlQuery q(dm->database());
+        q.prepare("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, FUORICASSA, "
+                  "GRUPPO, CONTROPARTE) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, 'Generica')");
+        for (const QVariant &v : QVariantList{id, data, QString::fromUtf8(descrizione), ca, cd, ba, QString::fromUtf8(gruppo)})
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("movimento non inserito");
+    }
+    void periodo(const QDate &inizio, const QDate &fine)
+    {
+        elenco->filtro().inizio = inizio;
+        elenco->filtro().fine = fine;
+        if (!elenco->aggiorna())
+            qFatal("periodo non letto");
+    }
+    QString fileIndirizzi() const { return cartella.file(IndirizziConsulente::nomeFile()); }
+    QByteArray indirizziSalvati() const
+    {
+        QFile f(fileIndirizzi());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    std::unique_ptr<TFMail> finestra(const QString &nomePdf, InvioPNota::ScriviPdf scrivi = {})
+    {
+        if (!scrivi)
+            scrivi = [this](const QString &p) { StampaPNota::scriviPdf(*elenco, p, QStringLiteral("Contabrio Pro")); };
+        auto f = std::make_unique<TFMail>(*elenco, nomePdf, scrivi);
+        f->show();
+        dialoghi.finestra = f.get();
+        return f;
+    }
+};
+
+template <typename T = QLineEdit> T *c(QObject *f, const char *nome) { return controllo<T>(f, nome); }
+
+void compila(TFMail *f, const QString &email, const QString &mittente, const QString &password)
+{
+    c(f, "EMail")->setText(email);
+    c(f, "emittente")->setText(mittente);
+    c(f, "EPassword")->setText(password);
+}
+
+} // namespace
+
+#define AVVIA(server)                                                                                           \
+    if (!(server).errore().isEmpty())                                                                           \
+        QSKIP(qPrintable(QStringLiteral("server SMTP di prova non disponibile: ") + (server).errore()));
+
+class TestMail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void nomeDelPdf_data()
+    {
+        QTest::addColumn<int>("mese");
+        QTest::addColumn<QString>("voce");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("periodo") << 0 << "<PERIODO>" << "Prima Nota 01-01-2008 - 31-03-2008.pdf";
+        QTest::newRow("mese") << 3 << "MARZO" << "Prima Nota 2008 MARZO.pdf";
+    }
+    void nomeDelPdf()
+    {
+        QFETCH(int, mese);
+        QFETCH(QString, voce);
+        QFETCH(QString, atteso);
+        const QDate inizio = mese ? QDate(2008, 3, 1) : QDate(2008, 1, 1), fine(2008, 3, 31);
+        QCOMPARE(InvioPNota::nomePdf(mese, voce, 2008, inizio, fine), atteso);
+    }
+
+    void finestra()
+    {
+        Banco b(portaLibera());
+        auto f = b.finestra(QStringLiteral("x.pdf"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Invio E-Mail"));
+        QCOMPARE(f->size(), QSize(392, 172));
+        QVERIFY(f->windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(f->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(c<QPushButton>(f.get(), "suiButton1")->isDefault());
+        QCOMPARE(c<QPushButton>(f.get(), "suiButton1")->text(), QStringLiteral("Invia"));
+        QCOMPARE(c<QPushButton>(f.get(), "suiButton2")->text(), QStringLiteral("Chiudi"));
+        QCOMPARE(c<QProgressBar>(f.get(), "Gauge1")->value(), 0);
+        QVERIFY(!c<QLabel>(f.get(), "Image1")->pixmap().isNull());
+        QStringList etichette;
+        for (QLabel *l : f->findChildren<QLabel *>())
+            etichette << l->text();
+        for (const char *t : {"Mittente", "E-Mail del consulente", "Password"})
+            QVERIFY2(etichette.contains(QLatin1String(t)), t);
+        // The opening password is lower case and at most 10 characters, typed or pasted.
+        QLineEdit *pw = c(f.get(), "EPassword");
+        QTest::keyClicks(pw, QStringLiteral("SeGreTa12345"));
+        QCOMPARE(pw->text(), QStringLiteral("segreta123"));
+        pw->clear();
+        pw->insert(QStringLiteral("ABCDEFGHIJKLMNO"));
+        QCOMPARE(pw->text(), QStringLiteral("abcdefghij"));
+        c<QPushButton>(f.get(), "suiButton2")->click();
+        QVERIFY(!f->isVisible());
+        QVERIFY(b.dialoghi.tutti().isEmpty());
+    }
+
+    void indirizziRicordati_data()
+    {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("mittente");
+        QTest::newRow("due righe") << QByteArray("studio@rossi.it\nDitta Bianchi\n") << "studio@rossi.it" << "Ditta Bianchi";
+        QTest::newRow("a capo di Windows") << QByteArray("studio@rossi.it\r\nSocietà\r\n") << "studio@rossi.it" << "Società";
+        QTest::newRow("Latin-1") << QByteArray("studio@rossi.it\r\nSociet\xe0\r\n") << "studio@rossi.it" << "Società";
+        QTest::newRow("una riga") << QByteArray("studio@rossi.it") << "studio@rossi.it" << "";
+        QTest::newRow("vuoto") << QByteArray() << "" << "";
+        QTest::newRow("non testo") << QByteArray("\x00\xff\xfe\x01garbage\x02", 12) << "" << "";
+        QTest::newRow("mancante") << QByteArray("-") << "" << "";
+    }
+    void indirizziRicordati()
+    {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, email);
+        QFETCH(QString, mittente);
+        Banco b(portaLibera());
+        if (contenuto != "-")
+            b.cartella.scrivi(IndirizziConsulente::nomeFile(), contenuto);
+        auto f = b.finestra(QStringLiteral("x.pdf"));
+        QCOMPARE(c(f.get(), "EMail")->text(), email);
+        QCOMPARE(c(f.get(), "emittente")->text(), mittente);
+    }
+
+
+    void invio_data()
+    {
+        QTest::addColumn<int>("mese");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("mittente");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("mese, con password, mittente accentato")
+            << 3 << "segreta" << "Società Rossi & C." << "Prima Nota 2010 MARZO.pdf";
+        QTest::newRow("periodo, senza password, senza mittente")
+            << 0 << "" << "" << "Prima Nota 01-03-2010 - 31-03-2010.pdf";
+    }
+    void invio()
+    {
+        QFETCH(int, mese);
+        QFETCH(QString, password);
+        QFETCH(QString, mittente);
+        QFETCH(QString, nome);
+        ServerPosta server;
+        AVVIA(server);
+        Banco b(server.porta());
+        const QString voce = mese ? QStringLiteral("MARZO") : QStringLiteral("<PERIODO>");
+        auto f = b.finestra(InvioPNota::nomePdf(mese, voce, 2010, QDate(2010, 3, 1), QDate(2010, 3, 31)));
+        compila(f.get(), QStringLiteral("studio@rossi.it; socio@rossi.it"), mittente, password);
+        auto *barra = c<QProgressBar>(f.get(), "Gauge1");
+        int massimo = 0, valoreMassimo = 0;
+        connect(barra, &QProgressBar::valueChanged, this, [&](int v) {
+            valoreMassimo = std::max(valoreMassimo, v);
+            massimo = barra->maximum();
+        });
+        // Window messages run while the message travels; closing the window then is refused.
+        bool duranteInvio = false;
+        QTimer::singleShot(0, f.get(), [&] {
+            duranteInvio = f->isVisible() && !c<QPushButton>(f.get(), "suiButton1")->isEnabled();
+            f->close();
+            f->reject();
+            QVERIFY(f->isVisible());
+        });
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QVERIFY(duranteInvio);
+
+        QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
+        QVERIFY2(b.dialoghi.errori.isEmpty(), qPrintable(b.dialoghi.errori.join('\n')));
+        QCOMPARE(b.dialoghi.conFinestra, QList<bool>{true}); // the success shows before the window closes
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QCOMPARE(barra->value(), 0);
+        QVERIFY(massimo > 0);
+        QCOMPARE(valoreMassimo, massimo);
+
+        const QJsonArray ricevuti = server.messaggi();
+        QCOMPARE(ricevuti.size(), 1);
+        const QJsonObject r = ricevuti.at(0).toObject();
+        QCOMPARE(r["rcpt"].toString(), QStringLiteral("studio@rossi.it, socio@rossi.it"));
+        QCOMPARE(r["from"].toString(), QStringLiteral("Invio_prima_nota <%1>").arg(relayIndirizzo));
+        const QString grezzo = r["raw"].toString();
+        if (mittente.isEmpty())
+            QVERIFY2(grezzo.contains(QRegularExpression("\nSubject: Invio prima nota - \r?\n")), qPrintable(grezzo.left(600)));
+        else
+            QCOMPARE(r["subject"].toString(), QStringLiteral("Invio prima nota - ") + mittente);
+        QCOMPARE(r["body"].toString().replace("\r\n", "\n").trimmed(),
+                 QStringLiteral("Invio prima nota.\n\nquesta messaggio è stata generato da Contabrio PRO\n\n") + sito);
+        const QJsonArray allegati = r["attachments"].toArray();
+        QCOMPARE(allegati.size(), 1);
+        const QJsonObject a = allegati.at(0).toObject();
+        QCOMPARE(a["filename"].toString(), nome);
+        const QString pdf = a["path"].toString();
+
+        // The very file left in Temp is the one that travelled.
+        QFile inTemp(QDir(b.dm->cartellaTemp()).filePath(nome)), arrivato(pdf);
+        QVERIFY(inTemp.open(QIODevice::ReadOnly) && arrivato.open(QIODevice::ReadOnly));
+        QCOMPARE(arrivato.readAll(), inTemp.readAll());
+        const EsitoStrumento cifratura = strumento("qpdf", {"--show-encryption", "--password=" + password, pdf});
+        if (password.isEmpty()) {
+            QVERIFY2(cifratura.uscita.contains("File is not encrypted"), qPrintable(cifratura.uscita));
+        } else {
+            QVERIFY2(cifratura.uscita.contains("R = 6"), qPrintable(cifratura.uscita));
+            QVERIFY(strumento("qpdf", {"--check", pdf}).codice != 0);
+            QVERIFY(strumento("pdftotext", {pdf, "-"}).codice != 0);
+        }
+        QCOMPARE(strumento("qpdf", {"--check", "--password=" + password, pdf}).codice, 0);
+        const EsitoStrumento testo = strumento("pdftotext", {"-upw", password, pdf, "-"});
+        QVERIFY2(testo.uscita.contains("Locazione negozio") && testo.uscita.contains("Parcella"), qPrintable(testo.uscita));
+        QVERIFY(strumento("pdfinfo", {"-upw", password, pdf}).uscita.contains(QRegularExpression("Author:\\s+Contabrio Pro")));
+
+        // The addresses are remembered and shown again at the next opening.
+        QCOMPARE(b.indirizziSalvati(), (QStringLiteral("studio@rossi.it; socio@rossi.it\n") + mittente + "\n").toUtf8());
+        auto di_nuovo = b.finestra(nome);
+        QCOMPARE(c(di_nuovo.get(), "EMail")->text(), QStringLiteral("studio@rossi.it; socio@rossi.it"));
+        QCOMPARE(c(di_nuovo.get(), "emittente")->text(), mittente);
+    }
+
+    void fallimenti_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("relay irraggiungibile") << 0 << "Impossibile collegarsi al server di posta 127.0.0.1";
+        QTest::newRow("destinatario rifiutato") << 1 << "550 5.1.1 Destinatario sconosciuto";
+        QTest::newRow("PDF non scritto") << 2 << "Temp";
+        QTest::newRow("indirizzo non valido") << 3 << "\"studio rossi\" non è valido";
+        QTest::newRow("relay non configurato") << 4 << "Il server di posta non è indicato nelle impostazioni";
+    }
+    // A failure closes the window, then says why; no success message, the addresses still remembered.
+    void fallimenti()
+    {
+        QFETCH(int, caso);
+        QFETCH(QString, attesa);
+        std::unique_ptr<ServerPosta> server;
+        if (caso != 0 && caso != 4) {
+            server = std::make_unique<ServerPosta>(caso == 1 ? ServerPosta::Modo::RifiutaDestinatari
+                                                             : ServerPosta::Modo::Accetta);
+            AVVIA(*server);
+        }
+        Banco b(server ? server->porta() : portaLibera(), caso == 4 ? QString() : QStringLiteral("127.0.0.1"));
+        if (caso == 2)
+            QVERIFY(QDir(b.dm->cartellaTemp()).removeRecursively());
+        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        compila(f.get(), caso == 3 ? QStringLiteral("studio rossi") : QStringLiteral("studio@rossi.it"),
+                QStringLiteral("Ditta"), QString());
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QVERIFY(!f->isVisible());
+        QVERIFY(b.dialoghi.notifiche.isEmpty());
+        const QStringList errori = b.dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QCOMPARE(b.dialoghi.conFinestra, QList<bool>{false}); // the window closes, then the error shows
+        QVERIFY2(errori.at(0).contains(attesa), qPrintable(errori.at(0)));
+        QCOMPARE(b.indirizziSalvati(), (caso == 3 ? QByteArray("studio rossi\nDitta\n") : QByteArray("studio@rossi.it\nDitta\n")));
+        if (server)
+            QCOMPARE(server->messaggi().size(), 0);
+        // A request that cannot be sent at all is refused before the PDF is written.
+        if (caso >= 3)
+            QVERIFY(!QFile::exists(QDir(b.dm->cartellaTemp()).filePath(QStringLiteral("Prima Nota 2010 MARZO.pdf"))));
+    }
+
+    // A sent message is a success even when the addresses cannot be remembered; that is said apart.
+    void indirizziNonSalvati()
+    {
+        ServerPosta server;
+        AVVIA(server);
+        Banco b(server.porta());
+        QVERIFY(QDir().mkpath(b.fileIndirizzi())); // a folder where the file should be
+        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QString());
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
+        const QStringList errori = b.dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori.at(0).startsWith(QStringLiteral("Impossibile salvare gli indirizzi")), qPrintable(errori.at(0)));
+        QCOMPARE(server.messaggi().size(), 1);
+    }
+
+    // "&Invia al Consulente" of the journal list mails the list's own report, named after its month.
+    void dallElenco()
+    {
+        ServerPosta server;
+        AVVIA(server);
+        Banco b(server.porta());
+        b.elenco.reset(); // the list window keeps a journal list of its own
+        TFElencoPNota elenco;
+        elenco.show();
+        QApplication::setActiveWindow(&elenco);
+        QVERIFY(QTest::qWaitForWindowActive(&elenco));
+        c<QSpinBox>(&elenco, "SEAnno")->setValue(2010);
+        c<QComboBox>(&elenco, "CBMese")->setCurrentIndex(3);
+        auto *invia = c<QPushButton>(&elenco, "BInvio");
+        QVERIFY(invia->isEnabled());
+        bool aperta = false;
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<TFMail *>(QApplication::activeModalWidget());
+            if (!f)
+                return;
+            aperta = true;
+            compila(f, QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QStringLiteral("marzo"));
+            c<QPushButton>(f, "suiButton1")->click();
+            if (f->isVisible())
+                f->done(QDialog::Rejected);
+        });
+        invia->click();
+        QVERIFY(aperta);
+        QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
+        const QJsonArray ricevuti = server.messaggi();
+        QCOMPARE(ricevuti.size(), 1);
+        const QJsonObject a = ricevuti.at(0).toObject()["attachments"].toArray().at(0).toObject();
+        QCOMPARE(a["filename"].toString(), QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        const EsitoStrumento testo = strumento("pdftotext", {"-layout", "-upw", "marzo", a["path"].toString(), "-"});
+        for (const char *atteso : {"01/03/2010 - 31/03/2010", "Locazione negozio", "Parcella", "SALDO TOTALE"})
+            QVERIFY2(testo.uscita.contains(QLatin1String(atteso)), qPrintable(atteso + QStringLiteral("\n") + testo.uscita));
+        // Every font travels inside the file.
+        const QString caratteri = strumento("pdffonts", {"-upw", "marzo", a["path"].toString()}).uscita;
+        const QRegularExpression colonne(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"),
+                                         QRegularExpression::MultilineOption);
+        int fonts = 0;
+        for (auto m = colonne.globalMatch(caratteri); m.hasNext(); ++fonts)
+            QVERIFY2(m.next().captured(1) == QStringLiteral("yes"), qPrintable(caratteri));
+        QVERIFY2(fonts > 0, qPrintable(caratteri));
+    }
+
+    // An empty journal sends nothing, remembers the addresses and closes without a word.
+    void prima_nota_vuota()
+    {
+        ServerPosta server;
+        AVVIA(server);
+        Banco b(server.porta());
+        b.periodo(QDate(2011, 1, 1), QDate(2011, 1, 31));
+        bool scritto = false;
+        auto f = b.finestra(QStringLiteral("Prima Nota 2011 GENNAIO.pdf"), [&](const QString &) { scritto = true; });
+        compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QStringLiteral("x"));
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QVERIFY(!f->isVisible());
+        QVERIFY(!scritto);
+        QVERIFY(b.dialoghi.tutti().isEmpty());
+        QCOMPARE(server.messaggi().size(), 0);
+        QCOMPARE(b.indirizziSalvati(), QByteArray("studio@rossi.it\nDitta\n"));
+        QVERIFY(!QFile::exists(QDir(b.dm->cartellaTemp()).filePath(QStringLiteral("Prima Nota 2011 GENNAIO.pdf"))));
+    }
+};
+
+QTEST_MAIN(TestMail)
+#include "test_mail.moc"
