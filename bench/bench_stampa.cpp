@@ -7,7 +7,7 @@
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
 #include "journal/StampaPNota.h"
-#include "reference/DatiAzienda.h"
+#include "storage/ArchivioAzienda.h"
 #include "reports/TFAnteprima.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"

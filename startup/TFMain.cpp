@@ -11,14 +11,14 @@
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFImpostazioni.h"
 #include "statistics/TFStatistiche.h"
-#include "startup/Indirizzi.h"
+#include "platform/Indirizzi.h"
 #include "startup/Sponsor.h"
 #include "startup/TFAbout.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/DataSetModel.h"
-#include "storage/Filtro.h"
-#include "storage/Formati.h"
+#include "startup/ScadenzeImminenti.h"
+#include "storage/Importo.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -183,7 +183,7 @@ void TFMain::creaPannello(QWidget *pannello)
          [](const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM")); }, Qt::AlignCenter},
         {QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), {}, Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("IMPORTO"), QStringLiteral("IMPORTO"),
-         [](const QVariant &v) { return Formati::valuta(v.toDouble()); }, Qt::AlignRight | Qt::AlignVCenter},
+         [](const QVariant &v) { return Importo::daColonna(v).valuta(); }, Qt::AlignRight | Qt::AlignVCenter},
     };
     m_modello = new ModelloScadenze(TDM::dm().TScadenze, colonne, this);
     // Pending due dates of today or earlier are drawn in pure red.
@@ -244,8 +244,7 @@ void TFMain::applicaFiltroScadenze()
     if (scadenze->inModifica())
         return; // a window is still writing a due date: it is filtered again when that is done
     eseguiProtetto([&] {
-        scadenze->impostaFiltro(
-            Filtro().uguale(QStringLiteral("COMPLETATO"), 0).alPiu(QStringLiteral("DATA"), QDate::currentDate().addDays(1)));
+        scadenze->impostaFiltro(ScadenzeImminenti::filtro(QDate::currentDate()));
     });
     DBGScadenze->ricalcolaPiede();
 }

@@ -14,14 +14,6 @@ DataSetModel::DataSetModel(DataSet *dataSet, const QVector<Colonna> &colonne, QO
     });
 }
 
-int DataSetModel::colonnaDi(const QString &campo) const
-{
-    for (int i = 0; i < m_colonne.size(); ++i)
-        if (m_colonne[i].campo.compare(campo, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_ds->conteggio();
@@ -37,9 +29,9 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const Colonna &c = m_colonne[index.column()];
-    int campo = m_indici[index.column()];
-    if (campo < 0) // a calculated field added after the model was made
-        campo = m_ds->indiceCampo(c.campo);
+    const int campo = m_indici[index.column()];
+    if (campo < 0) // a column the data set does not have
+        return {};
     const QVariant v = m_ds->valore(index.row(), campo);
     switch (role) {
     case RuoloValore:

@@ -23,7 +23,6 @@ public:
 
     DataSet *dataSet() const { return m_ds; }
     const QVector<Colonna> &colonne() const { return m_colonne; }
-    int colonnaDi(const QString &campo) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
