@@ -99,7 +99,7 @@ void TFPopUpScadenza::BSalvaClick()
         TFPNota editor(this);
         editor.impostaModo(TFPNota::Modo::Nuovo);
         if (eseguiProtetto([&] { dm.TPNota->riapri(); }))
-            editor.ApriScrittura(m_chiamante, controparte, descrizione, importo.inDouble(), colonna);
+            editor.ApriScrittura(m_chiamante, controparte, descrizione, importo, colonna);
     }
     eseguiProtetto([&] {
         trova();

@@ -14,6 +14,14 @@ DataSetModel::DataSetModel(DataSet *dataSet, const QVector<Colonna> &colonne, QO
     });
 }
 
+int DataSetModel::colonnaDi(const QString &campo) const
+{
+    for (int i = 0; i < m_colonne.size(); ++i)
+        if (m_colonne[i].campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_ds->conteggio();

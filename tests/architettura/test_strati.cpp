@@ -30,9 +30,10 @@ const QMap<QString, QStringList> &frecce()
         {"online", widget + QStringList{"reports"}},
         {"startup", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
                                          "online"}},
-        // Benchmarks may borrow the tests' servers (tests/support).
+        // Benchmarks stand above the whole program (they time its windows, the main one included) and
+        // may borrow the tests' servers (tests/support).
         {"bench", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
-                                       "online", "tests"}},
+                                       "online", "startup", "tests"}},
     };
     return f;
 }
@@ -65,7 +66,8 @@ private Q_SLOTS:
         while (it.hasNext()) {
             const QString relativo = QDir(radice).relativeFilePath(it.next());
             const QString da = strato(relativo);
-            if (fuori.contains(da) || !relativo.contains(QLatin1Char('/')))
+            // Build folders (build/, build-sanitizers/, ...) hold generated code, not the program's.
+            if (fuori.contains(da) || da.startsWith(QLatin1String("build")) || !relativo.contains(QLatin1Char('/')))
                 continue;
             if (!frecce().contains(da)) {
                 difetti << relativo + QStringLiteral(": la cartella non ha un posto fra gli strati");

@@ -435,7 +435,7 @@ private Q_SLOTS:
         QSqlDatabase chiuso = db();
         chiuso.close();
         controllo<QSpinBox>(&f, "SEAnno")->stepUp();
-        QCOMPARE(a->dialoghi.errori.size(), 1);
+        QCOMPARE(a->dialoghi.prendiErrori().size(), 1);
         QCOMPARE(f.stats()->rowCount(), 0);
         QCOMPARE(f.riepilogo()->rowCount(), 0);
         QCOMPARE(f.riepilogoGenerale()->rowCount(), 0);
