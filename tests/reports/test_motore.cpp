@@ -1,6 +1,7 @@
 #include "reports/Caratteri.h"
 #include "reports/Espressioni.h"
 #include "reports/Layout.h"
+#include "reports/Misura.h"
 #include "reports/Report.h"
 #include "tests/support/Importi.h"
 #include <QDir>
@@ -127,6 +128,33 @@ private slots:
         CarattereLayout c;
         c.famiglia = layout;
         QVERIFY2(QFontInfo(Caratteri::carattere(c)).family().startsWith(installato), qPrintable(QFontInfo(Caratteri::carattere(c)).family()));
+    }
+
+    // Amounts and dates are measured by their characters' widths: that must be the width the
+    // text takes when drawn, in every font the layouts use, or right-aligned amounts would shift
+    // and a cut amount go unnoticed.
+    void larghezzeSommate_data()
+    {
+        QTest::addColumn<QString>("famiglia");
+        QTest::addColumn<bool>("grassetto");
+        for (const char *f : {"Tahoma", "Verdana", "Calibri", "Arial"})
+            for (bool g : {false, true})
+                QTest::addRow("%s%s", f, g ? " grassetto" : "") << QString::fromLatin1(f) << g;
+    }
+    void larghezzeSommate()
+    {
+        QFETCH(QString, famiglia);
+        QFETCH(bool, grassetto);
+        CarattereLayout c;
+        c.famiglia = famiglia;
+        c.grassetto = grassetto;
+        const QFont f = Caratteri::carattere(c);
+        const MisuraTesto misura(f);
+        const QFontMetricsF fm(f);
+        for (const QString &t : {QStringLiteral("-9.999.999,99 €"), QStringLiteral("01/03/2010 - 31/03/2010"), QStringLiteral("1.234,56"),
+                                 QStringLiteral("10,00 €"), QStringLiteral("(12) 3/4 + 5:6 %"), QStringLiteral("1111 7777 4444 0,0,0")})
+            QVERIFY2(qAbs(misura.larghezza(t) - fm.horizontalAdvance(t)) < 0.01, qPrintable(t));
+        QCOMPARE(misura.larghezza(QStringLiteral("Affitto")), fm.horizontalAdvance(QStringLiteral("Affitto")));
     }
 
     // Many rows: title on page 1 only, header and page footer on every page, no band under the
