@@ -109,6 +109,10 @@ private:
         QVector<Posata> bande;
     };
     struct Pennello;
+    QByteArray pdf(int da, int a, const QString &creatore, const QString &titolo, bool propri) const;
+    void disegna(QPainter &p, int i, const QRectF &destinazione, const QVector<QFont> &caratteri) const;
+    void disegnaSu(QPagedPaintDevice &dispositivo, int da, int a, const QVector<QFont> &caratteri) const;
+    QByteArray pdf(const QString &creatore, const QString &titolo) const;
     QString testoStampato(const Comando &c, int pagina) const;
     void disegna(Pennello &stato, const Comando &c, int pagina) const;
     // The commands of a placed band, appended to `comandi`.

@@ -297,6 +297,37 @@ private slots:
             QVERIFY2(t.contains(QLatin1String(atteso)), atteso);
     }
 
+    // A long document is drawn in parts and joined: one valid file, every page in order with its
+    // own number, the document information of the whole.
+    void pdfLungo()
+    {
+        Report r(layout(numeri(J(
+            "{'tipo': 'dati', 'sorgente': 'DS', 'altezza': 10, 'elementi': [{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 100, 'a': 10, 'testo': '[DS.\\'Testo\\']'},"
+            "{'tipo': 'testo', 'x': 100, 'y': 0, 'l': 50, 'a': 10, 'testo': '[DS.\\'Importo\\']', 'formato': 'valuta', 'allineamento': 'destra'}]},"
+            "{'tipo': 'piedePagina', 'altezza': 6, 'elementi': [{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 190, 'a': 6, 'testo': NUMERI}]}"))));
+        r.aggiungiSorgente(righe(27 * 400));
+        const auto doc = r.prepara();
+        QCOMPARE(doc->pagine(), 400);
+        const QString file = dir.filePath(QStringLiteral("lungo.pdf"));
+        doc->scriviPdf(file, QStringLiteral("Contabrio"), QStringLiteral("Prova lunga"));
+        QVERIFY(esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}).contains(QLatin1String("No syntax or stream encoding errors")));
+        const QString info = esegui(QStringLiteral("pdfinfo"), {file});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Contabrio\\n"))), qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Prova lunga\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+400\\n"))));
+        for (const QString &f : esegui(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
+            QVERIFY2(f.contains(QLatin1String(" yes ")), qPrintable(f));
+        const QStringList pagine = esegui(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+                                       .split(QLatin1Char('\f'));
+        QVERIFY(pagine.size() >= 400);
+        for (int p = 0; p < 400; ++p) {
+            const QString &t = pagine.at(p);
+            QVERIFY2(t.contains(QStringLiteral("%1 di 400").arg(p + 1)), qPrintable(QString::number(p)));
+            QVERIFY2(t.contains(QStringLiteral("riga%1 ").arg(p * 27 + 1)) && t.contains(QStringLiteral("riga%1 ").arg(p * 27 + 27)),
+                     qPrintable(QString::number(p)));
+        }
+    }
+
     // A file that cannot be written throws, and leaves nothing under that name.
     void pdfNonScrivibile()
     {
