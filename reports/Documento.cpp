@@ -288,13 +288,23 @@ QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
     if (parti == 1)
         return pdf(0, n - 1, creatore, titolo, false);
     QVector<QByteArray> pezzi(parti);
+    std::vector<std::exception_ptr> errori(parti);
     {
         std::vector<std::thread> lavori;
         for (int k = 0; k < parti; ++k)
-            lavori.emplace_back([&, k] { pezzi[k] = pdf(k * n / parti, (k + 1) * n / parti - 1, creatore, titolo, true); });
+            lavori.emplace_back([&, k] {
+                try {
+                    pezzi[k] = pdf(k * n / parti, (k + 1) * n / parti - 1, creatore, titolo, true);
+                } catch (...) {
+                    errori[k] = std::current_exception();
+                }
+            });
         for (std::thread &t : lavori)
             t.join();
     }
+    for (const std::exception_ptr &e : errori)
+        if (e)
+            std::rethrow_exception(e);
     try {
         QPDF unito;
         unito.emptyPDF();
