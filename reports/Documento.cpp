@@ -1,6 +1,8 @@
 #include "reports/Documento.h"
 #include "reports/Grafico.h"
+#include <QBuffer>
 #include <QFileInfo>
+#include <QThread>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,7 +10,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
+#include <thread>
 
 int Documento::aggiungiCarattere(const QFont &f)
 {
@@ -97,6 +103,7 @@ QString Documento::testoStampato(const Comando &c, int pagina) const
 // What the painter holds, so that fonts and pens are set only when they change.
 struct Documento::Pennello {
     QPainter &p;
+    const QVector<QFont> &caratteri;
     int carattere = -1;
     QPen penna = QPen(Qt::NoPen);
     void usa(const QPen &nuova)
@@ -108,7 +115,9 @@ struct Documento::Pennello {
     }
 };
 
-void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
+void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const { disegna(p, i, destinazione, m_caratteri); }
+
+void Documento::disegna(QPainter &p, int i, const QRectF &destinazione, const QVector<QFont> &caratteri) const
 {
     const PaginaPosata &pg = m_pagine.at(i);
     const QSizeF unita = pg.dimensione * unitaPerMm;
@@ -120,7 +129,7 @@ void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(QRectF(QPointF(0, 0), unita), Qt::white);
     p.setPen(Qt::NoPen);
-    Pennello stato{p};
+    Pennello stato{p, caratteri};
     QVector<Comando> comandi;
     for (const Posata &b : pg.bande) {
         comandi.clear();
@@ -140,7 +149,7 @@ void Documento::disegna(Pennello &s, const Comando &c, int pagina) const
         if (!t.isEmpty()) {
             if (c.carattere != s.carattere) {
                 s.carattere = c.carattere;
-                p.setFont(m_caratteri.at(s.carattere));
+                p.setFont(s.caratteri.at(s.carattere));
             }
             s.usa(QPen(c.colore));
             if (c.riga && !c.numeri) {
@@ -180,7 +189,7 @@ void Documento::disegna(Pennello &s, const Comando &c, int pagina) const
     case Comando::Tipo::Grafico: {
         const DatiGrafico &g = m_grafici.at(c.risorsa);
         p.save();
-        Grafico::disegna(p, c.area, g, m_caratteri.at(g.carattere));
+        Grafico::disegna(p, c.area, g, s.caratteri.at(g.carattere));
         p.restore();
         s.carattere = -1;
         s.penna = p.pen();
@@ -197,7 +206,9 @@ static QPageLayout impaginazione(const QSizeF &mm)
     return QPageLayout(formato, orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const
+void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const { disegnaSu(dispositivo, da, a, m_caratteri); }
+
+void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a, const QVector<QFont> &caratteri) const
 {
     if (a < 0 || a >= pagine())
         a = pagine() - 1;
@@ -219,9 +230,108 @@ void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const
         const QPageLayout foglio = dispositivo.pageLayout();
         const int dpi = dispositivo.logicalDpiX();
         const QPointF origine = foglio.paintRectPixels(dpi).topLeft();
-        disegna(p, i, QRectF(-origine, QSizeF(foglio.fullRectPixels(dpi).size())));
+        disegna(p, i, QRectF(-origine, QSizeF(foglio.fullRectPixels(dpi).size())), caratteri);
     }
     p.end();
+}
+
+// A font of its own, equal to f: a thread painting must not share fonts with another, since a
+// font keeps the font engine it last resolved.
+static QFont copiaPropria(const QFont &f)
+{
+    QFont c;
+    c.setFamily(f.family());
+    c.setStretch(f.stretch());
+    c.setPixelSize(f.pixelSize());
+    c.setWeight(f.weight());
+    c.setItalic(f.italic());
+    c.setUnderline(f.underline());
+    c.setStrikeOut(f.strikeOut());
+    c.setKerning(f.kerning());
+    c.setHintingPreference(f.hintingPreference());
+    c.setStyleStrategy(f.styleStrategy());
+    return c;
+}
+
+// Pages da..a as a PDF in memory; `propri`: with fonts of its own (drawn in a thread of its own).
+QByteArray Documento::pdf(int da, int a, const QString &creatore, const QString &titolo, bool propri) const
+{
+    QByteArray dati;
+    QBuffer buffer(&dati);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(720);
+        pdf.setCreator(creatore);
+        pdf.setTitle(titolo);
+        if (pagine() == 0) {
+            QPainter p(&pdf); // a PDF needs one page, blank for an empty document
+        } else if (propri) {
+            QVector<QFont> caratteri;
+            for (const QFont &f : m_caratteri)
+                caratteri.append(copiaPropria(f));
+            disegnaSu(pdf, da, a, caratteri);
+        } else {
+            disegnaSu(pdf, da, a);
+        }
+    }
+    return dati;
+}
+
+// A long document is drawn in parts by as many threads, the parts joined into one file: drawing
+// text into a PDF is what a long report spends its time on.
+QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
+{
+    constexpr int paginePerParte = 40;
+    const int n = pagine();
+    const int parti = std::clamp(std::min(n / paginePerParte, QThread::idealThreadCount()), 1, 8);
+    if (parti == 1)
+        return pdf(0, n - 1, creatore, titolo, false);
+    QVector<QByteArray> pezzi(parti);
+    std::vector<std::exception_ptr> errori(parti);
+    {
+        std::vector<std::thread> lavori;
+        for (int k = 0; k < parti; ++k)
+            lavori.emplace_back([&, k] {
+                try {
+                    pezzi[k] = pdf(k * n / parti, (k + 1) * n / parti - 1, creatore, titolo, true);
+                } catch (...) {
+                    errori[k] = std::current_exception();
+                }
+            });
+        for (std::thread &t : lavori)
+            t.join();
+    }
+    for (const std::exception_ptr &e : errori)
+        if (e)
+            std::rethrow_exception(e);
+    try {
+        QPDF unito;
+        unito.emptyPDF();
+        QPDFPageDocumentHelper pagineUnite(unito);
+        std::vector<std::unique_ptr<QPDF>> fonti;
+        for (int k = 0; k < parti; ++k) {
+            auto fonte = std::make_unique<QPDF>();
+            fonte->processMemoryFile("parte", pezzi[k].constData(), size_t(pezzi[k].size()));
+            for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*fonte).getAllPages())
+                pagineUnite.addPage(pagina, false);
+            fonti.push_back(std::move(fonte));
+        }
+        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+        info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(creatore.toStdString()));
+        info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(titolo.toStdString()));
+        info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("Qt " QT_VERSION_STR));
+        unito.getTrailer().replaceKey("/Info", unito.makeIndirectObject(info));
+        QPDFWriter scrittore(unito);
+        scrittore.setOutputMemory();
+        scrittore.setDecodeLevel(qpdf_dl_none); // the parts' streams are copied as they are
+        scrittore.setMinimumPDFVersion("1.4");
+        scrittore.write();
+        const std::shared_ptr<Buffer> risultato = scrittore.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(risultato->getBuffer()), qsizetype(risultato->getSize()));
+    } catch (const std::exception &e) {
+        throw std::runtime_error(std::string("Impossibile comporre il PDF: ") + e.what());
+    }
 }
 
 void Documento::scriviPdf(const QString &percorso, const QString &creatore, const QString &titolo) const
@@ -229,19 +339,8 @@ void Documento::scriviPdf(const QString &percorso, const QString &creatore, cons
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()).toStdString());
-    {
-        QPdfWriter pdf(&file);
-        pdf.setResolution(720);
-        pdf.setCreator(creatore);
-        pdf.setTitle(titolo.isEmpty() ? QFileInfo(percorso).completeBaseName() : titolo);
-        if (pagine() == 0) {
-            // An empty document still makes one blank page: a PDF needs one.
-            QPainter p(&pdf);
-        } else {
-            disegnaSu(pdf, 0, -1);
-        }
-    }
-    if (!file.commit())
+    const QByteArray dati = pdf(creatore, titolo.isEmpty() ? QFileInfo(percorso).completeBaseName() : titolo);
+    if (file.write(dati) != dati.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()).toStdString());
 }
 

@@ -28,7 +28,7 @@ struct DatiGrafico {
     int carattere = 0; // index into the document's fonts
 };
 
-// A prepared report: its pages as lists of drawing commands, painted the same way on the preview,
+// A prepared report: its pages, each the bands placed on it, painted the same way on the preview,
 // the printer and the PDF writer. Coordinates are drawing units of a tenth of a point (720 per inch).
 class Documento {
 public:
@@ -42,7 +42,7 @@ public:
         Tipo tipo = Tipo::Testo;
         QRectF area;            // a line runs from the top left to the bottom right corner
         QString testo;
-        int carattere = 0;      // index into fonts()
+        int carattere = 0;      // index into caratteri()
         int opzioni = 0;        // Qt::AlignmentFlag | Qt::TextFlag
         QColor colore, sfondo;
         QPen penna;             // lines, boxes, frames
@@ -109,6 +109,10 @@ private:
         QVector<Posata> bande;
     };
     struct Pennello;
+    QByteArray pdf(int da, int a, const QString &creatore, const QString &titolo, bool propri) const;
+    void disegna(QPainter &p, int i, const QRectF &destinazione, const QVector<QFont> &caratteri) const;
+    void disegnaSu(QPagedPaintDevice &dispositivo, int da, int a, const QVector<QFont> &caratteri) const;
+    QByteArray pdf(const QString &creatore, const QString &titolo) const;
     QString testoStampato(const Comando &c, int pagina) const;
     void disegna(Pennello &stato, const Comando &c, int pagina) const;
     // The commands of a placed band, appended to `comandi`.

@@ -106,7 +106,7 @@ Impaginatore::Banda Impaginatore::preparaBanda(const BandaLayout &b)
         if (e.tipo == ElementoLayout::Tipo::Testo || e.tipo == ElementoLayout::Tipo::Grafico) {
             el.carattere = m_doc->aggiungiCarattere(Caratteri::carattere(e.carattere));
             while (m_metriche.size() <= el.carattere)
-                m_metriche.append(QFontMetricsF(m_doc->caratteri().at(m_metriche.size())));
+                m_metriche.append(MisuraTesto(m_doc->caratteri().at(m_metriche.size())));
         }
         if (e.tipo == ElementoLayout::Tipo::Testo) {
             el.testo = banda.testi++;
@@ -225,17 +225,18 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
         if (t.isEmpty())
             continue;
         const double larghezza = (e.area.width() - 2 * e.margine) * mm;
-        const QFontMetricsF &fm = m_metriche.at(el.carattere);
+        const MisuraTesto &misure = m_metriche.at(el.carattere);
         double avanzamento = -1;
         if (!el.numeri && t.indexOf(QLatin1Char('\n')) < 0) {
-            avanzamento = fm.horizontalAdvance(t);
+            avanzamento = misure.larghezza(t);
             if (!e.aCapo && avanzamento > larghezza + 0.5)
                 m_doc->segnalaTroppoLargo(t);
             if (e.aCapo && avanzamento > larghezza)
                 avanzamento = -1; // wraps
         }
         if (e.cresce && avanzamento < 0) {
-            const QRectF misura = fm.boundingRect(QRectF(0, 0, larghezza, 1e7), int(e.allineamento) | Qt::TextWordWrap, t);
+            const QRectF misura = misure.metriche().boundingRect(QRectF(0, 0, larghezza, 1e7),
+                                                                  int(e.allineamento) | Qt::TextWordWrap, t);
             i.crescita = std::max(i.crescita, misura.height() - e.area.height() * mm);
         }
         i.testi[el.testo] = t;

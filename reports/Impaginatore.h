@@ -1,7 +1,7 @@
 #pragma once
 #include "reports/Espressioni.h"
 #include "reports/Report.h"
-#include <QFontMetricsF>
+#include "reports/Misura.h"
 
 // Lays a report's bands out on pages, a few pages at a time if asked (the preview shows the
 // first pages while the rest are laid out), or all at once (Report::prepara).
@@ -61,7 +61,7 @@ private:
 
     Report m_report;
     std::shared_ptr<Documento> m_doc;
-    QVector<QFontMetricsF> m_metriche;
+    QVector<MisuraTesto> m_metriche;
     QString m_data;
     const SorgenteDati *m_ultimaSorgente = nullptr;
 

@@ -4,6 +4,7 @@
 #include "reports/ui/PaginaAnteprima.h"
 #include <QDir>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QAction>
 #include <QLabel>
@@ -45,7 +46,10 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setModal(true);
-    resize(1100, 800);
+    // As large as the screen, so that a page shows whole at 100 %.
+    if (const QScreen *schermo = QGuiApplication::primaryScreen())
+        resize(schermo->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
     avvia();
 
     auto *strumenti = new QHBoxLayout;

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -190,6 +193,23 @@ private slots:
             QVERIFY2(qAbs(o.captured(1).toDouble() - a.captured(1).toDouble()) < 0.5, qPrintable(ottenute.at(i)));
             QVERIFY2(qAbs(o.captured(2).toDouble() - a.captured(2).toDouble()) < 0.5, qPrintable(ottenute.at(i)));
         }
+    }
+
+    // The page setup lays the report out again on the paper chosen: landscape A4 here.
+    void impostaPagina()
+    {
+        const auto prima = f->documento();
+        QTimer::singleShot(0, this, [] {
+            auto *d = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            controllo<QRadioButton>(d, "landscape")->click(); // Qt's own page setup widget
+            d->accept();
+        });
+        c("BImpostaPagina")->click();
+        QVERIFY(f->documento() != prima);
+        QCOMPARE(f->documento()->dimensioneMm(0), QSizeF(297, 210));
+        QCOMPARE(f->documento()->pagine(), 5); // 19 rows of 10 mm a page
+        QCOMPARE(c<QLabel>("LPagine")->text(), QStringLiteral("di 5"));
     }
 
     void escChiude()
