@@ -14,4 +14,6 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 cd build-sanitizers
-ctest --output-on-failure -j"$(nproc)" "$@"
+# The package is made from the plain build only: one linked with the sanitizers' run-time libraries
+# would rightly fail its check of the declared dependencies.
+ctest --output-on-failure -j"$(nproc)" -E '^platform\.pacchetto$' "$@"
