@@ -1,4 +1,5 @@
 #include "journal/SaldiPNota.h"
+#include "journal/RiportiRiepilogo.h"
 #include "storage/Formati.h"
 #include "storage/TDM.h"
 #include <QSqlQuery>
@@ -45,8 +46,16 @@ Riporti SaldiPNota::calcolaRiporti(const QSqlDatabase &db, const FiltroPNota *fi
     Riporti r;
     if (!filtro)
         return r;
+    if (const std::optional<Riporti> riepilogo = RiportiRiepilogo::calcola(db, *filtro))
+        return *riepilogo;
+    return sommaDeiMovimenti(db, *filtro);
+}
+
+Riporti SaldiPNota::sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro)
+{
+    Riporti r;
     try {
-        const Filtro condizioni = filtro->riporto();
+        const Filtro condizioni = filtro.riporto();
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sqlRiporti(condizioni)))

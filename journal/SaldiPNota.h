@@ -31,7 +31,10 @@ public:
 
     // RiportoCassa, RiportoBanca and RiportoFuoriCassa of the current journal filter.
     Riporti calcolaRiporti() const;
+    // From the archive's monthly summary where it can answer the filter, else from the movements.
     static Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota *filtro);
+    // The same figures summed over every earlier movement, whatever the filter.
+    static Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro);
     // The statement behind them (for readers and the benchmark).
     static QString sqlRiporti(const Filtro &condizioni);
 

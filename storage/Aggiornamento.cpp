@@ -1,4 +1,5 @@
 #include "storage/Aggiornamento.h"
+#include "storage/RiepilogoPNota.h"
 #include "startup/Verificatore.h"
 #include <QSqlQuery>
 
@@ -40,6 +41,7 @@ int esegui(QSqlDatabase db)
 
     fatti += prova(db, "CREATE TABLE TOPERAZIONI (ID INTEGER,OPERAZIONE  VARCHAR(255));");
     fatti += prova(db, "ALTER TABLE TSCADENZE ADD IMPORTO FLOAT DEFAULT 0;");
+    fatti += RiepilogoPNota::prepara(db);
     return fatti;
 }
 
