@@ -174,13 +174,18 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
     {
         QSqlQuery q = prepara(db, "INSERT INTO TSCADENZE (DESCRIZIONE, CONTROPARTE, DATA, COMPLETATO, IMPORTO) "
                                   "VALUES (?, ?, ?, ?, ?)");
-        const int n = std::clamp(o.movimenti / 100, 20, 5000);
+        const int n = o.scadenze >= 0 ? o.scadenze : std::clamp(o.movimenti / 100, 20, 5000);
+        // About four a day, never less than four months nor more than the period (and a month ahead).
+        const qint64 arco = std::clamp<qint64>(n / 4, 120, giorni + 30);
         for (int i = 0; i < n; ++i) {
-            const QDate data = o.fine.addDays(qint64(g.bounded(120)) - 90);
+            const QDate data = o.fine.addDays(qint64(g.bounded(quint32(arco))) - (arco - 30));
+            // Long past ones are almost all done, recent ones two in three, future ones pending.
+            const qint64 eta = data.daysTo(o.fine);
+            const bool fatta = eta > 60 ? g.bounded(100) < 97 : eta > 0 && g.bounded(3);
             q.addBindValue(QStringLiteral("Scadenza %1 - %2").arg(i + 1).arg(categorie[g.bounded(categorie.size())]));
             q.addBindValue(controparti[g.bounded(controparti.size())]);
             q.addBindValue(data);
-            q.addBindValue(data < o.fine && g.bounded(3) ? 1 : 0);
+            q.addBindValue(fatta ? 1 : 0);
             q.addBindValue(importo(g, 2000));
             esegui(q);
         }

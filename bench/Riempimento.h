@@ -12,6 +12,9 @@ struct Opzioni {
     int anni = 10;
     QDate fine = QDate::currentDate(); // the last day that gets movements
     quint32 seme = 1;
+    // Due dates: -1 for one per hundred movements (20 to 5000). They fall up to 30 days after the
+    // last day, over the last four months for a few, over the whole period for many.
+    int scadenze = -1;
 };
 
 struct Risultato {

@@ -1,12 +1,13 @@
 // bench_stampa [MOVIMENTI...]: the printed journal on large archives.
 // For each size an archive is filled with the filler; for one month in the middle of its ten
 // years and for that whole year it prints the rows, the pages, the time to read the list, to
-// prepare the report's pages, to write the PDF, to show the preview with its first page painted
-// on screen, and the memory the open preview of the year takes.
+// prepare the report's pages, to write the PDF (pages included), to show the preview with its
+// first page painted on screen, to have all its pages laid out, and the memory the open preview
+// takes once all its pages are laid out.
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
 #include "journal/StampaPNota.h"
-#include "reference/DatiAzienda.h"
+#include "storage/ArchivioAzienda.h"
 #include "reports/TFAnteprima.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
@@ -55,16 +56,20 @@ void periodo(const QString &nome, ElencoPNota &elenco, const QDate &inizio, cons
     // The preview as the user gets it: prepared, shown, its first page painted.
     const double prima = memoria();
     t.restart();
-    double schermo = 0, memoriaAnteprima = 0;
+    double schermo = 0, tutte = 0, memoriaAnteprima = 0;
     {
         TFAnteprima anteprima(StampaPNota::report(elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
         anteprima.show();
         (void)anteprima.grab(); // paints the window with its first page
         schermo = ms(t);
+        // The rest is laid out while the window waits for the user.
+        while (!anteprima.preparato())
+            QCoreApplication::processEvents();
+        tutte = ms(t);
         memoriaAnteprima = memoria() - prima;
     }
-    std::printf("%-10s %7d %7d %10.0f %10.0f %10.0f %13.0f %12.1f %9.0f\n", qPrintable(nome), elenco.tabella()->conteggio(),
-                numeroPagine, lista, pagine, scrittura, schermo, memoriaAnteprima, double(QFileInfo(pdf).size()) / 1024.0);
+    std::printf("%-10s %7d %7d %9.0f %9.0f %8.0f %14.0f %15.0f %11.1f %8.0f\n", qPrintable(nome), elenco.tabella()->conteggio(),
+                numeroPagine, lista, pagine, scrittura, schermo, tutte, memoriaAnteprima, double(QFileInfo(pdf).size()) / 1024.0);
 }
 
 void prova(int movimenti)
@@ -101,8 +106,8 @@ void prova(int movimenti)
 
     const QDate mezzo = o.fine.addYears(-o.anni / 2);
     ElencoPNota elenco(dm);
-    std::printf("%-10s %7s %7s %10s %10s %10s %13s %12s %9s\n", "periodo", "righe", "pagine", "lista ms", "pagine ms",
-                "PDF ms", "anteprima ms", "memoria MB", "PDF kB");
+    std::printf("%-10s %7s %7s %9s %9s %8s %14s %15s %11s %8s\n", "periodo", "righe", "pagine", "lista ms", "pagine ms",
+                "PDF ms", "1a pagina ms", "anteprima ms", "memoria MB", "PDF kB");
     const QDate inizioMese(mezzo.year(), mezzo.month(), 1);
     periodo(inizioMese.toString(QStringLiteral("MM/yyyy")), elenco, inizioMese, inizioMese.addMonths(1).addDays(-1), dir.path());
     periodo(QString::number(mezzo.year()), elenco, QDate(mezzo.year(), 1, 1), QDate(mezzo.year(), 12, 31), dir.path());

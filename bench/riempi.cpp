@@ -1,4 +1,4 @@
-// riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME]: fills an archive with realistic data for trials.
+// riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE]: fills an archive with realistic data for trials.
 #include "bench/Riempimento.h"
 #include "storage/Errori.h"
 #include "storage/Aggiornamento.h"
@@ -15,13 +15,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 2) {
-        std::fprintf(stderr, "uso: riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME]\n");
+        std::fprintf(stderr, "uso: riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE]\n");
         return 2;
     }
     Riempimento::Opzioni o;
     if (a.size() > 2) o.movimenti = a[2].toInt();
     if (a.size() > 3) o.anni = a[3].toInt();
     if (a.size() > 4) o.seme = a[4].toUInt();
+    if (a.size() > 5) o.scadenze = a[5].toInt();
     try {
         if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
             const QString lock = QDir::temp().filePath(QStringLiteral("contabrio-riempi-lock"));

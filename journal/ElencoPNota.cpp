@@ -2,16 +2,9 @@
 #include "storage/TDM.h"
 #include <stdexcept>
 
-ElencoPNota::ElencoPNota(TDM &dm) : m_dm(dm), m_saldi(SaldiPNota::di(dm))
-{
-    m_saldi.impostaFiltro(&m_filtro);
-}
+ElencoPNota::ElencoPNota(TDM &dm) : m_dm(dm) {}
 
-ElencoPNota::~ElencoPNota()
-{
-    if (m_saldi.filtro() == &m_filtro)
-        m_saldi.impostaFiltro(nullptr);
-}
+ElencoPNota::~ElencoPNota() = default;
 
 bool ElencoPNota::aggiorna()
 {
@@ -25,25 +18,26 @@ bool ElencoPNota::aggiorna()
     pnota.annulla();
     pnota.chiudi();
     pnota.impostaFiltro(condizioni);
-    pnota.apri(); // TPNotaCalcFields runs over the rows in order
-    m_totali.carica(pnota);
+    pnota.apri();
+    QVector<Movimento> movimenti;
+    movimenti.reserve(pnota.conteggio());
+    for (int i = 0; i < pnota.conteggio(); ++i)
+        movimenti.push_back(ColonnePNota::daRiga(pnota.datiRiga(i)));
 
     TotaliPNota t;
-    if (pnota.vuoto()) {
-        t.riporti = m_saldi.calcolaRiporti();
-        // An empty list closes on what is carried forward, or on 0 when that failed.
-        m_dm.ProgCassa = t.riporti.RiportoCassa;
-        m_dm.ProgBanca = t.riporti.RiportoBanca;
-        m_dm.ProgFuoriCassa = t.riporti.RiportoFuoriCassa;
-    } else {
-        t.riporti = m_saldi.riportiLetti();
-    }
+    t.riporti = SaldiPNota::calcolaRiporti(m_dm.database(), m_filtro);
+    t.saldiNoti = t.riporti.riuscito;
+    t.errore = t.riporti.errore;
+    const Saldi saldi = SaldiPNota::calcola(t.riporti, movimenti);
+    m_totali.carica(movimenti, saldi, t.saldiNoti);
     t.somme = m_totali.somme();
-    t.saldoCassa = m_dm.ProgCassa;
-    t.saldoBanca = m_dm.ProgBanca;
-    t.saldoFuoriCassa = m_dm.ProgFuoriCassa;
-    t.saldoTotale = m_dm.ProgCassa + m_dm.ProgBanca + m_dm.ProgFuoriCassa;
-    t.fuoriCassa = t.somme.FuoriCassa + t.riporti.RiportoFuoriCassa;
+    if (t.saldiNoti) {
+        t.saldoCassa = saldi.cassa;
+        t.saldoBanca = saldi.banca;
+        t.saldoFuoriCassa = saldi.fuoriCassa;
+        t.saldoTotale = saldi.totale();
+        t.fuoriCassa = t.somme.FuoriCassa + t.riporti.RiportoFuoriCassa;
+    }
     m_risultato = t;
     return true;
 }

@@ -8,17 +8,21 @@ class TDM;
 // What the totals area of the journal list shows after a refresh.
 struct TotaliPNota {
     SommeTotali somme;        // the period's movements only
-    Riporti riporti;          // carried into the period (0 where they failed)
-    Importo saldoCassa;      // ProgCassa
-    Importo saldoBanca;      // ProgBanca
-    Importo saldoFuoriCassa; // ProgFuoriCassa
+    Riporti riporti;          // carried into the period
+    Importo saldoCassa;      // closing cash balance
+    Importo saldoBanca;      // closing bank balance
+    Importo saldoFuoriCassa; // closing fuori-cassa total
     Importo saldoTotale;     // "SALDO TOTALE"
     Importo fuoriCassa;      // sum of the period's fuori cassa plus what is carried forward
+    // False when the carried-forward balances could not be read: then no balance is known (the
+    // ones above are 0 and must not be shown) and `errore` says why.
+    bool saldiNoti = true;
+    QString errore;
 };
 
 // The journal list without its widgets: the journal filter, the refresh that reads the period's
-// movements through the journal data set with their running balances, the in-memory table and
-// the totals. While it exists its filter is the one the carry-forward sums read.
+// movements through the journal data set, computes their running balances, and fills the
+// in-memory table and the totals.
 class ElencoPNota {
 public:
     explicit ElencoPNota(TDM &dm);
@@ -33,12 +37,12 @@ public:
     const TotaliPNota &totali() const { return m_risultato; }
 
     // Reads the period again (CaricaMovimenti) and computes the totals. False, with rows and totals
-    // left as they were, when the period's dates are incomplete; engine errors throw ErroreDatabase.
+    // left as they were, when the period's dates are incomplete; engine errors while reading the
+    // rows throw ErroreDatabase; a failure of the carried-forward sums leaves totali().saldiNoti false.
     bool aggiorna();
 
 private:
     TDM &m_dm;
-    SaldiPNota &m_saldi;
     FiltroPNota m_filtro;
     VTTotali m_totali;
     TotaliPNota m_risultato;

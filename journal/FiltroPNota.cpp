@@ -1,22 +1,24 @@
 #include "journal/FiltroPNota.h"
+#include "storage/Movimento.h"
 #include <stdexcept>
 
 void FiltroPNota::aggiungiTestiETipo(Filtro &f) const
 {
+    using namespace ColonnePNota;
     if (!banca.isEmpty())
-        f.contiene(QStringLiteral("BANCA"), banca);
+        f.contiene(QLatin1String(BANCA), banca);
     if (!operazione.isEmpty())
-        f.contiene(QStringLiteral("DESCRIZIONE"), operazione);
+        f.contiene(QLatin1String(DESCRIZIONE), operazione);
     if (!controparte.isEmpty())
-        f.contiene(QStringLiteral("CONTROPARTE"), controparte);
+        f.contiene(QLatin1String(CONTROPARTE), controparte);
     if (!categoria.isEmpty())
-        f.contiene(QStringLiteral("GRUPPO"), categoria);
+        f.contiene(QLatin1String(GRUPPO), categoria);
     switch (tipo) {
     case Tipo::SoloCassa:
-        f.qualcunoPositivo({QStringLiteral("CASSAAVERE"), QStringLiteral("CASSADARE"), QStringLiteral("FUORICASSA")});
+        f.qualcunoPositivo({QLatin1String(CASSAAVERE), QLatin1String(CASSADARE), QLatin1String(FUORICASSA)});
         break;
     case Tipo::SoloBanca:
-        f.qualcunoPositivo({QStringLiteral("BANCAAVERE"), QStringLiteral("BANCADARE")});
+        f.qualcunoPositivo({QLatin1String(BANCAAVERE), QLatin1String(BANCADARE)});
         break;
     case Tipo::Tutti:
         break;
@@ -27,10 +29,11 @@ Filtro FiltroPNota::elenco() const
 {
     if (!inizio.isValid() || !fine.isValid())
         throw std::invalid_argument("periodo del giornale incompleto");
+    using namespace ColonnePNota;
     Filtro f;
-    f.diverso(QStringLiteral("ID"), 0);
-    f.almeno(QStringLiteral("DATA"), inizio);
-    f.alPiu(QStringLiteral("DATA"), fine);
+    f.diverso(QLatin1String(ID), 0);
+    f.almeno(QLatin1String(DATA), inizio);
+    f.alPiu(QLatin1String(DATA), fine);
     aggiungiTestiETipo(f);
     return f;
 }
@@ -40,7 +43,7 @@ Filtro FiltroPNota::riporto() const
     if (!inizio.isValid())
         throw std::invalid_argument("data di inizio del periodo mancante");
     Filtro f;
-    f.alPiu(QStringLiteral("DATA"), inizio.addDays(-1));
+    f.alPiu(QLatin1String(ColonnePNota::DATA), inizio.addDays(-1));
     aggiungiTestiETipo(f);
     return f;
 }

@@ -1,52 +1,48 @@
 #pragma once
 #include "journal/FiltroPNota.h"
-#include "storage/DataSet.h"
 #include "storage/Importo.h"
-#include <QObject>
+#include "storage/Movimento.h"
 #include <QSqlDatabase>
+#include <QVector>
 
-class TDM;
-
-// The balances carried into the period of the journal filter, read in one statement.
-// A failure (no journal list, no start date, an engine error) gives 0 for all three.
+// The balances carried into the period of a journal filter, read in one statement.
 struct Riporti {
     Importo RiportoCassa;      // cash receipts minus cash payments before the period
     Importo RiportoBanca;      // bank receipts minus bank payments before the period
     Importo RiportoFuoriCassa; // fuori-cassa amounts before the period
+    // False when the statement could not run (no start date, an engine error): the values are
+    // then unknown, not 0, and `errore` says why.
     bool riuscito = false;
+    QString errore;
 };
 
-// The journal's balance rules, kept beside the data module: the carry-forward sums and the
-// calculated fields ClcSaldoC, ClcSaldoB, ClcFuoriCassa of the journal data set, which follow
-// the running totals ProgCassa, ProgBanca, ProgFuoriCassa of the data module row by row.
-class SaldiPNota : public QObject {
-    Q_OBJECT
-public:
-    // The balance rules of a data module, made on first use; they install TPNotaCalcFields on TPNota.
-    static SaldiPNota &di(TDM &dm);
-
-    // The journal filter of the open journal list; nullptr while no list exists.
-    void impostaFiltro(const FiltroPNota *filtro) { m_filtro = filtro; }
-    const FiltroPNota *filtro() const { return m_filtro; }
-
-    // RiportoCassa, RiportoBanca and RiportoFuoriCassa of the current journal filter.
-    Riporti calcolaRiporti() const;
-    // From the archive's monthly summary where it can answer the filter, else from the movements.
-    static Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota *filtro);
-    // The same figures summed over every earlier movement, whatever the filter.
-    static Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro);
-    // The statement behind them (for readers and the benchmark).
-    static QString sqlRiporti(const Filtro &condizioni);
-
-    // The values TPNotaCalcFields loaded at the first movement of the last read of the journal.
-    const Riporti &riportiLetti() const { return m_letti; }
-
-private:
-    explicit SaldiPNota(TDM &dm);
-    void TPNotaCalcFields(DataSet &ds, int indice, DataSet::Riga &riga);
-
-    TDM &m_dm;
-    const FiltroPNota *m_filtro = nullptr;
-    Riporti m_letti;
-    int m_ca = -1, m_cd = -1, m_ba = -1, m_bd = -1, m_fc = -1, m_saldoC = -1, m_saldoB = -1, m_saldoFc = -1;
+// The balances after one movement.
+struct SaldoMovimento {
+    Importo cassa, banca, fuoriCassa;
 };
+
+// The running balances of a period's movements and the closing balances of the list.
+struct Saldi {
+    QVector<SaldoMovimento> righe; // one per movement, in list order
+    Importo cassa, banca, fuoriCassa;
+    Importo totale() const { return cassa + banca + fuoriCassa; }
+};
+
+// The journal's balance rules.
+namespace SaldiPNota {
+
+// RiportoCassa, RiportoBanca and RiportoFuoriCassa of a journal filter. Where nothing is carried
+// they are 0. Read from the archive's monthly summary where it can answer the filter (the cost then
+// follows the months before the period, not the movements), else summed over the movements.
+Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota &filtro);
+// The same figures always summed over every earlier movement.
+Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro);
+// The statement behind them (for readers and the benchmark).
+QString sqlRiporti(const Filtro &condizioni);
+
+// The balance after each movement is what is carried forward plus the net amounts of the
+// movements up to it, in list order (date, then identity); the closing balances follow the last
+// one (an empty list closes on what is carried forward).
+Saldi calcola(const Riporti &riporti, const QVector<Movimento> &movimenti);
+
+} // namespace SaldiPNota

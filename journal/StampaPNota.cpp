@@ -1,6 +1,6 @@
 #include "journal/StampaPNota.h"
 #include "journal/ElencoPNota.h"
-#include "reference/DatiAzienda.h"
+#include "storage/ArchivioAzienda.h"
 #include "storage/TDM.h"
 
 namespace {

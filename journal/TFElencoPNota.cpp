@@ -9,6 +9,7 @@
 #include "journal/ui/EsportazioneXLS.h"
 #include "journal/ui/FiltriElenco.h"
 #include "journal/ui/TotaliElenco.h"
+#include "platform/Dialoghi.h"
 #include "platform/ui/EditData.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/GestoreElenco.h"
@@ -32,6 +33,8 @@
 static void caricaArteElenco() { Q_INIT_RESOURCE(journal); }
 
 using Finestre::pulsante;
+
+std::function<void(QWidget *)> TFElencoPNota::apriRiepilogo;
 
 TFElencoPNota::TFElencoPNota(QWidget *parent)
     : QDialog(parent), m_elenco(std::make_unique<ElencoPNota>(TDM::dm()))
@@ -121,9 +124,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
-    // The statistics are not part of this window yet.
-    for (QPushButton *b : {LbButton1})
-        b->setEnabled(false);
+    LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})
         pulsanti->addWidget(b);
@@ -138,6 +139,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(LbButton2, &QPushButton::clicked, this, &TFElencoPNota::LbButton2Click);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoPNota::BStampaClick);
     connect(BInvio, &QPushButton::clicked, this, &TFElencoPNota::BInvioClick);
+    connect(LbButton1, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { apriRiepilogo(this); }); });
 
     GestoreElenco::voce(MenuElenco, QStringLiteral("Nuovo Movimento"), QStringLiteral("NuovoMovimento1"), BDare);
     GestoreElenco::voce(MenuElenco, QStringLiteral("Modifica"), QStringLiteral("Modifica1"), BModifica);
@@ -240,6 +242,10 @@ void TFElencoPNota::AggiornaElenco()
         return;
     PRiporti->mostra(m_elenco->totali().riporti);
     PTotali->mostra(m_elenco->totali());
+    // Without the carried-forward balances no balance is shown, and the user is told why.
+    if (!m_elenco->totali().saldiNoti)
+        Dialoghi::attivi().errore(QStringLiteral("Non è stato possibile calcolare i riporti del periodo: ")
+                                  + m_elenco->totali().errore);
     adattaColonne();
     if (DBGPNota->righe() > 0)
         DBGPNota->vaiARiga(DBGPNota->righe() - 1);
@@ -332,8 +338,23 @@ void TFElencoPNota::BEliminaClick()
     DBGPNota->setFocus();
 }
 
+// Without the carried-forward balances a report, sheet or mail would show 0 as every balance: the
+// user is told, and nothing is written.
+static bool saldiNoti(const ElencoPNota &elenco)
+{
+    if (elenco.totali().saldiNoti)
+        return true;
+    TDM::dm().notifica(QStringLiteral(
+        "I saldi del periodo non sono noti: la prima nota non può essere stampata, esportata o inviata."));
+    return false;
+}
+
 void TFElencoPNota::LbButton2Click()
 {
+    if (!saldiNoti(*m_elenco)) {
+        DBGPNota->setFocus();
+        return;
+    }
     EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali().riporti);
     DBGPNota->setFocus();
 }
@@ -341,7 +362,7 @@ void TFElencoPNota::LbButton2Click()
 // The journal report of the rows listed, in the modal preview; nothing on an empty list.
 void TFElencoPNota::BStampaClick()
 {
-    if (m_elenco->tabella()->conteggio() == 0)
+    if (m_elenco->tabella()->conteggio() == 0 || !saldiNoti(*m_elenco))
         return;
     eseguiProtetto([this] {
         TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
@@ -352,6 +373,10 @@ void TFElencoPNota::BStampaClick()
 // The journal report of the rows listed, mailed to the accountant as a PDF named after the month or the period.
 void TFElencoPNota::BInvioClick()
 {
+    if (!saldiNoti(*m_elenco)) {
+        DBGPNota->setFocus();
+        return;
+    }
     const FiltroPNota &periodo = m_elenco->filtro();
     const QString nome = InvioPNota::nomePdf(PFiltri->CBMese->currentIndex(), PFiltri->CBMese->currentText(),
                                              PFiltri->SEAnno->value(), periodo.inizio, periodo.fine);

@@ -35,6 +35,9 @@ public:
     const ElencoPNota &elenco() const { return *m_elenco; }
     VTTotali *tabella() const { return m_elenco->tabella(); }
 
+    // The yearly statistics opened modally by "&Riepilogo", set by the program at start.
+    static std::function<void(QWidget *parent)> apriRiepilogo;
+
 protected:
     void showEvent(QShowEvent *evento) override;
     bool event(QEvent *evento) override;

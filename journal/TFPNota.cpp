@@ -1,5 +1,6 @@
 #include "journal/TFPNota.h"
 #include "journal/ElenchiPNota.h"
+#include "journal/RegolePNota.h"
 #include "journal/ui/CampiScrittura.h"
 #include "journal/ui/CampoImporto.h"
 #include "platform/ui/EditData.h"
@@ -174,7 +175,7 @@ void TFPNota::CaricaCategorie()
     eseguiProtetto([this] { caricaCombo(CBGruppi, ElenchiPNota::categorie()); });
 }
 
-bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const QString &descrizione, double importo,
+bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const QString &descrizione, Importo importo,
                                int colonna)
 {
     CaricaControparti();
@@ -187,20 +188,12 @@ bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const 
         if (m_modo == Modo::Nuovo) {
             if (pnota.inModifica())
                 pnota.annulla();
-            const int id = dm.prossimoId(QStringLiteral("TPNOTA"));
+            Movimento m = RegolePNota::nuovo(dm.prossimoId(QStringLiteral("TPNOTA")), QDate::currentDate(),
+                                             ElenchiPNota::categoriaPredefinita(dm));
+            if (chiamante > ElencoPNota)
+                RegolePNota::daScadenza(m, controparte, descrizione, importo, colonna);
             pnota.inserisci();
-            pnota.imposta(QStringLiteral("ID"), id);
-            pnota.imposta(QStringLiteral("DATA"), QDate::currentDate());
-            for (const char *c : {"CASSAAVERE", "CASSADARE", "BANCAAVERE", "BANCADARE", "FUORICASSA"})
-                pnota.imposta(QLatin1String(c), 0.0);
-            pnota.imposta(QStringLiteral("GRUPPO"), ElenchiPNota::categoriaPredefinita(dm));
-            if (chiamante > ElencoPNota) {
-                static const char *colonne[] = {"CASSAAVERE", "BANCAAVERE", "FUORICASSA", "CASSADARE", "BANCADARE"};
-                pnota.imposta(QStringLiteral("CONTROPARTE"), controparte);
-                pnota.imposta(QStringLiteral("DESCRIZIONE"), descrizione);
-                if (colonna >= 0 && colonna < int(std::size(colonne)))
-                    pnota.imposta(QLatin1String(colonne[colonna]), importo);
-            }
+            ColonnePNota::imposta(pnota, m);
         } else if (!pnota.inModifica()) {
             pnota.modifica();
         }
@@ -215,7 +208,7 @@ bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const 
     return true;
 }
 
-void TFPNota::ApriScrittura(int chiamante, const QString &controparte, const QString &descrizione, double importo,
+void TFPNota::ApriScrittura(int chiamante, const QString &controparte, const QString &descrizione, Importo importo,
                             int colonna)
 {
     if (!preparaScrittura(chiamante, controparte, descrizione, importo, colonna))
@@ -230,19 +223,19 @@ void TFPNota::lega()
     if (m_legato)
         return;
     m_legato = true;
-    legaData(DBDate, QStringLiteral("DATA"));
-    legaScelta(CBInt, QStringLiteral("CONTROPARTE"));
-    legaScelta(CBGruppi, QStringLiteral("GRUPPO"));
-    legaMemo(EOperazione, QStringLiteral("DESCRIZIONE"));
-    legaImporto(EImporto, QStringLiteral("CASSAAVERE"));
-    legaImporto(EUscitaCassa, QStringLiteral("CASSADARE"));
-    legaImporto(EFuoriCassa, QStringLiteral("FUORICASSA"));
-    legaImporto(EEntrataBanca, QStringLiteral("BANCAAVERE"));
-    legaImporto(EUsciteBanca, QStringLiteral("BANCADARE"));
-    legaScelta(CBBanca, QStringLiteral("BANCA"));
+    using namespace ColonnePNota;
+    legaData(DBDate, QLatin1String(DATA));
+    legaScelta(CBInt, QLatin1String(CONTROPARTE));
+    legaScelta(CBGruppi, QLatin1String(GRUPPO));
+    legaMemo(EOperazione, QLatin1String(DESCRIZIONE));
+    legaImporto(EImporto, QLatin1String(CASSAAVERE));
+    legaImporto(EUscitaCassa, QLatin1String(CASSADARE));
+    legaImporto(EFuoriCassa, QLatin1String(FUORICASSA));
+    legaImporto(EEntrataBanca, QLatin1String(BANCAAVERE));
+    legaImporto(EUsciteBanca, QLatin1String(BANCADARE));
+    legaScelta(CBBanca, QLatin1String(BANCA));
     // The typed names stop at the width of their columns, which the archive would refuse to exceed.
-    const std::pair<QComboBox *, const char *> nomi[] = {
-        {CBInt, "CONTROPARTE"}, {CBGruppi, "GRUPPO"}, {CBBanca, "BANCA"}};
+    const std::pair<QComboBox *, const char *> nomi[] = {{CBInt, CONTROPARTE}, {CBGruppi, GRUPPO}, {CBBanca, BANCA}};
     for (const auto &[combo, campo] : nomi)
         if (const int larghezza = dataSet()->campo(QLatin1String(campo)).larghezza; larghezza > 0)
             combo->lineEdit()->setMaxLength(larghezza);
@@ -250,27 +243,36 @@ void TFPNota::lega()
 
 void TFPNota::legaImporto(QLineEdit *edit, const QString &campo)
 {
-    edit->setText(CampoImporto::testo(dataSet()->reale(campo)));
+    edit->setText(CampoImporto::testo(Importo::daColonna(dataSet()->valore(campo))));
     connect(edit, &QLineEdit::textChanged, this, [this, campo](const QString &t) {
-        const double v = CampoImporto::valore(t);
+        const Importo v = CampoImporto::valore(t);
         if (dataSet()->inModifica())
-            dataSet()->imposta(campo, v);
+            dataSet()->imposta(campo, v.inColonna());
         segnaModificato();
     });
 }
 
 void TFPNota::primaDiSalvare() { EOperazione->setFocus(); }
 
+// The movement as the controls show it, checked by the journal's rules; a failing field is
+// mapped to its control.
 bool TFPNota::controlla()
 {
-    if (DBDate->vuota() || !DBDate->data().isValid())
-        return manca(DBDate, QStringLiteral("Attenzione, non è stata specificata la data dell'operazione!"));
-    if (CBGruppi->currentText().isEmpty())
-        return manca(CBGruppi, QStringLiteral("Il campo Categoria è obbligatorio!"));
-    if (EOperazione->toPlainText().isEmpty())
-        return manca(EOperazione, QStringLiteral("Il campo Operazione è obbligatorio!"));
-    if (CBInt->currentText().isEmpty())
-        CBInt->setEditText(QStringLiteral("Generica"));
+    Movimento m;
+    m.Data = DBDate->vuota() ? QDate() : DBDate->data();
+    m.Gruppo = CBGruppi->currentText();
+    m.Descrizione = EOperazione->toPlainText();
+    m.Controparte = CBInt->currentText();
+    if (const auto mancanza = RegolePNota::controlla(m)) {
+        using C = RegolePNota::Mancanza::Campo;
+        QWidget *campo = mancanza->campo == C::Data ? static_cast<QWidget *>(DBDate)
+                       : mancanza->campo == C::Categoria ? static_cast<QWidget *>(CBGruppi)
+                                                         : static_cast<QWidget *>(EOperazione);
+        return manca(campo, mancanza->messaggio);
+    }
+    RegolePNota::completa(m);
+    if (m.Controparte != CBInt->currentText())
+        CBInt->setEditText(m.Controparte);
     return true;
 }
 
@@ -289,15 +291,18 @@ void TFPNota::done(int risultato)
 }
 
 // The grid of the window that opened the editor gets the focus back: the journal list's, the
-// due-date list's or the main window's due-date panel.
+// due-date list's (the window with a due-date grid other than the main window) or the main
+// window's due-date panel.
 void TFPNota::restituisciFuoco()
 {
-    static const char *finestre[] = {"TFElencoPNota", "TFElencoScadenze", "TFMain"};
     static const char *griglie[] = {"DBGPNota", "DBGScadenze", "DBGScadenze"};
-    if (m_chiamante < 0 || m_chiamante >= int(std::size(finestre)))
+    if (m_chiamante < 0 || m_chiamante >= int(std::size(griglie)))
         return;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == this || !w->isVisible() || !w->inherits(finestre[m_chiamante]))
+        if (w == this || !w->isVisible())
+            continue;
+        if (m_chiamante == ElencoPNota ? !w->inherits("TFElencoPNota")
+                                       : w->inherits("TFMain") != (m_chiamante == FinestraPrincipale))
             continue;
         if (auto *griglia = w->findChild<QWidget *>(QLatin1String(griglie[m_chiamante]))) {
             griglia->setFocus();

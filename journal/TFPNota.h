@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FinestraEditor.h"
+#include "storage/Importo.h"
 
 class EditData;
 class QComboBox;
@@ -31,10 +32,10 @@ public:
     // Callers 1 and 2 (the due dates) also give the counterpart, the description and an amount
     // with its column.
     void ApriScrittura(int chiamante, const QString &controparte = {}, const QString &descrizione = {},
-                       double importo = 0, int colonna = EntrateCassa);
+                       Importo importo = {}, int colonna = EntrateCassa);
     // The same preparation without the modal loop, for openers that show the window themselves.
     bool preparaScrittura(int chiamante, const QString &controparte = {}, const QString &descrizione = {},
-                          double importo = 0, int colonna = EntrateCassa);
+                          Importo importo = {}, int colonna = EntrateCassa);
     // Checks and saves; true when the movement was written and the window is closing.
     bool SalvaScrittura();
 

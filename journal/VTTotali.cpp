@@ -32,43 +32,31 @@ QVariant valoreDi(const RigaTotali &r, int colonna)
 
 VTTotali::VTTotali(QObject *parent) : QAbstractTableModel(parent) {}
 
-void VTTotali::carica(const DataSet &pnota)
+void VTTotali::carica(const QVector<Movimento> &movimenti, const Saldi &saldi, bool saldiNoti)
 {
-    const int iDesc = pnota.indiceCampo(QStringLiteral("DESCRIZIONE"));
-    const int iContr = pnota.indiceCampo(QStringLiteral("CONTROPARTE"));
-    const int iBanca = pnota.indiceCampo(QStringLiteral("BANCA"));
-    const int iCa = pnota.indiceCampo(QStringLiteral("CASSAAVERE"));
-    const int iCd = pnota.indiceCampo(QStringLiteral("CASSADARE"));
-    const int iBa = pnota.indiceCampo(QStringLiteral("BANCAAVERE"));
-    const int iBd = pnota.indiceCampo(QStringLiteral("BANCADARE"));
-    const int iData = pnota.indiceCampo(QStringLiteral("DATA"));
-    const int iId = pnota.indiceCampo(QStringLiteral("ID"));
-    const int iFc = pnota.indiceCampo(QStringLiteral("FUORICASSA"));
-    const int iGruppo = pnota.indiceCampo(QStringLiteral("GRUPPO"));
-    const int iSaldoC = pnota.indiceCampo(QStringLiteral("ClcSaldoC"));
-    const int iSaldoB = pnota.indiceCampo(QStringLiteral("ClcSaldoB"));
-
     beginResetModel();
     m_righe.clear();
-    m_righe.reserve(pnota.conteggio());
-    for (int i = 0; i < pnota.conteggio(); ++i) {
-        const DataSet::Riga &r = pnota.datiRiga(i);
+    m_righe.reserve(movimenti.size());
+    for (int i = 0; i < movimenti.size(); ++i) {
+        const Movimento &m = movimenti[i];
         RigaTotali t;
-        t.Id = r[iId].toInt();
-        t.SaldoCassa = iSaldoC >= 0 ? Importo::daColonna(r[iSaldoC]) : Importo();
-        t.SaldoBanca = iSaldoB >= 0 ? Importo::daColonna(r[iSaldoB]) : Importo();
-        const QString descrizione = r[iDesc].toString();
-        t.Operazione = descrizione.left(250);
-        t.DareC = Importo::daColonna(r[iCd]);
-        t.AvereC = Importo::daColonna(r[iCa]);
-        t.DareB = Importo::daColonna(r[iBd]);
-        t.AvereB = Importo::daColonna(r[iBa]);
-        t.Data = r[iData].toDate();
-        t.Controparte = r[iContr].toString();
-        t.Banca = r[iBanca].toString();
-        t.FuoriCassa = Importo::daColonna(r[iFc]);
-        t.Gruppo = r[iGruppo].toString().left(20);
-        t.OperazioneControparte = (descrizione + QStringLiteral(" - ") + t.Controparte).left(1000);
+        t.Id = m.Id;
+        t.saldiNoti = saldiNoti;
+        if (saldiNoti && i < saldi.righe.size()) {
+            t.SaldoCassa = saldi.righe[i].cassa;
+            t.SaldoBanca = saldi.righe[i].banca;
+        }
+        t.Operazione = m.Descrizione.left(250);
+        t.DareC = m.CassaDare;
+        t.AvereC = m.CassaAvere;
+        t.DareB = m.BancaDare;
+        t.AvereB = m.BancaAvere;
+        t.Data = m.Data;
+        t.Controparte = m.Controparte;
+        t.Banca = m.Banca;
+        t.FuoriCassa = m.FuoriCassa;
+        t.Gruppo = m.Gruppo.left(20);
+        t.OperazioneControparte = (m.Descrizione + QStringLiteral(" - ") + t.Controparte).left(1000);
         m_righe.push_back(std::move(t));
     }
     ricalcolaSomme();
@@ -125,6 +113,8 @@ QVariant VTTotali::data(const QModelIndex &index, int role) const
             return Formati::data(r.Data);
         if (c == OperazioneControparte)
             return r.OperazioneControparte;
+        if ((c == SaldoCassa || c == SaldoBanca) && !r.saldiNoti)
+            return QString();
         return importoDi(r, c).valuta();
     case Qt::TextAlignmentRole:
         if (c == Data)

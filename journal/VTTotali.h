@@ -1,5 +1,6 @@
 #pragma once
-#include "storage/DataSet.h"
+#include "journal/SaldiPNota.h"
+#include "storage/Movimento.h"
 #include "storage/Importo.h"
 #include <QAbstractTableModel>
 #include <QDate>
@@ -17,6 +18,7 @@ struct RigaTotali {
     Importo FuoriCassa;
     QString Gruppo;                // the category cut to its first 20 characters
     QString OperazioneControparte; // "operation - counterpart"
+    bool saldiNoti = true;         // false: the balances are unknown (carried forward not read)
 };
 
 // The sums of the list: the number of rows and the five amount columns of the period.
@@ -37,8 +39,9 @@ public:
 
     explicit VTTotali(QObject *parent = nullptr);
 
-    // Rebuilds the rows from the journal data set as read (columns and calculated balances).
-    void carica(const DataSet &pnota);
+    // Rebuilds the rows from the period's movements and their balances (left empty when the
+    // balances are not known).
+    void carica(const QVector<Movimento> &movimenti, const Saldi &saldi, bool saldiNoti);
 
     const QVector<RigaTotali> &righe() const { return m_righe; }
     const RigaTotali &riga(int i) const { return m_righe.at(i); }

@@ -32,6 +32,17 @@ const QStringList &tipiControparte()
     return tipi;
 }
 
+std::optional<MancanzaControparte> controllaControparte(const QString &tipo, const QString &denominazione)
+{
+    using C = MancanzaControparte::Campo;
+    if (tipo.isEmpty())
+        return MancanzaControparte{C::Tipo, QStringLiteral("Attenzione, non è stata specificata la tipologia")};
+    if (denominazione.isEmpty())
+        return MancanzaControparte{C::Denominazione,
+                                   QStringLiteral("Attenzione, non è stata specificata la denominazione")};
+    return std::nullopt;
+}
+
 QString tutti() { return QStringLiteral("Tutti"); }
 
 Filtro filtroRubrica(const QString &prefisso, bool soloCifre, const QString &tipo)

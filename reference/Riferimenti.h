@@ -1,6 +1,7 @@
 #pragma once
 #include "storage/Filtro.h"
 #include <QStringList>
+#include <optional>
 
 // What the reference-data windows, and the windows that offer their names, ask of the archive:
 // the names for the choice lists, the counterpart list's filter and the default category.
@@ -14,6 +15,14 @@ QString tutti();
 // The counterpart list's filter: names beginning with the prefix (any case), names beginning
 // with a digit when asked, and one type unless the type is "Tutti" (or empty).
 Filtro filtroRubrica(const QString &prefisso, bool soloCifre, const QString &tipo);
+
+// The counterpart editor's checks at save: the type first, then the name.
+struct MancanzaControparte {
+    enum class Campo { Tipo, Denominazione };
+    Campo campo;
+    QString messaggio;
+};
+std::optional<MancanzaControparte> controllaControparte(const QString &tipo, const QString &denominazione);
 
 // Names for the choice lists, as the archive holds them now.
 QStringList nomiCategorie();   // by name

@@ -122,9 +122,11 @@ void TFAnagrafica::primaDiSalvare() { m_denominazione->setFocus(); }
 
 bool TFAnagrafica::controlla()
 {
-    if (m_tipo->currentText().isEmpty())
-        return manca(m_tipo, QStringLiteral("Attenzione, non è stata specificata la tipologia"));
-    if (m_denominazione->text().isEmpty())
-        return manca(m_denominazione, QStringLiteral("Attenzione, non è stata specificata la denominazione"));
-    return true;
+    const auto mancanza = Riferimenti::controllaControparte(m_tipo->currentText(), m_denominazione->text());
+    if (!mancanza)
+        return true;
+    QWidget *campo = mancanza->campo == Riferimenti::MancanzaControparte::Campo::Tipo
+                         ? static_cast<QWidget *>(m_tipo)
+                         : static_cast<QWidget *>(m_denominazione);
+    return manca(campo, mancanza->messaggio);
 }

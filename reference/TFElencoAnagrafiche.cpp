@@ -9,7 +9,7 @@
 #include "reference/TFAnagrafica.h"
 #include "reference/ui/Aspetto.h"
 #include "reports/TFAnteprima.h"
-#include "startup/Indirizzi.h"
+#include "platform/Indirizzi.h"
 #include "storage/DataSetModel.h"
 #include "storage/TDM.h"
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reference/DatiAzienda.h"
+#include "storage/DatiAzienda.h"
 #include <QDialog>
 
 class PaginaElenco;

@@ -47,6 +47,8 @@ QFont Caratteri::carattere(const CarattereLayout &c)
     f.setItalic(c.corsivo);
     f.setUnderline(c.sottolineato);
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Without kerning, as the layouts were measured; a text's width is then the sum of its characters'.
+    f.setKerning(false);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }

@@ -12,8 +12,8 @@ namespace Caratteri {
 
 // The installed family that stands in for a layout's family; other names are kept.
 QString famiglia(const QString &nomeLayout);
-// A report font sized in the report's drawing units (a tenth of a point) without hinting, so that
-// measures taken once hold on the screen, the printer and the PDF alike.
+// A report font sized in the report's drawing units (a tenth of a point) without hinting or
+// kerning, so that measures taken once hold on the screen, the printer and the PDF alike.
 QFont carattere(const CarattereLayout &c);
 
 } // namespace Caratteri

@@ -1,13 +1,20 @@
 #include "reports/Documento.h"
 #include "reports/Grafico.h"
+#include <QBuffer>
 #include <QFileInfo>
+#include <QThread>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
+#include <thread>
 
 int Documento::aggiungiCarattere(const QFont &f)
 {
@@ -15,6 +22,8 @@ int Documento::aggiungiCarattere(const QFont &f)
         if (m_caratteri.at(i) == f)
             return i;
     m_caratteri.append(f);
+    const QFontMetricsF fm(f);
+    m_linee.append({fm.ascent(), fm.descent()});
     return int(m_caratteri.size()) - 1;
 }
 
@@ -33,10 +42,52 @@ int Documento::aggiungiGrafico(const DatiGrafico &g)
     return int(m_grafici.size()) - 1;
 }
 
-Documento::Pagina &Documento::nuovaPagina(const QSizeF &dimensioneMm)
+int Documento::aggiungiStampo(const Stampo &s)
 {
-    m_pagine.append(Pagina{dimensioneMm, {}});
-    return m_pagine.last();
+    m_stampi.append(s);
+    return int(m_stampi.size()) - 1;
+}
+
+void Documento::nuovaPagina(const QSizeF &dimensioneMm) { m_pagine.append(PaginaPosata{dimensioneMm, {}}); }
+
+void Documento::colloca(Posata p) { m_pagine.last().bande.append(std::move(p)); }
+
+void Documento::espandi(const Posata &b, QVector<Comando> &comandi) const
+{
+    for (const Stampo::Pezzo &pz : m_stampi.at(b.stampo).pezzi) {
+        Comando c = pz.comando;
+        if (pz.testo >= 0) {
+            c.testo = b.testi.at(pz.testo);
+            if (c.testo.isEmpty())
+                continue;
+        }
+        c.area.translate(b.x, b.y);
+        if (pz.allunga)
+            c.area.setHeight(c.area.height() + b.crescita);
+        if (pz.testo >= 0) {
+            if (const double l = b.larghezze.at(pz.testo); l >= 0) {
+                // One line: its origin follows from its width, so painting needs no text layout.
+                const auto [ascesa, discesa] = m_linee.at(c.carattere);
+                const int a = c.opzioni;
+                const double x = a & Qt::AlignRight ? c.area.right() - l
+                               : a & Qt::AlignHCenter ? c.area.left() + (c.area.width() - l) / 2 : c.area.left();
+                const double y = a & Qt::AlignBottom ? c.area.bottom() - discesa
+                               : a & Qt::AlignVCenter ? c.area.top() + (c.area.height() - ascesa - discesa) / 2 + ascesa
+                                                      : c.area.top() + ascesa;
+                c.riga = true;
+                c.punto = QPointF(x, y);
+            }
+        }
+        comandi.append(std::move(c));
+    }
+}
+
+Documento::Pagina Documento::pagina(int i) const
+{
+    Pagina p{m_pagine.at(i).dimensione, {}};
+    for (const Posata &b : m_pagine.at(i).bande)
+        espandi(b, p.comandi);
+    return p;
 }
 
 QString Documento::testoStampato(const Comando &c, int pagina) const
@@ -49,9 +100,26 @@ QString Documento::testoStampato(const Comando &c, int pagina) const
     return t;
 }
 
-void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
+// What the painter holds, so that fonts and pens are set only when they change.
+struct Documento::Pennello {
+    QPainter &p;
+    const QVector<QFont> &caratteri;
+    int carattere = -1;
+    QPen penna = QPen(Qt::NoPen);
+    void usa(const QPen &nuova)
+    {
+        if (nuova != penna) {
+            penna = nuova;
+            p.setPen(penna);
+        }
+    }
+};
+
+void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const { disegna(p, i, destinazione, m_caratteri); }
+
+void Documento::disegna(QPainter &p, int i, const QRectF &destinazione, const QVector<QFont> &caratteri) const
 {
-    const Pagina &pg = m_pagine.at(i);
+    const PaginaPosata &pg = m_pagine.at(i);
     const QSizeF unita = pg.dimensione * unitaPerMm;
     p.save();
     p.translate(destinazione.topLeft());
@@ -60,74 +128,74 @@ void Documento::disegna(QPainter &p, int i, const QRectF &destinazione) const
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(QRectF(QPointF(0, 0), unita), Qt::white);
-    // Fonts and pens are set only when they change: a page repeats the same few.
-    int carattere = -1;
-    QPen penna(Qt::NoPen);
-    p.setPen(penna);
-    auto usaPenna = [&](const QPen &nuova) {
-        if (nuova != penna) {
-            penna = nuova;
-            p.setPen(penna);
-        }
-    };
-    for (const Comando &c : pg.comandi) {
-        switch (c.tipo) {
-        case Comando::Tipo::Testo: {
-            if (c.sfondo.isValid())
-                p.fillRect(c.area, c.sfondo);
-            const QString t = testoStampato(c, i);
-            if (!t.isEmpty()) {
-                if (c.carattere != carattere) {
-                    carattere = c.carattere;
-                    p.setFont(m_caratteri.at(carattere));
-                }
-                usaPenna(QPen(c.colore));
-                if (c.riga && !c.numeri) {
-                    p.drawText(c.punto, t);
-                } else if (c.taglia) {
-                    p.save();
-                    p.setClipRect(c.area);
-                    p.drawText(c.area, c.opzioni, t);
-                    p.restore();
-                } else {
-                    p.drawText(c.area, c.opzioni | Qt::TextDontClip, t);
-                }
-            }
-            if (c.lati) {
-                usaPenna(c.penna);
-                const QRectF &r = c.area;
-                if (c.lati & 1) p.drawLine(r.topLeft(), r.bottomLeft());
-                if (c.lati & 2) p.drawLine(r.topLeft(), r.topRight());
-                if (c.lati & 4) p.drawLine(r.topRight(), r.bottomRight());
-                if (c.lati & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
-            }
-            break;
-        }
-        case Comando::Tipo::Linea:
-            usaPenna(c.penna);
-            p.drawLine(c.area.topLeft(), c.area.bottomRight());
-            break;
-        case Comando::Tipo::Riquadro:
-            usaPenna(c.penna);
-            p.setBrush(c.sfondo.isValid() ? QBrush(c.sfondo) : QBrush(Qt::NoBrush));
-            p.drawRect(c.area);
-            p.setBrush(Qt::NoBrush);
-            break;
-        case Comando::Tipo::Immagine:
-            p.drawImage(c.area, m_immagini.at(c.risorsa));
-            break;
-        case Comando::Tipo::Grafico: {
-            const DatiGrafico &g = m_grafici.at(c.risorsa);
-            p.save();
-            Grafico::disegna(p, c.area, g, m_caratteri.at(g.carattere));
-            p.restore();
-            carattere = -1;
-            penna = p.pen();
-            break;
-        }
-        }
+    p.setPen(Qt::NoPen);
+    Pennello stato{p, caratteri};
+    QVector<Comando> comandi;
+    for (const Posata &b : pg.bande) {
+        comandi.clear();
+        espandi(b, comandi);
+        for (const Comando &c : comandi)
+            disegna(stato, c, i);
     }
     p.restore();
+}
+
+void Documento::disegna(Pennello &s, const Comando &c, int pagina) const
+{
+    QPainter &p = s.p;
+    switch (c.tipo) {
+    case Comando::Tipo::Testo: {
+        const QString t = testoStampato(c, pagina);
+        if (!t.isEmpty()) {
+            if (c.carattere != s.carattere) {
+                s.carattere = c.carattere;
+                p.setFont(s.caratteri.at(s.carattere));
+            }
+            s.usa(QPen(c.colore));
+            if (c.riga && !c.numeri) {
+                p.drawText(c.punto, t);
+            } else if (c.taglia) {
+                p.save();
+                p.setClipRect(c.area);
+                p.drawText(c.area, c.opzioni, t);
+                p.restore();
+            } else {
+                p.drawText(c.area, c.opzioni | Qt::TextDontClip, t);
+            }
+        }
+        if (c.lati) {
+            s.usa(c.penna);
+            const QRectF &r = c.area;
+            if (c.lati & 1) p.drawLine(r.topLeft(), r.bottomLeft());
+            if (c.lati & 2) p.drawLine(r.topLeft(), r.topRight());
+            if (c.lati & 4) p.drawLine(r.topRight(), r.bottomRight());
+            if (c.lati & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+        break;
+    }
+    case Comando::Tipo::Linea:
+        s.usa(c.penna);
+        p.drawLine(c.area.topLeft(), c.area.bottomRight());
+        break;
+    case Comando::Tipo::Riquadro:
+        s.usa(c.penna);
+        p.setBrush(c.sfondo.isValid() ? QBrush(c.sfondo) : QBrush(Qt::NoBrush));
+        p.drawRect(c.area);
+        p.setBrush(Qt::NoBrush);
+        break;
+    case Comando::Tipo::Immagine:
+        p.drawImage(c.area, m_immagini.at(c.risorsa));
+        break;
+    case Comando::Tipo::Grafico: {
+        const DatiGrafico &g = m_grafici.at(c.risorsa);
+        p.save();
+        Grafico::disegna(p, c.area, g, s.caratteri.at(g.carattere));
+        p.restore();
+        s.carattere = -1;
+        s.penna = p.pen();
+        break;
+    }
+    }
 }
 
 static QPageLayout impaginazione(const QSizeF &mm)
@@ -138,7 +206,9 @@ static QPageLayout impaginazione(const QSizeF &mm)
     return QPageLayout(formato, orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const
+void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const { disegnaSu(dispositivo, da, a, m_caratteri); }
+
+void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a, const QVector<QFont> &caratteri) const
 {
     if (a < 0 || a >= pagine())
         a = pagine() - 1;
@@ -155,11 +225,113 @@ void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a) const
             dispositivo.setPageLayout(impaginazione(m_pagine.at(i).dimensione));
             dispositivo.newPage();
         }
-        // The whole sheet: the report keeps its own margins.
-        const QRectF foglio = dispositivo.pageLayout().fullRectPixels(dispositivo.logicalDpiX());
-        disegna(p, i, QRectF(QPointF(0, 0), foglio.size()));
+        // The whole sheet: the report keeps its own margins. A printer that keeps margins of its
+        // own puts the painter's origin at their corner.
+        const QPageLayout foglio = dispositivo.pageLayout();
+        const int dpi = dispositivo.logicalDpiX();
+        const QPointF origine = foglio.paintRectPixels(dpi).topLeft();
+        disegna(p, i, QRectF(-origine, QSizeF(foglio.fullRectPixels(dpi).size())), caratteri);
     }
     p.end();
+}
+
+// A font of its own, equal to f: a thread painting must not share fonts with another, since a
+// font keeps the font engine it last resolved.
+static QFont copiaPropria(const QFont &f)
+{
+    QFont c;
+    c.setFamily(f.family());
+    c.setStretch(f.stretch());
+    c.setPixelSize(f.pixelSize());
+    c.setWeight(f.weight());
+    c.setItalic(f.italic());
+    c.setUnderline(f.underline());
+    c.setStrikeOut(f.strikeOut());
+    c.setKerning(f.kerning());
+    c.setHintingPreference(f.hintingPreference());
+    c.setStyleStrategy(f.styleStrategy());
+    return c;
+}
+
+// Pages da..a as a PDF in memory; `propri`: with fonts of its own (drawn in a thread of its own).
+QByteArray Documento::pdf(int da, int a, const QString &creatore, const QString &titolo, bool propri) const
+{
+    QByteArray dati;
+    QBuffer buffer(&dati);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(720);
+        pdf.setCreator(creatore);
+        pdf.setTitle(titolo);
+        if (pagine() == 0) {
+            QPainter p(&pdf); // a PDF needs one page, blank for an empty document
+        } else if (propri) {
+            QVector<QFont> caratteri;
+            for (const QFont &f : m_caratteri)
+                caratteri.append(copiaPropria(f));
+            disegnaSu(pdf, da, a, caratteri);
+        } else {
+            disegnaSu(pdf, da, a);
+        }
+    }
+    return dati;
+}
+
+// A long document is drawn in parts by as many threads, the parts joined into one file: drawing
+// text into a PDF is what a long report spends its time on.
+QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
+{
+    constexpr int paginePerParte = 40;
+    const int n = pagine();
+    const int parti = std::clamp(std::min(n / paginePerParte, QThread::idealThreadCount()), 1, 8);
+    if (parti == 1)
+        return pdf(0, n - 1, creatore, titolo, false);
+    QVector<QByteArray> pezzi(parti);
+    std::vector<std::exception_ptr> errori(parti);
+    {
+        std::vector<std::thread> lavori;
+        for (int k = 0; k < parti; ++k)
+            lavori.emplace_back([&, k] {
+                try {
+                    pezzi[k] = pdf(k * n / parti, (k + 1) * n / parti - 1, creatore, titolo, true);
+                } catch (...) {
+                    errori[k] = std::current_exception();
+                }
+            });
+        for (std::thread &t : lavori)
+            t.join();
+    }
+    for (const std::exception_ptr &e : errori)
+        if (e)
+            std::rethrow_exception(e);
+    try {
+        QPDF unito;
+        unito.emptyPDF();
+        QPDFPageDocumentHelper pagineUnite(unito);
+        std::vector<std::unique_ptr<QPDF>> fonti;
+        for (int k = 0; k < parti; ++k) {
+            auto fonte = std::make_unique<QPDF>();
+            fonte->processMemoryFile("parte", pezzi[k].constData(), size_t(pezzi[k].size()));
+            for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*fonte).getAllPages())
+                pagineUnite.addPage(pagina, false);
+            fonti.push_back(std::move(fonte));
+        }
+        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+        info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(creatore.toStdString()));
+        info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(titolo.toStdString()));
+        info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("Qt " QT_VERSION_STR));
+        unito.getTrailer().replaceKey("/Info", unito.makeIndirectObject(info));
+        QPDFWriter scrittore(unito);
+        scrittore.setOutputMemory();
+        scrittore.setDecodeLevel(qpdf_dl_none); // the parts' streams are copied as they are
+        scrittore.setMinimumPDFVersion("1.4");
+        scrittore.write();
+        const std::shared_ptr<Buffer> risultato = scrittore.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(risultato->getBuffer()), qsizetype(risultato->getSize()));
+    } catch (const std::exception &e) {
+        throw std::runtime_error(std::string("Impossibile comporre il PDF: ") + e.what());
+    }
 }
 
 void Documento::scriviPdf(const QString &percorso, const QString &creatore, const QString &titolo) const
@@ -167,26 +339,15 @@ void Documento::scriviPdf(const QString &percorso, const QString &creatore, cons
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()).toStdString());
-    {
-        QPdfWriter pdf(&file);
-        pdf.setResolution(720);
-        pdf.setCreator(creatore);
-        pdf.setTitle(titolo.isEmpty() ? QFileInfo(percorso).completeBaseName() : titolo);
-        if (pagine() == 0) {
-            // An empty document still makes one blank page: a PDF needs one.
-            QPainter p(&pdf);
-        } else {
-            disegnaSu(pdf, 0, -1);
-        }
-    }
-    if (!file.commit())
+    const QByteArray dati = pdf(creatore, titolo.isEmpty() ? QFileInfo(percorso).completeBaseName() : titolo);
+    if (file.write(dati) != dati.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()).toStdString());
 }
 
 QStringList Documento::testi(int i) const
 {
     QStringList t;
-    for (const Comando &c : m_pagine.at(i).comandi)
+    for (const Comando &c : pagina(i).comandi)
         if (c.tipo == Comando::Tipo::Testo && !c.testo.isEmpty())
             t.append(testoStampato(c, i));
     return t;
@@ -197,7 +358,7 @@ QVector<QRectF> Documento::trova(int i, const QString &cercato) const
     QVector<QRectF> aree;
     if (cercato.isEmpty())
         return aree;
-    for (const Comando &c : m_pagine.at(i).comandi)
+    for (const Comando &c : pagina(i).comandi)
         if (c.tipo == Comando::Tipo::Testo && testoStampato(c, i).contains(cercato, Qt::CaseInsensitive))
             aree.append(c.area);
     return aree;

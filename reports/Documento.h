@@ -28,7 +28,7 @@ struct DatiGrafico {
     int carattere = 0; // index into the document's fonts
 };
 
-// A prepared report: its pages as lists of drawing commands, painted the same way on the preview,
+// A prepared report: its pages, each the bands placed on it, painted the same way on the preview,
 // the printer and the PDF writer. Coordinates are drawing units of a tenth of a point (720 per inch).
 class Documento {
 public:
@@ -42,7 +42,7 @@ public:
         Tipo tipo = Tipo::Testo;
         QRectF area;            // a line runs from the top left to the bottom right corner
         QString testo;
-        int carattere = 0;      // index into fonts()
+        int carattere = 0;      // index into caratteri()
         int opzioni = 0;        // Qt::AlignmentFlag | Qt::TextFlag
         QColor colore, sfondo;
         QPen penna;             // lines, boxes, frames
@@ -59,7 +59,8 @@ public:
     };
 
     int pagine() const { return int(m_pagine.size()); }
-    const Pagina &pagina(int i) const { return m_pagine.at(i); }
+    // Page i with its drawing commands (made afresh from the bands placed on it).
+    Pagina pagina(int i) const;
     QSizeF dimensioneMm(int i) const { return m_pagine.at(i).dimensione; }
 
     // Paints page i filling the rectangle (device coordinates of the painter).
@@ -74,22 +75,52 @@ public:
     QStringList testi(int i) const;
     // Areas of the texts on page i that contain the text sought (any case).
     QVector<QRectF> trova(int i, const QString &cercato) const;
-    // Texts that did not fit the width of their single-line memo (an amount cut): page and text.
+    // Texts that did not fit the width of their single-line memo (an amount cut).
     const QStringList &testiTroppoLarghi() const { return m_troppoLarghi; }
 
-    // Building (used by the report's preparation).
+    // Building (used by the report's preparation). A band's drawing is kept once as a mould; each
+    // placed band holds only its position, its growth and its texts.
+    struct Stampo {
+        struct Pezzo {
+            Comando comando;      // area relative to the band's top left corner
+            int testo = -1;       // the text slot it prints; -1 for a fixed drawing
+            bool allunga = false; // grows with the band
+        };
+        QVector<Pezzo> pezzi;
+    };
+    struct Posata {
+        int stampo = 0;
+        float x = 0, y = 0, crescita = 0;
+        QVector<QString> testi;
+        QVector<float> larghezze; // of a text on one line; -1 when it takes more lines
+    };
     int aggiungiCarattere(const QFont &f);
     const QVector<QFont> &caratteri() const { return m_caratteri; }
     int aggiungiImmagine(const QImage &i);
     int aggiungiGrafico(const DatiGrafico &g);
-    Pagina &nuovaPagina(const QSizeF &dimensioneMm);
-    Pagina &ultimaPagina() { return m_pagine.last(); }
+    int aggiungiStampo(const Stampo &s);
+    void nuovaPagina(const QSizeF &dimensioneMm);
+    void colloca(Posata p); // on the last page
     void segnalaTroppoLargo(const QString &testo) { m_troppoLarghi.append(testo); }
 
 private:
+    struct PaginaPosata {
+        QSizeF dimensione;
+        QVector<Posata> bande;
+    };
+    struct Pennello;
+    QByteArray pdf(int da, int a, const QString &creatore, const QString &titolo, bool propri) const;
+    void disegna(QPainter &p, int i, const QRectF &destinazione, const QVector<QFont> &caratteri) const;
+    void disegnaSu(QPagedPaintDevice &dispositivo, int da, int a, const QVector<QFont> &caratteri) const;
+    QByteArray pdf(const QString &creatore, const QString &titolo) const;
     QString testoStampato(const Comando &c, int pagina) const;
-    QVector<Pagina> m_pagine;
+    void disegna(Pennello &stato, const Comando &c, int pagina) const;
+    // The commands of a placed band, appended to `comandi`.
+    void espandi(const Posata &b, QVector<Comando> &comandi) const;
+    QVector<PaginaPosata> m_pagine;
+    QVector<Stampo> m_stampi;
     QVector<QFont> m_caratteri;
+    QVector<QPair<double, double>> m_linee; // ascent and descent of each font
     QVector<QImage> m_immagini;
     QVector<DatiGrafico> m_grafici;
     QStringList m_troppoLarghi;

@@ -1,50 +1,74 @@
 #pragma once
 #include "reports/Espressioni.h"
 #include "reports/Report.h"
-#include <QFontMetricsF>
-#include <QHash>
+#include "reports/Misura.h"
 
-// Lays a report's bands out on pages (used by Report::prepara).
+// Lays a report's bands out on pages, a few pages at a time if asked (the preview shows the
+// first pages while the rest are laid out), or all at once (Report::prepara).
 class Impaginatore {
 public:
     explicit Impaginatore(const Report &report);
-    std::shared_ptr<Documento> esegui();
+    Impaginatore(const Impaginatore &) = delete;
+    Impaginatore &operator=(const Impaginatore &) = delete;
+
+    // The pages laid out so far; the last one may still be filling while not finito().
+    std::shared_ptr<Documento> documento() const { return m_doc; }
+    bool finito() const { return m_sezione >= m_report.layout().sezioni.size(); }
+    int pagineFinite() const { return m_doc->pagine() - (m_aperta ? 1 : 0); }
+    // Lays out at least `pagine` more finished pages, or up to the end.
+    void avanza(int pagine);
+    void completa();
 
 private:
     struct Elemento {
         const ElementoLayout *layout;
         QVector<Segmento> segmenti;
-        QVector<int> campi;        // field index of each Campo segment
-        QVector<QString> somme;    // value of each Somma segment, formatted
+        QVector<int> campi;     // field index of each Campo segment
+        QVector<QString> somme; // value of each Somma segment, formatted
         int carattere = 0;
-        int risorsa = -1;          // image or chart
-        bool numeri = false;       // prints the page number or count
-        bool costante = false;     // literal only: text known once
+        int risorsa = -1;       // image or chart
+        int testo = -1;         // the text slot of a memo
+        bool numeri = false;    // prints the page number or count
+        bool costante = false;  // no field: its text is known once
         QString testoCostante;
     };
     struct Banda {
         const BandaLayout *layout;
         const SorgenteDati *sorgente = nullptr;
         QVector<Elemento> elementi;
+        int stampo = 0, testi = 0;
     };
     // A band ready to be placed: its height and the texts of its memos.
     struct Istanza {
         const Banda *banda;
         double altezza = 0, crescita = 0;
         QVector<QString> testi;
-        QVector<double> larghezze; // of a text on one line; -1 when it takes more lines
+        QVector<float> larghezze;
     };
 
     const SorgenteDati *sorgente(const QString &nome) const;
     Banda preparaBanda(const BandaLayout &b);
+    void preparaTesto(Elemento &el, const Banda &banda);
+    void preparaGrafico(Elemento &el);
+    Documento::Stampo stampo(const Banda &b) const;
+    QString testo(const Elemento &el, const SorgenteDati *ds, int riga) const;
     Istanza istanzia(const Banda &b, int riga);
+    void metti(const Istanza &i);
     void colloca(const Istanza &i, double y);
-    void iniziaPagina(const SezioneLayout &s, const QVector<Banda> &bande, bool prima);
-    void chiudiPagina(const SezioneLayout &s, const QVector<Banda> &bande);
+    void iniziaPagina(bool prima);
+    void chiudiPagina();
+    bool passo();
 
-    const Report &m_report;
+    Report m_report;
     std::shared_ptr<Documento> m_doc;
-    QVector<QFontMetricsF> m_metriche;
+    QVector<MisuraTesto> m_metriche;
+    QString m_data;
     const SorgenteDati *m_ultimaSorgente = nullptr;
+
+    // Where the layout has got to.
+    qsizetype m_sezione = 0;
+    bool m_aperta = false; // a page of the section is open
+    QVector<Banda> m_bande;
+    int m_banda = 0, m_riga = 0, m_ultimaRiga = -1;
     double m_y = 0, m_limite = 0, m_inizioCorpo = 0, m_sinistro = 0;
 };

@@ -21,7 +21,8 @@ void Report::aggiungiSorgente(std::shared_ptr<const SorgenteDati> sorgente)
 std::shared_ptr<Documento> Report::prepara() const
 {
     Impaginatore i(*this);
-    return i.esegui();
+    i.completa();
+    return i.documento();
 }
 
 void Report::impostaPagina(const QSizeF &pagina, const QMarginsF &margini)

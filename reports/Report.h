@@ -20,6 +20,7 @@ public:
     const Layout &layout() const { return m_layout; }
     Variabili &variabili() { return m_variabili; }
     const Variabili &variabili() const { return m_variabili; }
+    const QVector<std::shared_ptr<const SorgenteDati>> &sorgenti() const { return m_sorgenti; }
     // A source replaces the one of the same name (any case).
     void aggiungiSorgente(std::shared_ptr<const SorgenteDati> sorgente);
     // The date printed by [Date]; today unless set.

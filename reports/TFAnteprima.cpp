@@ -1,9 +1,12 @@
 #include "reports/TFAnteprima.h"
 #include "platform/Dialoghi.h"
+#include "reports/Impaginatore.h"
 #include "reports/ui/PaginaAnteprima.h"
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -43,15 +46,18 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setModal(true);
-    resize(1100, 800);
-    m_documento = m_report.prepara();
+    // As large as the screen, so that a page shows whole at 100 %.
+    if (const QScreen *schermo = QGuiApplication::primaryScreen())
+        resize(schermo->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    avvia();
 
     auto *strumenti = new QHBoxLayout;
     auto *stampa = comando(QStringLiteral("Stampa"), QStringLiteral("BStampa"), QStringLiteral("Stampa (Ctrl+P)"), this);
     auto *pdf = comando(QStringLiteral("Esporta PDF"), QStringLiteral("BPdf"), QStringLiteral("Esporta in PDF"), this);
     auto *pagina = comando(QStringLiteral("Imposta pagina"), QStringLiteral("BImpostaPagina"), QStringLiteral("Imposta pagina"), this);
-    auto *meno = comando(QStringLiteral("−"), QStringLiteral("BZoomMeno"), QStringLiteral("Riduci (-)"), this);
-    auto *piu = comando(QStringLiteral("+"), QStringLiteral("BZoomPiu"), QStringLiteral("Ingrandisci (+)"), this);
+    auto *meno = comando(QStringLiteral("−"), QStringLiteral("BZoomMeno"), QStringLiteral("Riduci (Ctrl+-)"), this);
+    auto *piu = comando(QStringLiteral("+"), QStringLiteral("BZoomPiu"), QStringLiteral("Ingrandisci (Ctrl++)"), this);
     auto *adattaB = comando(QStringLiteral("Adatta"), QStringLiteral("BAdatta"), QStringLiteral("Pagina intera"), this);
     LZoom = new QLabel(this);
     LZoom->setObjectName(QStringLiteral("LZoom"));
@@ -59,8 +65,7 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     auto *prec = comando(QStringLiteral("◀"), QStringLiteral("BPrecedente"), QStringLiteral("Pagina precedente (PgUp)"), this);
     SEPagina = new QSpinBox(this);
     SEPagina->setObjectName(QStringLiteral("SEPagina"));
-    SEPagina->setRange(1, std::max(1, m_documento->pagine()));
-    LPagine = new QLabel(QStringLiteral("di %1").arg(m_documento->pagine()), this);
+    LPagine = new QLabel(this);
     LPagine->setObjectName(QStringLiteral("LPagine"));
     auto *succ = comando(QStringLiteral("▶"), QStringLiteral("BSuccessiva"), QStringLiteral("Pagina successiva (PgDn)"), this);
     auto *ultima = comando(QStringLiteral("▶|"), QStringLiteral("BUltima"), QStringLiteral("Ultima pagina"), this);
@@ -99,10 +104,16 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
     connect(prima, &QPushButton::clicked, this, [this] { vaiAPagina(0); });
     connect(prec, &QPushButton::clicked, this, [this] { vaiAPagina(m_pagina - 1); });
     connect(succ, &QPushButton::clicked, this, [this] { vaiAPagina(m_pagina + 1); });
-    connect(ultima, &QPushButton::clicked, this, [this] { vaiAPagina(m_documento->pagine() - 1); });
+    connect(ultima, &QPushButton::clicked, this, [this] {
+        completa();
+        vaiAPagina(m_documento->pagine() - 1);
+    });
     connect(SEPagina, &QSpinBox::valueChanged, this, [this](int n) { vaiAPagina(n - 1); });
     connect(trovaB, &QPushButton::clicked, this, &TFAnteprima::BTrovaClick);
     connect(ETrova, &QLineEdit::returnPressed, this, &TFAnteprima::BTrovaClick);
+    connect(&m_lavoro, &QTimer::timeout, this, &TFAnteprima::continua);
+    tasti();
+    contaPagine();
     mostraPagina();
     m_area->setFocus();
 }
@@ -113,6 +124,70 @@ void TFAnteprima::mostra(QWidget *parent, Report report, const QString &creatore
 {
     TFAnteprima anteprima(std::move(report), creatore, titolo, parent);
     anteprima.exec();
+}
+
+// A short report at once; of a long one the first page, and the rest while the window waits for
+// the user.
+void TFAnteprima::avvia()
+{
+    constexpr int righeSubito = 2000;
+    m_impaginatore = std::make_unique<Impaginatore>(m_report);
+    m_documento = m_impaginatore->documento();
+    int righe = 0;
+    for (const auto &s : m_report.sorgenti())
+        righe += s->righe();
+    if (righe <= righeSubito) {
+        m_impaginatore->completa();
+        return;
+    }
+    m_impaginatore->avanza(1);
+    if (!m_impaginatore->finito())
+        m_lavoro.start(0);
+}
+
+void TFAnteprima::continua()
+{
+    try {
+        m_impaginatore->avanza(20);
+    } catch (const std::exception &e) {
+        m_lavoro.stop();
+        Dialoghi::attivi().errore(QString::fromStdString(e.what()));
+        return;
+    }
+    contaPagine();
+}
+
+void TFAnteprima::completa()
+{
+    if (m_impaginatore->finito())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_impaginatore->completa();
+    QGuiApplication::restoreOverrideCursor();
+    contaPagine();
+}
+
+bool TFAnteprima::preparato() const { return m_impaginatore->finito(); }
+
+int TFAnteprima::pagineVisibili() const
+{
+    return m_impaginatore->finito() ? m_documento->pagine() : m_impaginatore->pagineFinite();
+}
+
+void TFAnteprima::contaPagine()
+{
+    const bool finito = m_impaginatore->finito();
+    if (finito)
+        m_lavoro.stop();
+    const int n = pagineVisibili();
+    {
+        const QSignalBlocker blocco(SEPagina);
+        SEPagina->setRange(1, std::max(1, n));
+    }
+    LPagine->setText(finito ? QStringLiteral("di %1").arg(n) : QStringLiteral("di %1…").arg(n));
+    // The page count printed in the footers is known only now.
+    if (finito)
+        m_foglio->update();
 }
 
 void TFAnteprima::mostraPagina()
@@ -127,7 +202,7 @@ void TFAnteprima::mostraPagina()
 
 void TFAnteprima::vaiAPagina(int pagina)
 {
-    pagina = std::clamp(pagina, 0, std::max(0, m_documento->pagine() - 1));
+    pagina = std::clamp(pagina, 0, std::max(0, pagineVisibili() - 1));
     if (pagina == m_pagina)
         return;
     m_pagina = pagina;
@@ -152,6 +227,7 @@ void TFAnteprima::adatta()
 
 bool TFAnteprima::trova(const QString &testo)
 {
+    completa();
     const int n = m_documento->pagine();
     for (int k = 1; k <= n; ++k) {
         const int p = (m_trovata + k) % n;
@@ -173,33 +249,35 @@ void TFAnteprima::BTrovaClick()
         Dialoghi::attivi().messaggio(QStringLiteral("Testo non trovato: ") + ETrova->text());
 }
 
-void TFAnteprima::keyPressEvent(QKeyEvent *evento)
+// The window's keys work wherever the focus is (the page area would scroll with PgUp/PgDn).
+void TFAnteprima::tasti()
 {
-    switch (evento->key()) {
-    case Qt::Key_PageUp: vaiAPagina(m_pagina - 1); return;
-    case Qt::Key_PageDown: vaiAPagina(m_pagina + 1); return;
-    case Qt::Key_Home:
-        if (evento->modifiers() & Qt::ControlModifier) { vaiAPagina(0); return; }
-        break;
-    case Qt::Key_End:
-        if (evento->modifiers() & Qt::ControlModifier) { vaiAPagina(m_documento->pagine() - 1); return; }
-        break;
-    case Qt::Key_Plus: impostaZoom(m_zoom * 1.25); return;
-    case Qt::Key_Minus: impostaZoom(m_zoom / 1.25); return;
-    case Qt::Key_F3: BTrovaClick(); return;
-    case Qt::Key_P:
-        if (evento->modifiers() & Qt::ControlModifier) { BStampaClick(); return; }
-        break;
-    case Qt::Key_F:
-        if ((evento->modifiers() & Qt::ControlModifier) && ETrova->isVisible()) { ETrova->setFocus(); return; }
-        break;
-    default: break;
+    const auto tasto = [this](const QKeySequence &k, auto azione) {
+        auto *a = new QAction(this);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, azione);
+        addAction(a);
+    };
+    tasto(QKeySequence(Qt::Key_PageUp), [this] { vaiAPagina(m_pagina - 1); });
+    tasto(QKeySequence(Qt::Key_PageDown), [this] { vaiAPagina(m_pagina + 1); });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { vaiAPagina(0); });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
+        completa();
+        vaiAPagina(m_documento->pagine() - 1);
+    });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { impostaZoom(m_zoom * 1.25); });
+    tasto(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { impostaZoom(m_zoom / 1.25); });
+    tasto(QKeySequence(QKeySequence::Print), &TFAnteprima::BStampaClick);
+    if (m_report.layout().trova) {
+        tasto(QKeySequence(QKeySequence::Find), [this] { ETrova->setFocus(); });
+        tasto(QKeySequence(Qt::Key_F3), &TFAnteprima::BTrovaClick);
     }
-    QDialog::keyPressEvent(evento); // Esc closes
 }
 
 void TFAnteprima::BStampaClick()
 {
+    completa();
     if (m_documento->pagine() == 0)
         return;
     const QSizeF mm = m_documento->dimensioneMm(0);
@@ -242,7 +320,7 @@ void TFAnteprima::BImpostaPaginaClick()
     const QPageLayout scelta = m_stampante->pageLayout();
     m_report.impostaPagina(scelta.fullRect(QPageLayout::Millimeter).size(), scelta.margins(QPageLayout::Millimeter));
     try {
-        m_documento = m_report.prepara();
+        avvia();
     } catch (const std::exception &e) {
         Dialoghi::attivi().errore(QString::fromStdString(e.what()));
         return;
@@ -269,6 +347,7 @@ void TFAnteprima::BPdfClick()
 void TFAnteprima::esportaPdf(const QString &percorso)
 {
     try {
+        completa();
         m_documento->scriviPdf(percorso, m_creatore, m_titolo);
     } catch (const std::exception &e) {
         Dialoghi::attivi().errore(QString::fromStdString(e.what()));

@@ -1,8 +1,10 @@
 #pragma once
 #include "reports/Report.h"
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 
+class Impaginatore;
 class PaginaAnteprima;
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,7 @@ class QSpinBox;
 // The print preview of a report: its pages as they will print, from 100 % zoom, with print,
 // zoom in/out and fit, page setup, first/previous/next/last page and the page number, find
 // (where the layout offers it) and quick export to PDF. PgUp/PgDn turn the pages, Esc closes.
+// The first pages show at once; a long report goes on being laid out while the window is open.
 class TFAnteprima : public QDialog {
     Q_OBJECT
 public:
@@ -25,7 +28,11 @@ public:
     // Prepares the report and shows it modally over the parent.
     static void mostra(QWidget *parent, Report report, const QString &creatore, const QString &titolo);
 
+    // The pages laid out so far (all of them once preparato()).
     std::shared_ptr<const Documento> documento() const { return m_documento; }
+    bool preparato() const;
+    // Lays out the rest of the pages now.
+    void completa();
     int paginaCorrente() const { return m_pagina; }
     double zoom() const { return m_zoom; }
     void vaiAPagina(int pagina);
@@ -36,10 +43,12 @@ public:
     // The quick export to a chosen file; errors reach the program's error report.
     void esportaPdf(const QString &percorso);
 
-protected:
-    void keyPressEvent(QKeyEvent *evento) override;
-
 private:
+    void tasti();
+    void avvia();
+    void continua();
+    void contaPagine();
+    int pagineVisibili() const;
     void mostraPagina();
     void BStampaClick();
     void BImpostaPaginaClick();
@@ -48,7 +57,9 @@ private:
 
     Report m_report;
     QString m_creatore, m_titolo;
+    std::unique_ptr<Impaginatore> m_impaginatore;
     std::shared_ptr<const Documento> m_documento;
+    QTimer m_lavoro;
     std::unique_ptr<QPrinter> m_stampante;
     int m_pagina = 0;
     double m_zoom = 1;

@@ -3,8 +3,6 @@
 #include "storage/Errori.h"
 #include "storage/TDM.h"
 #include <QFileInfo>
-#include <QStringList>
-#include <utility>
 
 namespace Apertura {
 
@@ -32,35 +30,23 @@ QString apri(TDM &dm, const QString &percorsoScelto)
         // A database of another program is left untouched, and the user chooses again.
         return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});
     } catch (const ErroreDatabase &e) {
-        return inParoleSemplici(percorso, e.messaggio());
+        return inParoleSemplici(percorso, e.causa, e.messaggio());
     }
     return {};
 }
 
-QString inParoleSemplici(const QString &percorso, const QString &messaggioMotore)
+QString inParoleSemplici(const QString &percorso, ErroriMotore::Causa causa, const QString &messaggioMotore)
 {
-    // The engine's messages are English; each group of them has one meaning for the user.
-    static const std::pair<QStringList, const char *> cause[] = {
-        {{"No such file or directory"}, "Il file dell'archivio non esiste (forse è stato spostato o eliminato)."},
-        {{"already opened", "incompatible with current", "lock time-out", "deadlock"},
-         "L'archivio è già aperto in un altro programma: chiuderlo e riprovare."},
-        {{"no permission", "Permission denied", "read-only"},
-         "Non si hanno i permessi per leggere e scrivere il file dell'archivio."},
-        {{"not a valid database", "File size is less than expected", "Is a directory", "unsupported on-disk structure",
-          "corrupt", "wrong page type", "checksum"},
-         nonArchivio},
-    };
-    QString causa = QStringLiteral("Il motore dell'archivio non è riuscito ad aprirlo.");
-    for (const auto &[parole, testo] : cause) {
-        bool trovata = false;
-        for (const QString &p : parole)
-            trovata = trovata || messaggioMotore.contains(p, Qt::CaseInsensitive);
-        if (trovata) {
-            causa = QString::fromUtf8(testo);
-            break;
-        }
+    using C = ErroriMotore::Causa;
+    const char *testo = "Il motore dell'archivio non è riuscito ad aprirlo.";
+    switch (causa) {
+    case C::FileMancante: testo = "Il file dell'archivio non esiste (forse è stato spostato o eliminato)."; break;
+    case C::InUso: testo = "L'archivio è già aperto in un altro programma: chiuderlo e riprovare."; break;
+    case C::Permessi: testo = "Non si hanno i permessi per leggere e scrivere il file dell'archivio."; break;
+    case C::NonArchivio: testo = nonArchivio; break;
+    case C::Sconosciuta: break;
     }
-    return spiegazione(percorso, causa, messaggioMotore);
+    return spiegazione(percorso, QString::fromUtf8(testo), messaggioMotore);
 }
 
 } // namespace Apertura

@@ -1,4 +1,5 @@
 #pragma once
+#include "storage/ErroriMotore.h"
 #include <QString>
 
 class TDM;
@@ -13,7 +14,8 @@ namespace Apertura {
 // for the user, followed by the engine's own message when there is one.
 QString apri(TDM &dm, const QString &percorsoScelto);
 
-// The message for an archive that could not be opened, from the engine's message.
-QString inParoleSemplici(const QString &percorso, const QString &messaggioMotore);
+// The message for an archive that could not be opened: the cause the engine's codes tell, in
+// plain words, then the engine's own message.
+QString inParoleSemplici(const QString &percorso, ErroriMotore::Causa causa, const QString &messaggioMotore);
 
 } // namespace Apertura

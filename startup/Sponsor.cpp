@@ -1,5 +1,5 @@
 #include "startup/Sponsor.h"
-#include "startup/Indirizzi.h"
+#include "platform/Indirizzi.h"
 #include <QBuffer>
 #include <QImageReader>
 

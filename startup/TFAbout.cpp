@@ -1,7 +1,7 @@
 #include "startup/TFAbout.h"
 #include "platform/ui/Collegamento.h"
 #include "platform/ui/Finestre.h"
-#include "startup/Indirizzi.h"
+#include "platform/Indirizzi.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/TDM.h"
 

@@ -4,17 +4,21 @@
 #include "platform/ui/Finestre.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "duedates/TFElencoScadenze.h"
+#include "duedates/TFPopUpScadenza.h"
+#include "duedates/TFScadenze.h"
 #include "journal/TFElencoPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFImpostazioni.h"
-#include "startup/Indirizzi.h"
+#include "statistics/TFStatistiche.h"
+#include "platform/Indirizzi.h"
 #include "startup/Sponsor.h"
 #include "startup/TFAbout.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/DataSetModel.h"
-#include "storage/Filtro.h"
-#include "storage/Formati.h"
+#include "startup/ScadenzeImminenti.h"
+#include "storage/Importo.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,6 +73,7 @@ TFMain::TFMain(QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TFMain"));
+    TFElencoPNota::apriRiepilogo = &TFStatistiche::apri;
     setWindowTitle(QStringLiteral("Contabrio Pro"));
     Finestre::sfondoBianco(this);
     // White buttons with a bold blue caption, light blue under the mouse.
@@ -148,9 +153,10 @@ TFMain::TFMain(QWidget *parent)
     tutto->addLayout(centro, 1);
     tutto->addLayout(piede);
 
-    // The due-date list is not part of the program yet: its button stays visible but cannot be
-    // pressed until it is.
-    LbButton6->setEnabled(false);
+    connect(LbButton6, &QAbstractButton::clicked, this, &TFMain::LbButton6Click);
+    connect(DBGScadenze, &GrigliaDati::cellaCliccata, this, &TFMain::DBGScadenzeCellClick);
+    connect(DBGScadenze, &GrigliaDati::doppioClic, this, &TFMain::DBGScadenzeDblClick);
+    connect(DBGScadenze, &GrigliaDati::invio, this, &TFMain::DBGScadenzeDblClick); // DBGScadenzeKeyDown
     connect(LbButton1, &QAbstractButton::clicked, this, &TFMain::LbButton1Click);
     connect(LbButton2, &QAbstractButton::clicked, this, &TFMain::LbButton2Click);
     connect(BImpostazioni, &QAbstractButton::clicked, this, &TFMain::BImpostazioniClick);
@@ -177,7 +183,7 @@ void TFMain::creaPannello(QWidget *pannello)
          [](const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM")); }, Qt::AlignCenter},
         {QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), {}, Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("IMPORTO"), QStringLiteral("IMPORTO"),
-         [](const QVariant &v) { return Formati::valuta(v.toDouble()); }, Qt::AlignRight | Qt::AlignVCenter},
+         [](const QVariant &v) { return Importo::daColonna(v).valuta(); }, Qt::AlignRight | Qt::AlignVCenter},
     };
     m_modello = new ModelloScadenze(TDM::dm().TScadenze, colonne, this);
     // Pending due dates of today or earlier are drawn in pure red.
@@ -238,8 +244,7 @@ void TFMain::applicaFiltroScadenze()
     if (scadenze->inModifica())
         return; // a window is still writing a due date: it is filtered again when that is done
     eseguiProtetto([&] {
-        scadenze->impostaFiltro(
-            Filtro().uguale(QStringLiteral("COMPLETATO"), 0).alPiu(QStringLiteral("DATA"), QDate::currentDate().addDays(1)));
+        scadenze->impostaFiltro(ScadenzeImminenti::filtro(QDate::currentDate()));
     });
     DBGScadenze->ricalcolaPiede();
 }
@@ -326,6 +331,30 @@ void TFMain::LbButton1Click()
 void TFMain::LbButton2Click()
 {
     apriModale([this] { TFElencoAnagrafiche::apri(this); });
+}
+
+// While the list filters the shared due dates at every keystroke, the panel behind it does not
+// fit its rows to their text each time; it does again once the list is closed.
+void TFMain::LbButton6Click()
+{
+    DBGScadenze->impostaRigheAdattabili(false);
+    apriModale([this] { TFElencoScadenze::apri(this); });
+    DBGScadenze->impostaRigheAdattabili(true);
+}
+
+// The "[X]" box of a listed due date: the completion popup; the panel is filtered again after it.
+void TFMain::DBGScadenzeCellClick(const QModelIndex &cella)
+{
+    TFPopUpScadenza::cellaCliccata(DBGScadenze, cella, TFPopUpScadenza::FinestraPrincipale, this,
+                                   [this] { applicaFiltroScadenze(); });
+}
+
+// The due date's editor on the current row; a due date completed or moved past tomorrow leaves.
+void TFMain::DBGScadenzeDblClick()
+{
+    if (DBGScadenze->righe() == 0)
+        return;
+    apriModale([this] { TFScadenze::apri(TFScadenze::Modo::Modifica, this); });
 }
 
 void TFMain::BImpostazioniClick()

@@ -6,6 +6,7 @@ class DataSetModel;
 class GrigliaDati;
 class QAbstractButton;
 class QLabel;
+class QModelIndex;
 
 // The main window: one button per working area, the panel of the due dates that need
 // attention (pending and due by tomorrow), the sponsor banner and the credit line with the
@@ -30,6 +31,9 @@ private:
     void FormShow();
     void LbButton1Click();
     void LbButton2Click();
+    void LbButton6Click();
+    void DBGScadenzeCellClick(const QModelIndex &cella);
+    void DBGScadenzeDblClick();
     void BImpostazioniClick();
     void LbButton5Click();
     void Label2Click();

@@ -1,9 +1,9 @@
 #include "startup/TFPassword.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
-#include "startup/Verificatore.h"
+#include "startup/Accesso.h"
 #include "startup/ui/Fumetto.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/TDM.h"
 #include <QFontMetrics>
@@ -158,7 +158,7 @@ void TFPassword::hideEvent(QHideEvent *event)
 void TFPassword::FormShow()
 {
     try {
-        if (TDM::dm().verificatoreArchivio() == Verificatore::verificatorePredefinito)
+        if (Accesso::passwordPredefinita(TDM::dm()))
             Timer1->start();
     } catch (const std::exception &) {
         // No login table, or it cannot be read: no warning.
@@ -216,20 +216,21 @@ void TFPassword::BInvioClick()
 {
     chiudiFumetti();
     TDM &dm = TDM::dm();
-    if (!dm.verificatoreValido(Verificatore::calcola(EPsw->text()))) {
+    using Accesso::Esito;
+    const Esito esito = Accesso::controlla(dm, EPsw->text(), ENewPsw->text());
+    if (esito == Esito::PasswordErrata) {
         EPsw->setFocus();
         EPsw->selectAll();
         return;
     }
+    if (esito == Esito::NuovaTroppoCorta) {
+        dm.notifica(QString::fromUtf8(Accesso::avvisoTroppoCorta));
+        return;
+    }
     try {
-        const QString nuova = ENewPsw->text();
-        if (!nuova.isEmpty()) {
-            if (nuova.size() < 4) {
-                dm.notifica(QStringLiteral("La password deve contenere almeno 4 caratteri!"));
-                return;
-            }
-            dm.cambiaVerificatore(Verificatore::calcola(nuova));
-            dm.notifica(QStringLiteral("La Password è stata modificata correttamente!"));
+        if (esito == Esito::Cambia) {
+            Accesso::cambia(dm, ENewPsw->text());
+            dm.notifica(QString::fromUtf8(Accesso::avvisoCambiata));
         }
         setResult(Accepted);
         hide();

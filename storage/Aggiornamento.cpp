@@ -1,6 +1,7 @@
 #include "storage/Aggiornamento.h"
+#include "platform/Verificatore.h"
+#include "storage/Catalogo.h"
 #include "storage/RiepilogoPNota.h"
-#include "startup/Verificatore.h"
 #include <QSqlQuery>
 
 namespace Aggiornamento {
@@ -40,7 +41,12 @@ int esegui(QSqlDatabase db)
     fatti += verificatoreRiparato(db);
 
     fatti += prova(db, "CREATE TABLE TOPERAZIONI (ID INTEGER,OPERAZIONE  VARCHAR(255));");
-    fatti += prova(db, "ALTER TABLE TSCADENZE ADD IMPORTO FLOAT DEFAULT 0;");
+    fatti += prova(db, "ALTER TABLE TSCADENZE ADD IMPORTO DOUBLE PRECISION DEFAULT 0;");
+    // Older releases added the due dates' amount as FLOAT, which keeps about seven digits: the
+    // column is widened, keeping its values, so that new amounts keep their cents.
+    if (const auto importo = Catalogo::colonna(db, QStringLiteral("TSCADENZE"), QStringLiteral("IMPORTO"));
+        importo && importo->tipo == Catalogo::Float)
+        fatti += prova(db, "ALTER TABLE TSCADENZE ALTER COLUMN IMPORTO TYPE DOUBLE PRECISION");
     fatti += RiepilogoPNota::prepara(db);
     return fatti;
 }

@@ -133,6 +133,16 @@ QString Archivi::percorsoDaAprire(const QString &percorsoScelto) const
     return m_apertura + QFileInfo(percorsoScelto).fileName();
 }
 
+int Archivi::preselezione(const QStringList &nomi)
+{
+    if (nomi.size() == 1)
+        return 0;
+    for (int i = 0; i < nomi.size(); ++i)
+        if (nomi[i].compare(QLatin1String("Archivio 1"), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 QString Archivi::percorsoDelNome(const QString &nome) const
 {
     return percorsoDaAprire(cartellaPredefinita() + nome + estensione());

@@ -39,6 +39,9 @@ public:
     // each with the first ".CTBDB" in capitals removed, in the order the folder gives them.
     QStringList nomi() const;
     static QString nomeDelFile(const QString &nomeFile);
+    // The archive the selection window offers first: the only one whatever its name; among
+    // several, "Archivio 1" (any case) when present; -1 for none.
+    static int preselezione(const QStringList &nomi);
 
     // A name the user may give: it must stay inside the archive folder (no "/", "\\", "..",
     // control characters) and be listed there (no leading dot, which hides the file).

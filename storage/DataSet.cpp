@@ -28,7 +28,7 @@ QMetaType tipoMeta(TipoCampo t)
 DataSet::DataSet(const QString &nome, const QString &tabella, const QVector<Campo> &campi,
                  const QString &ordine, Scrittura scrittura, const QString &connessione, QObject *parent)
     : QObject(parent), m_tabella(tabella), m_ordine(ordine), m_connessione(connessione),
-      m_campi(campi), m_nColonne(int(campi.size())), m_scrittura(scrittura)
+      m_campi(campi), m_scrittura(scrittura)
 {
     setObjectName(nome);
 }
@@ -49,14 +49,6 @@ const Campo &DataSet::campo(const QString &nome) const
     return m_campi[i];
 }
 
-void DataSet::impostaCalcolati(const QStringList &nomi, Calcolati gestore)
-{
-    m_campi.resize(m_nColonne);
-    for (const QString &n : nomi)
-        m_campi.push_back({n, TipoCampo::Reale, 0});
-    m_calcolati = std::move(gestore);
-}
-
 void DataSet::impostaFiltro(const Filtro &filtro)
 {
     m_filtro = filtro;
@@ -67,7 +59,7 @@ void DataSet::impostaFiltro(const Filtro &filtro)
 QString DataSet::sqlSelezione() const
 {
     QStringList nomi;
-    for (int i = 0; i < m_nColonne; ++i)
+    for (int i = 0; i < m_campi.size(); ++i)
         nomi << m_campi[i].nome;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(nomi.join(QStringLiteral(", ")), m_tabella);
     sql += m_filtro.clausola();
@@ -79,7 +71,7 @@ QString DataSet::sqlSelezione() const
 QString DataSet::condizioneVecchi() const
 {
     QStringList parti;
-    for (int i = 0; i < m_nColonne; ++i)
+    for (int i = 0; i < m_campi.size(); ++i)
         if (!eBlob(m_campi[i].tipo))
             parti << QStringLiteral("%1 IS NOT DISTINCT FROM ?").arg(m_campi[i].nome);
     return parti.join(QStringLiteral(" AND "));
@@ -88,14 +80,14 @@ QString DataSet::condizioneVecchi() const
 QString DataSet::sqlInserimento() const
 {
     QStringList nomi, segni;
-    for (int i = 0; i < m_nColonne; ++i) {
+    for (int i = 0; i < m_campi.size(); ++i) {
         nomi << m_campi[i].nome;
         segni << QStringLiteral("?");
     }
     // The row comes back as the archive stored it (generated identity, defaults set by triggers),
     // so that a later update finds it by its values.
     QStringList rilette;
-    for (int i = 0; i < m_nColonne; ++i)
+    for (int i = 0; i < m_campi.size(); ++i)
         if (!eBlob(m_campi[i].tipo))
             rilette << m_campi[i].nome;
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
@@ -107,7 +99,7 @@ QString DataSet::sqlInserimento() const
 QString DataSet::sqlAggiornamento() const
 {
     QStringList parti;
-    for (int i = 0; i < m_nColonne; ++i)
+    for (int i = 0; i < m_campi.size(); ++i)
         parti << QStringLiteral("%1 = ?").arg(m_campi[i].nome);
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 ROWS 1")
         .arg(m_tabella, parti.join(QStringLiteral(", ")), condizioneVecchi());
@@ -121,7 +113,7 @@ QString DataSet::sqlEliminazione() const
 QString DataSet::sqlRilettura() const
 {
     QStringList nomi;
-    for (int i = 0; i < m_nColonne; ++i)
+    for (int i = 0; i < m_campi.size(); ++i)
         nomi << m_campi[i].nome;
     return QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3")
         .arg(nomi.join(QStringLiteral(", ")), m_tabella, condizioneVecchi());
@@ -165,15 +157,10 @@ void DataSet::apri()
     QVector<Riga> righe;
     while (!nessuna && q.next()) {
         Riga r(m_campi.size());
-        for (int i = 0; i < m_nColonne; ++i)
+        for (int i = 0; i < m_campi.size(); ++i)
             r[i] = leggi(m_campi[i], q.value(i));
-        for (int i = m_nColonne; i < m_campi.size(); ++i)
-            r[i] = QVariant(0.0);
         righe.push_back(std::move(r));
     }
-    if (m_calcolati)
-        for (int i = 0; i < righe.size(); ++i)
-            m_calcolati(*this, i, righe[i]);
 
     m_righe = std::move(righe);
     m_pendenti.clear();
@@ -396,7 +383,7 @@ void DataSet::rileggi()
     if (!q.prepare(sqlRilettura()))
         throw ErroreDatabase::da(q.lastError(), objectName());
     const Riga &vecchia = m_righe[m_corrente];
-    for (int i = 0; i < m_nColonne; ++i)
+    for (int i = 0; i < m_campi.size(); ++i)
         if (!eBlob(m_campi[i].tipo))
             q.addBindValue(vecchia[i]);
     if (!q.exec())
@@ -409,7 +396,7 @@ void DataSet::rileggi()
         Q_EMIT posizioneCambiata(m_corrente);
         return;
     }
-    for (int i = 0; i < m_nColonne; ++i)
+    for (int i = 0; i < m_campi.size(); ++i)
         m_righe[r][i] = leggi(m_campi[i], q.value(i));
     Q_EMIT rigaCambiata(r);
 }
@@ -423,17 +410,17 @@ void DataSet::esegui(Operazione op, const Riga &vecchia, Riga &nuova)
     if (!q.prepare(sql))
         throw ErroreDatabase::da(q.lastError(), objectName());
     if (op != Operazione::Elimina)
-        for (int i = 0; i < m_nColonne; ++i)
+        for (int i = 0; i < m_campi.size(); ++i)
             q.addBindValue(nuova[i]);
     if (op != Operazione::Inserisci)
-        for (int i = 0; i < m_nColonne; ++i)
+        for (int i = 0; i < m_campi.size(); ++i)
             if (!eBlob(m_campi[i].tipo))
                 q.addBindValue(vecchia[i]);
     if (!q.exec())
         throw ErroreDatabase::da(q.lastError(), objectName());
     if (op == Operazione::Inserisci && q.next()) {
         int k = 0;
-        for (int i = 0; i < m_nColonne; ++i)
+        for (int i = 0; i < m_campi.size(); ++i)
             if (!eBlob(m_campi[i].tipo))
                 nuova[i] = leggi(m_campi[i], q.value(k++));
     }

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <functional>
 
 // The kinds of column a data set knows; they decide how values are read, bound and shown.
 enum class TipoCampo { Intero, Piccolo, Reale, Data, Testo, Memo, Binario };
@@ -26,8 +25,6 @@ public:
     enum class Stato { Chiuso, Consultazione, Inserimento, Modifica };
     enum class Scrittura { Immediata, Differita };
     using Riga = QVector<QVariant>;
-    // Runs for each row as it is read, in order; sets the calculated fields of that row.
-    using Calcolati = std::function<void(DataSet &, int indice, Riga &riga)>;
 
     DataSet(const QString &nome, const QString &tabella, const QVector<Campo> &campi,
             const QString &ordine, Scrittura scrittura, const QString &connessione,
@@ -38,9 +35,6 @@ public:
     const QVector<Campo> &campi() const { return m_campi; }
     int indiceCampo(const QString &campo) const; // -1 when unknown
     const Campo &campo(const QString &nome) const;
-
-    // Calculated fields: extra real-valued fields filled by the handler as rows are read.
-    void impostaCalcolati(const QStringList &nomi, Calcolati gestore);
 
     // The filter applies from the next opening; on an open data set it reads the rows again.
     void impostaFiltro(const Filtro &filtro);
@@ -59,8 +53,6 @@ public:
     bool vaiA(int riga);
     void primo() { vaiA(0); }
     void ultimo() { vaiA(conteggio() - 1); }
-    bool successivo() { return vaiA(m_corrente + 1); }
-    bool precedente() { return m_corrente > 0 && vaiA(m_corrente - 1); }
     // The first row whose field equals the value (texts without regard to case); -1 if none.
     int cerca(const QString &campo, const QVariant &valore) const;
 
@@ -70,7 +62,6 @@ public:
     // The same by field position (indiceCampo), for grids that read many cells.
     QVariant valore(int riga, int campo) const;
     QString testo(const QString &campo) const { return valore(campo).toString(); }
-    double reale(const QString &campo) const { return valore(campo).toDouble(); }
     const Riga &datiRiga(int riga) const { return m_righe.at(riga); }
 
     // Sets a field of the row being inserted or edited; an empty text becomes NULL.
@@ -115,10 +106,8 @@ private:
 
     QString m_tabella, m_ordine, m_connessione;
     QVector<Campo> m_campi;
-    int m_nColonne = 0; // table columns; calculated fields follow them
     Scrittura m_scrittura;
     Filtro m_filtro;
-    Calcolati m_calcolati;
     QVector<Riga> m_righe;
     Riga m_buffer;
     int m_corrente = -1;

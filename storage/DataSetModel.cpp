@@ -37,9 +37,9 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const Colonna &c = m_colonne[index.column()];
-    int campo = m_indici[index.column()];
-    if (campo < 0) // a calculated field added after the model was made
-        campo = m_ds->indiceCampo(c.campo);
+    const int campo = m_indici[index.column()];
+    if (campo < 0) // a column the data set does not have
+        return {};
     const QVariant v = m_ds->valore(index.row(), campo);
     switch (role) {
     case RuoloValore:

@@ -23,8 +23,9 @@ public:
 
     DataSet *dataSet() const { return m_ds; }
     const QVector<Colonna> &colonne() const { return m_colonne; }
-    int colonnaDi(const QString &campo) const;
 
+    // The grid column showing a field; -1 when none does.
+    int colonnaDi(const QString &campo) const;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

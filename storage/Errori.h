@@ -1,4 +1,5 @@
 #pragma once
+#include "storage/ErroriMotore.h"
 #include <QString>
 #include <stdexcept>
 
@@ -10,6 +11,8 @@ public:
     explicit ErroreDatabase(const QString &messaggio);
     static ErroreDatabase da(const QSqlError &errore, const QString &contesto = {});
     QString messaggio() const { return QString::fromUtf8(what()); }
+    // Of a failed opening: why, from the engine's error codes.
+    ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
 };
 
 // A database that opens but is not an archive of the program (it lacks the archive's tables).

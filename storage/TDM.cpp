@@ -2,6 +2,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Segnali.h"
 #include "storage/Aggiornamento.h"
+#include "storage/ArchivioAzienda.h"
 #include "storage/Errori.h"
 #include "storage/Formati.h"
 #include "storage/Tabelle.h"
@@ -94,15 +95,22 @@ void TDM::connetti(const QString &percorsoArchivio)
     db.setUserName(QStringLiteral("SYSDBA"));
     db.setPassword(m_installazione.passwordDatabase());
     bool aperto = false;
+    ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
     {
         Segnali::FuoriDaiThread riparo;
         aperto = db.open();
+        // The driver gives the message only: the engine's own codes say what went wrong.
+        if (!aperto)
+            causa = ErroriMotore::causa(ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
     }
-    if (!aperto)
-        throw ErroreDatabase::da(db.lastError());
     // The engine may have put its own signal handlers in place while it loaded; the program's
     // own orderly end must stay the one that runs.
     Segnali::reinstalla();
+    if (!aperto) {
+        ErroreDatabase e = ErroreDatabase::da(db.lastError());
+        e.causa = causa;
+        throw e;
+    }
     m_archivio = percorsoArchivio;
 }
 

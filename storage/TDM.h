@@ -1,16 +1,15 @@
 #pragma once
 #include "platform/Installazione.h"
-#include "reference/DatiAzienda.h"
 #include "storage/Cartelle.h"
+#include "storage/DatiAzienda.h"
 #include "storage/DataSet.h"
-#include "storage/Importo.h"
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
 
 // The data module: the one way into the open archive. It owns the connection, one data set per
-// table, the shared notification and confirmation, the company profile in memory and the
-// running totals of the journal. It lives from program start to end.
+// table, the shared notification and confirmation and the company profile in memory. It lives
+// from program start to end.
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -83,9 +82,6 @@ public:
     DataSet *TPred = nullptr;
     DataSet *TOperazioni = nullptr;
     QList<DataSet *> dataSet() const;
-
-    // Running totals of the journal as the last list refresh left them.
-    Importo ProgCassa, ProgBanca, ProgFuoriCassa;
 
 private:
     QString m_cartella, m_archivio;

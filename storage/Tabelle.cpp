@@ -1,18 +1,11 @@
 #include "storage/Tabelle.h"
+#include "storage/Movimento.h"
 
 namespace Tabelle {
 
 using T = TipoCampo;
 
-const QVector<Campo> &pnota()
-{
-    static const QVector<Campo> c{
-        {"DESCRIZIONE", T::Testo, 255}, {"CONTROPARTE", T::Testo, 255}, {"BANCA", T::Testo, 255},
-        {"CASSAAVERE", T::Reale}, {"CASSADARE", T::Reale}, {"BANCAAVERE", T::Reale}, {"BANCADARE", T::Reale},
-        {"DATA", T::Data}, {"TIPO", T::Testo, 1}, {"ID", T::Intero}, {"FUORICASSA", T::Reale},
-        {"GRUPPO", T::Testo, 255}};
-    return c;
-}
+const QVector<Campo> &pnota() { return ColonnePNota::campi(); }
 
 const QVector<Campo> &rubrica()
 {
@@ -64,6 +57,15 @@ const QVector<Campo> &operazioni()
 {
     static const QVector<Campo> c{{"ID", T::Intero}, {"OPERAZIONE", T::Testo, 255}};
     return c;
+}
+
+const QVector<Tabella> &tutte()
+{
+    static const QVector<Tabella> t{{"TPNOTA", pnota()},           {"TRUBRICA", rubrica()},
+                                    {"TCLIENTE", cliente()},       {"TBANCHE", banche()},
+                                    {"TDESCRIZIONI", descrizioni()}, {"TSCADENZE", scadenze()},
+                                    {"TDEF", predefinita()},       {"TOPERAZIONI", operazioni()}};
+    return t;
 }
 
 bool conIdentitaDelProgramma(const QString &tabella)

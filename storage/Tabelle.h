@@ -13,6 +13,13 @@ const QVector<Campo> &scadenze();
 const QVector<Campo> &predefinita(); // TDEF
 const QVector<Campo> &operazioni();
 
+struct Tabella {
+    QString nome;
+    const QVector<Campo> &campi;
+};
+// Every table the data sets read and write, with its columns.
+const QVector<Tabella> &tutte();
+
 // The tables whose identities the program hands out (highest ID plus one).
 bool conIdentitaDelProgramma(const QString &tabella);
 

@@ -1,5 +1,4 @@
 #include "journal/ui/CampoImporto.h"
-#include "storage/Formati.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -61,13 +60,8 @@ QLineEdit *crea(const QString &nome, const QColor &colore, bool negativo, QWidge
     return e;
 }
 
-QString testo(double valore)
-{
-    QString t = QString::number(Formati::arrotondaValuta(valore), 'f', 2);
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    return t;
-}
+QString testo(Importo valore) { return valore.testoModificabile(); }
 
-double valore(const QString &testo) { return Formati::arrotondaValuta(Formati::leggiImporto(testo)); }
+Importo valore(const QString &testo) { return Importo::leggi(testo).value_or(Importo()); }
 
 } // namespace CampoImporto

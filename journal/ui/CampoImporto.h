@@ -1,4 +1,5 @@
 #pragma once
+#include "storage/Importo.h"
 #include <QString>
 
 class QColor;
@@ -13,9 +14,9 @@ namespace CampoImporto {
 
 QLineEdit *crea(const QString &nome, const QColor &colore, bool negativo, QWidget *parent);
 // The amount as the field shows it: "1234,50".
-QString testo(double valore);
-// A text that is not yet a number (empty, "-", ",") counts as 0; amounts are currency values of
-// four decimals at most.
-double valore(const QString &testo);
+QString testo(Importo valore);
+// The amount typed: a text that is not yet a number (empty, "-", ",") counts as 0. This is the one
+// place where typed text becomes an amount, rounded to four decimals.
+Importo valore(const QString &testo);
 
 } // namespace CampoImporto

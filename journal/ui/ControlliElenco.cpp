@@ -1,5 +1,5 @@
 #include "journal/ui/ControlliElenco.h"
-#include "storage/Formati.h"
+#include "storage/Importo.h"
 #include <QLabel>
 
 namespace ControlliElenco {
@@ -18,6 +18,6 @@ QLabel *etichetta(const QString &testo, const QString &nome, Qt::Alignment allin
     return l;
 }
 
-QLabel *importo(const QString &nome) { return etichetta(Formati::valuta(0), nome, Qt::AlignRight); }
+QLabel *importo(const QString &nome) { return etichetta(Importo().valuta(), nome, Qt::AlignRight); }
 
 } // namespace ControlliElenco

@@ -29,11 +29,12 @@ RiportiElenco::RiportiElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonn
     LMSaldoBanca = importo(this, QStringLiteral("LMSaldoBanca"), VTTotali::SaldoBanca);
 }
 
+// Balances that could not be read show nothing rather than a 0 that looks like a balance.
 void RiportiElenco::mostra(const Riporti &r)
 {
-    LMSaldoCassa->setText(r.RiportoCassa.valuta());
-    LMSaldoBanca->setText(r.RiportoBanca.valuta());
-    LRipFuorCassa->setText(r.RiportoFuoriCassa.valuta());
+    LMSaldoCassa->setText(r.riuscito ? r.RiportoCassa.valuta() : QString());
+    LMSaldoBanca->setText(r.riuscito ? r.RiportoBanca.valuta() : QString());
+    LRipFuorCassa->setText(r.riuscito ? r.RiportoFuoriCassa.valuta() : QString());
 }
 
 TotaliElenco::TotaliElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonne(griglia, 2, parent)
@@ -60,8 +61,8 @@ void TotaliElenco::mostra(const TotaliPNota &t)
     LCassaA->setText(t.somme.AvereC.valuta());
     LBancaD->setText(t.somme.DareB.valuta());
     LBancaA->setText(t.somme.AvereB.valuta());
-    LSaldoC->setText(t.saldoCassa.valuta());
-    LSaldoB->setText(t.saldoBanca.valuta());
-    LSaldoT->setText(t.saldoTotale.valuta());
-    LFuoriCassa->setText(t.fuoriCassa.valuta());
+    LSaldoC->setText(t.saldiNoti ? t.saldoCassa.valuta() : QString());
+    LSaldoB->setText(t.saldiNoti ? t.saldoBanca.valuta() : QString());
+    LSaldoT->setText(t.saldiNoti ? t.saldoTotale.valuta() : QString());
+    LFuoriCassa->setText(t.saldiNoti ? t.fuoriCassa.valuta() : QString());
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
 #include "storage/DataSet.h"
+#include "storage/ElencoDati.h"
 #include "storage/TDM.h"
 #include <QAbstractButton>
 #include <QAction>
@@ -57,15 +58,10 @@ void GestoreElenco::apri(bool nuovo)
 {
     const GrigliaDati::Posizione prima = m_griglia->posizione();
     const bool pronto = eseguiProtetto([&] {
-        if (m_ds->inModifica())
-            m_ds->annulla();
-        if (nuovo) {
-            const int id = TDM::dm().prossimoId(m_tabella);
-            m_ds->inserisci();
-            m_ds->imposta(QStringLiteral("ID"), id);
-        } else {
-            m_ds->modifica();
-        }
+        if (nuovo)
+            ElencoDati::nuovo(TDM::dm(), *m_ds, m_tabella);
+        else
+            ElencoDati::modifica(*m_ds);
     });
     if (pronto && apriEditor)
         apriEditor(nuovo);
@@ -79,12 +75,7 @@ void GestoreElenco::elimina()
     if (vuoto())
         return;
     const GrigliaDati::Posizione prima = m_griglia->posizione();
-    const QString nome = m_ds->testo(m_campoNome);
-    if (TDM::dm().conferma(TDM::testoEliminazione(nome)))
-        eseguiProtetto([this] {
-            m_ds->elimina();
-            m_ds->applica();
-        });
+    eseguiProtetto([this] { ElencoDati::elimina(TDM::dm(), *m_ds, m_campoNome); });
     aggiorna({}, m_ds->riga(), prima.dallaCima);
 }
 

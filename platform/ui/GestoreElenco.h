@@ -20,6 +20,8 @@ class QMenu;
 class GestoreElenco : public QObject {
     Q_OBJECT
 public:
+    // tabella: the table whose next identifier a new record gets; empty where the archive
+    // gives the identity itself.
     GestoreElenco(GrigliaDati *griglia, DataSet *dataSet, const QString &tabella, const QString &campoNome,
                   QObject *parent = nullptr);
 

@@ -254,14 +254,6 @@ void GrigliaDati::impostaPiede(int colonna, const Piede &piede)
     segnaPiedeSporco();
 }
 
-void GrigliaDati::impostaTestoPiede(int colonna, const QString &testo)
-{
-    Piede p = colonna < m_piedi.size() ? m_piedi[colonna] : Piede();
-    p.tipo = Piede::Tipo::Testo;
-    p.testo = testo;
-    impostaPiede(colonna, p);
-}
-
 void GrigliaDati::segnaPiedeSporco()
 {
     m_piedeSporco = true;
@@ -565,7 +557,7 @@ int GrigliaDati::trova(const QString &testo, bool indietro)
 void GrigliaDati::apriTrova()
 {
     if (!m_trova)
-        m_trova = new TrovaGriglia(this);
+        m_trova = new TrovaGriglia([this](const QString &t, bool indietro) { return trova(t, indietro) >= 0; }, this);
     m_trova->show();
     m_trova->raise();
     m_trova->activateWindow();

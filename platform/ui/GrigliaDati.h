@@ -27,7 +27,7 @@ public:
         // Display format: the first run of '#', '0', '.' and ',' stands for the number
         // ("N° #0  ", "Numero di scadenze: #0", "#,##0.00"). Empty: plain number.
         QString formato;
-        // Takes precedence over the display format (e.g. Formati::valuta).
+        // Takes precedence over the display format (e.g. Importo::valuta).
         std::function<QString(Importo)> formatoValore;
         QString testo; // Tipo::Testo
         std::optional<QFont> carattere;
@@ -59,8 +59,6 @@ public:
 
     // Footer.
     void impostaPiede(int colonna, const Piede &piede);
-    void impostaTestoPiede(int colonna, const QString &testo); // a fixed text
-    bool piedeVisibile() const { return m_piedeVisibile; }
     QString testoPiede(int colonna) const;
     double valorePiede(int colonna) const; // the count or the sum behind the cell
     Importo sommaPiede(int colonna) const;  // the exact sum behind a sum cell

@@ -1,12 +1,11 @@
 #include "platform/ui/TrovaGriglia.h"
-#include "platform/ui/GrigliaDati.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TrovaGriglia::TrovaGriglia(GrigliaDati *griglia) : QDialog(griglia), m_griglia(griglia)
+TrovaGriglia::TrovaGriglia(Ricerca cerca, QWidget *griglia) : QDialog(griglia), m_cerca(std::move(cerca))
 {
     setObjectName(QStringLiteral("TrovaGriglia"));
     setWindowTitle(QStringLiteral("Trova"));
@@ -49,7 +48,7 @@ bool TrovaGriglia::cercaPrecedente() { return cerca(true); }
 
 bool TrovaGriglia::cerca(bool indietro)
 {
-    const bool trovato = m_griglia->trova(m_testo->text(), indietro) >= 0;
+    const bool trovato = m_cerca(m_testo->text(), indietro);
     m_esito->setText(trovato ? QString() : QStringLiteral("Testo non trovato."));
     return trovato;
 }

@@ -1,16 +1,18 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
-class GrigliaDati;
 class QLabel;
 class QLineEdit;
 
-// The grid's small find window (Ctrl+F): the text to look for, forwards or backwards over the
-// grid's rows, any case; the found row becomes the grid's current row.
+// The grid's small find window (Ctrl+F): the text to look for, forwards or backwards, any case.
+// The grid that owns it does the search (and makes the found row current).
 class TrovaGriglia : public QDialog {
     Q_OBJECT
 public:
-    explicit TrovaGriglia(GrigliaDati *griglia);
+    // cerca(text, backwards): true when a row holds the text.
+    using Ricerca = std::function<bool(const QString &testo, bool indietro)>;
+    TrovaGriglia(Ricerca cerca, QWidget *griglia);
 
     // Looks for the typed text; false (and "Testo non trovato.") when no row holds it.
     bool cercaSuccessivo();
@@ -19,7 +21,7 @@ public:
 private:
     bool cerca(bool indietro);
 
-    GrigliaDati *m_griglia;
+    Ricerca m_cerca;
     QLineEdit *m_testo;
     QLabel *m_esito;
 };

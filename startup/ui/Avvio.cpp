@@ -11,8 +11,8 @@
 #include "startup/TFSplashScreen.h"
 #include "startup/ui/Chiusura.h"
 #include "storage/TDM.h"
-#include "storage/TFDatabase.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

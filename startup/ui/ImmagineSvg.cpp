@@ -1,5 +1,5 @@
 #include "startup/ui/ImmagineSvg.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include <QPainter>
 #include <QSvgRenderer>
 

@@ -37,6 +37,31 @@ private Q_SLOTS:
         dm.apriDataSet();
         QCOMPARE(dm.TRubrica->conteggio(), 500);
     }
+
+    // Many due dates spread over the period up to a month ahead: every one with its own identity
+    // from the archive, future ones pending, long past ones mostly done.
+    void scadenze()
+    {
+        CartellaProgramma c;
+        TDM dm(c.percorso());
+        dm.apriArchivio(c.nuovoArchivio("Scadenze"));
+        Riempimento::Opzioni o;
+        o.movimenti = 200;
+        o.anni = 2;
+        o.fine = QDate(2024, 6, 30);
+        o.scadenze = 2000;
+        QCOMPARE(Riempimento::riempi(dm.database(), o).scadenze, 2000);
+        auto uno = [&](const char *sql) {
+            QSqlQuery q(dm.database());
+            return q.exec(QLatin1String(sql)) && q.next() ? q.value(0) : QVariant();
+        };
+        QCOMPARE(uno("SELECT COUNT(DISTINCT ID) FROM TSCADENZE WHERE ID <> 0").toInt(), 2000);
+        QVERIFY(uno("SELECT MAX(DATA) FROM TSCADENZE").toDate() <= o.fine.addDays(30));
+        QVERIFY(uno("SELECT MIN(DATA) FROM TSCADENZE").toDate() >= o.fine.addDays(-470));
+        QCOMPARE(uno("SELECT COUNT(*) FROM TSCADENZE WHERE DATA > '2024-06-30' AND COMPLETATO <> 0").toInt(), 0);
+        const int vecchie = uno("SELECT COUNT(*) FROM TSCADENZE WHERE DATA < '2024-04-01'").toInt();
+        QVERIFY(uno("SELECT COUNT(*) FROM TSCADENZE WHERE DATA < '2024-04-01' AND COMPLETATO = 1").toInt() > vecchie * 9 / 10);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRiempimento)

@@ -4,6 +4,8 @@
 #include "platform/ui/EditData.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Importi.h"
+#include "tests/support/Modale.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,7 +30,7 @@ class TestEditor : public QObject {
 
     // Opens the editor as the journal list does, shown without a modal loop.
     void apri(TFPNota::Modo modo = TFPNota::Modo::Nuovo, int chiamante = 0, const QString &controparte = {},
-              const QString &descrizione = {}, double importo = 0, int colonna = 0)
+              const QString &descrizione = {}, Importo importo = {}, int colonna = 0)
     {
         f = std::make_unique<TFPNota>();
         f->impostaModo(modo);
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
+        dialoghi.verifica();
         dm.reset();
         cartella.reset();
     }
@@ -126,6 +129,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, edit);
         QFETCH(QString, tasti);
+        QFETCH(double, valore);
         apri();
         auto *e = c<QLineEdit>(qPrintable(edit));
         e->clear();
@@ -134,7 +138,7 @@ private Q_SLOTS:
         static const QMap<QString, QString> colonna{{"EImporto", "CASSAAVERE"}, {"EUscitaCassa", "CASSADARE"},
                                                     {"EFuoriCassa", "FUORICASSA"}, {"EEntrataBanca", "BANCAAVERE"},
                                                     {"EUsciteBanca", "BANCADARE"}};
-        QTEST(dm->TPNota->reale(colonna[edit]), "valore");
+        QCOMPARE(Importo::daColonna(dm->TPNota->valore(colonna[edit])), euro(valore));
     }
 
     void unClicSelezionaLImporto()
@@ -280,7 +284,7 @@ private Q_SLOTS:
     {
         QFETCH(int, colonna);
         QFETCH(QString, campo);
-        apri(TFPNota::Modo::Nuovo, 1, QStringLiteral("Rossi S.r.l."), QStringLiteral("Rata leasing"), 150.0, colonna);
+        apri(TFPNota::Modo::Nuovo, 1, QStringLiteral("Rossi S.r.l."), QStringLiteral("Rata leasing"), euro(150.0), colonna);
         QCOMPARE(c<QComboBox>("CBInt")->currentText(), QStringLiteral("Rossi S.r.l."));
         QCOMPARE(c<QPlainTextEdit>("EOperazione")->toPlainText(), QStringLiteral("Rata leasing"));
         c<QPushButton>("BSalva")->click();
@@ -371,15 +375,12 @@ private Q_SLOTS:
         scrivi(c<QComboBox>("CBBanca"), QStringLiteral("Banca Uno"));
         scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Prima"));
         QString aperta;
-        QTimer::singleShot(0, this, [&aperta] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
+        allApertura([&aperta](QDialog *w) {
             aperta = w->metaObject()->className();
             if (auto *seleziona = w->findChild<QPushButton *>(QStringLiteral("BSeleziona")))
                 seleziona->click();
             if (w->isVisible())
-                qobject_cast<QDialog *>(w)->reject();
+                w->reject();
         });
         c<QToolButton>(qPrintable(pulsante))->click();
         static const QMap<QString, QString> finestre{{"BSelIntestatario", "TFElencoAnagrafiche"},

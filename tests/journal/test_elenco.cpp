@@ -5,6 +5,7 @@
 #include "storage/Formati.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -87,17 +88,7 @@ class TestElenco : public QObject {
     // Answers the movement editor opened by the list once it is on screen.
     void nelEditor(std::function<void(TFPNota *)> azione)
     {
-        QTimer::singleShot(0, this, [azione] {
-            auto *e = qobject_cast<TFPNota *>(QApplication::activeModalWidget());
-            if (!e)
-                return;
-            azione(e);
-            // An editor that did not close would hold the test for ever.
-            if (e->isVisible()) {
-                QTest::qFail("l'editor è rimasto aperto", __FILE__, __LINE__);
-                e->done(QDialog::Rejected);
-            }
-        });
+        allAperturaDi<TFPNota>(std::move(azione));
     }
 
 private Q_SLOTS:
@@ -113,6 +104,7 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
+        dialoghi.verifica();
         dm.reset();
         cartella.reset();
     }
@@ -183,6 +175,39 @@ private Q_SLOTS:
         QCOMPARE(m->index(1, VTTotali::SaldoCassa).data().toString(), QStringLiteral("800,00 €"));
         QVERIFY(griglia()->columnWidth(VTTotali::Data) >= 70);
         QVERIFY(griglia()->columnWidth(VTTotali::SaldoBanca) >= 85);
+    }
+
+    // The sums carried into March overflow in the engine: the list shows the error and no balance
+    // (never "0,00 €" as if nothing were carried), the movements and the period's sums stay.
+    void riportiNonCalcolati()
+    {
+        movimento(10, QDate(2010, 1, 10), "Enorme", 1e308, 0, 0, 0, 0, "Varie");
+        movimento(11, QDate(2010, 1, 20), "Enorme", 1e308, 0, 0, 0, 0, "Varie");
+        movimento(2, QDate(2010, 3, 5), "Affitto", 0, 200, 0, 0, 0, "Affitto");
+        apri();
+        dialoghi.azzera();
+        scegliMese(3, 2010);
+        QCOMPARE(ids(), QList<int>{2});
+        // Choosing the year and then the month refreshes the list each time.
+        QVERIFY(!dialoghi.errori.isEmpty());
+        for (const QString &e : dialoghi.errori)
+            QVERIFY2(e.startsWith("Non è stato possibile calcolare i riporti del periodo: "), qPrintable(e));
+        for (const char *l : {"LMSaldoCassa", "LMSaldoBanca", "LRipFuorCassa", "LSaldoC", "LSaldoB", "LSaldoT",
+                              "LFuoriCassa"})
+            QVERIFY2(testo(l).isEmpty(), l);
+        QCOMPARE(testo("LCassaD"), QStringLiteral("200,00 €"));
+        QCOMPARE(griglia()->model()->index(0, VTTotali::SaldoCassa).data().toString(), QString());
+        QCOMPARE(griglia()->model()->index(0, VTTotali::DareC).data().toString(), QStringLiteral("200,00 €"));
+        dialoghi.azzera();
+        // Nor do the report, the export and the mail write balances they do not know.
+        for (const char *pulsante : {"BStampa", "LbButton2", "BInvio"}) {
+            c<QPushButton>(pulsante)->click();
+            QCOMPARE(dialoghi.notifiche, QStringList{QStringLiteral("I saldi del periodo non sono noti: la prima nota "
+                                                                    "non può essere stampata, esportata o inviata.")});
+            QVERIFY(!QApplication::activeModalWidget());
+            QVERIFY(dialoghi.fileChiesti.isEmpty());
+            dialoghi.azzera();
+        }
     }
 
     void dataDiInizioScritta()

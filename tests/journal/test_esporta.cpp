@@ -147,6 +147,7 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
+        dialoghi.verifica();
         dm.reset();
         cartella.reset();
         uscita.reset();
@@ -284,6 +285,7 @@ private Q_SLOTS:
     {
         riempi();
         apri();
+        dialoghi.risposteFile.push_back(QString()); // the user cancels the file dialog
         c<QAbstractButton>("LbButton2")->click();
         QCOMPARE(dialoghi.fileChiesti.size(), 1);
         QCOMPARE(fileInUscita(), QStringList());
@@ -322,8 +324,9 @@ private Q_SLOTS:
         if (cartellaOccupata)
             QVERIFY(QDir(uscita->path()).mkdir(QStringLiteral("Journal.xls")));
         esporta(file(scelto));
-        QCOMPARE(dialoghi.errori.size(), 1);
-        QVERIFY2(dialoghi.errori[0].contains(QLatin1String("Journal.xls")), qPrintable(dialoghi.errori[0]));
+        const QStringList errori = dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].contains(QLatin1String("Journal.xls")), qPrintable(errori[0]));
         QTEST(fileInUscita(), "resta");
         if (cartellaOccupata) {
             QVERIFY(QFileInfo(file("Journal.xls")).isDir());

@@ -326,9 +326,10 @@ private slots:
         c<QPushButton>(f.get(), "suiButton1")->click();
         QVERIFY(!f->isVisible());
         QVERIFY(b.dialoghi.notifiche.isEmpty());
-        QCOMPARE(b.dialoghi.errori.size(), 1);
+        const QStringList errori = b.dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
         QCOMPARE(b.dialoghi.conFinestra, QList<bool>{false}); // the window closes, then the error shows
-        QVERIFY2(b.dialoghi.errori.at(0).contains(attesa), qPrintable(b.dialoghi.errori.at(0)));
+        QVERIFY2(errori.at(0).contains(attesa), qPrintable(errori.at(0)));
         QCOMPARE(b.indirizziSalvati(), (caso == 3 ? QByteArray("studio rossi\nDitta\n") : QByteArray("studio@rossi.it\nDitta\n")));
         if (server)
             QCOMPARE(server->messaggi().size(), 0);
@@ -348,9 +349,9 @@ private slots:
         compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QString());
         c<QPushButton>(f.get(), "suiButton1")->click();
         QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
-        QCOMPARE(b.dialoghi.errori.size(), 1);
-        QVERIFY2(b.dialoghi.errori.at(0).startsWith(QStringLiteral("Impossibile salvare gli indirizzi")),
-                 qPrintable(b.dialoghi.errori.at(0)));
+        const QStringList errori = b.dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori.at(0).startsWith(QStringLiteral("Impossibile salvare gli indirizzi")), qPrintable(errori.at(0)));
         QCOMPARE(server.messaggi().size(), 1);
     }
 

@@ -197,7 +197,7 @@ private Q_SLOTS:
                     f.controparte = t.controparte;
                     f.operazione = t.operazione;
                     f.tipo = tipo;
-                    const Riporti svelti = SaldiPNota::calcolaRiporti(a->dm->database(), &f);
+                    const Riporti svelti = SaldiPNota::calcolaRiporti(a->dm->database(), f);
                     const Riporti lenti = SaldiPNota::sommaDeiMovimenti(a->dm->database(), f);
                     const QByteArray caso = QStringLiteral("%1/%2/%3/%4 tipo %5 dal %6")
                                                 .arg(t.banca, t.categoria, t.controparte, t.operazione)

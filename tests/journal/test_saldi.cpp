@@ -105,8 +105,9 @@ private Q_SLOTS:
     {
         QFETCH(FiltroPNota, f);
         QFETCH(bool, riuscito);
-        const Riporti r = SaldiPNota::calcolaRiporti(dm->database(), &f);
+        const Riporti r = SaldiPNota::calcolaRiporti(dm->database(), f);
         QCOMPARE(r.riuscito, riuscito);
+        QCOMPARE(r.errore.isEmpty(), riuscito);
         QFETCH(double, cassa);
         QFETCH(double, banca);
         QFETCH(double, fuoriCassa);
@@ -115,13 +116,48 @@ private Q_SLOTS:
         QCOMPARE(r.RiportoFuoriCassa, euro(fuoriCassa));
     }
 
-    void senzaElencoIRiportiFalliscono()
+    // The sums carried forward overflow in the engine: the list keeps its rows and sums, but
+    // knows no balance, and says why, instead of closing on 0 as if nothing were carried.
+    void riportiCheFallisconoNonDannoSaldi()
     {
-        SaldiPNota &s = SaldiPNota::di(*dm);
-        QVERIFY(!s.filtro());
-        const Riporti r = s.calcolaRiporti();
-        QVERIFY(!r.riuscito);
-        QCOMPARE(r.RiportoCassa + r.RiportoBanca + r.RiportoFuoriCassa, Importo());
+        // Years after every other period of this archive, so that nothing else carries them.
+        movimento(21, QDate(2030, 1, 10), 1e308, 0, 0, 0, 0);
+        movimento(22, QDate(2030, 1, 20), 1e308, 0, 0, 0, 0);
+        movimento(23, QDate(2030, 3, 5), 12.5, 0, 0, 0, 0);
+        ElencoPNota elenco(*dm);
+        elenco.filtro() = filtro(QDate(2030, 3, 1), QDate(2030, 3, 31));
+        QVERIFY(elenco.aggiorna());
+        const TotaliPNota &t = elenco.totali();
+        QVERIFY(!t.saldiNoti);
+        QVERIFY(!t.riporti.riuscito);
+        QVERIFY2(t.errore.contains("overflow", Qt::CaseInsensitive), qPrintable(t.errore));
+        QCOMPARE(t.somme.conteggio, 1);
+        QCOMPARE(t.somme.AvereC, euro(12.5));
+        QCOMPARE(elenco.tabella()->riga(0).saldiNoti, false);
+        QCOMPARE(elenco.tabella()->index(0, VTTotali::SaldoCassa).data().toString(), QString());
+        QCOMPARE(elenco.tabella()->index(0, VTTotali::AvereC).data().toString(), QStringLiteral("12,50 €"));
+    }
+
+    // The balance rules alone: exact sums of amounts that binary fractions cannot hold.
+    void saldiSenzaArchivio()
+    {
+        Riporti r;
+        r.RiportoCassa = euro(0.10);
+        r.riuscito = true;
+        QVector<Movimento> movimenti(10000);
+        for (Movimento &m : movimenti) {
+            m.CassaAvere = euro(0.01);
+            m.BancaDare = euro(0.20);
+            m.FuoriCassa = euro(-0.10);
+        }
+        const Saldi s = SaldiPNota::calcola(r, movimenti);
+        QCOMPARE(s.righe.size(), 10000);
+        QCOMPARE(s.righe[0].cassa, euro(0.11));
+        QCOMPARE(s.cassa, euro(100.10));
+        QCOMPARE(s.banca, euro(-2000.0));
+        QCOMPARE(s.fuoriCassa, euro(-1000.0));
+        QCOMPARE(s.totale(), euro(-2899.90));
+        QCOMPARE(SaldiPNota::calcola(r, {}).totale(), euro(0.10)); // an empty list closes on what is carried
     }
 
     void saldiProgressivi_data()
@@ -183,7 +219,6 @@ private Q_SLOTS:
         QCOMPARE(banca, saldiBanca);
         const TotaliPNota &t = elenco.totali();
         QCOMPARE((QList<Importo>{t.saldoCassa, t.saldoBanca, t.saldoFuoriCassa, t.saldoTotale}), euri(chiusura));
-        QCOMPARE((QList<Importo>{dm->ProgCassa, dm->ProgBanca, dm->ProgFuoriCassa}), euri(chiusura.mid(0, 3)));
     }
 
     void sommeDelPeriodo()

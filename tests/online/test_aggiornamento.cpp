@@ -5,9 +5,10 @@
 #include "startup/ui/Avvio.h"
 #include "storage/DataSet.h"
 #include "storage/TDM.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include "tests/online/ServizioProva.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -19,42 +20,9 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
-#include <deque>
 #include <functional>
 
 namespace {
-
-template <typename T>
-T *finestra()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-// Plays the user in front of the start-up: each step waits until it can act, from a timer that
-// runs inside the windows' own loops.
-class Utente : public QObject {
-public:
-    using Passo = std::function<bool()>;
-    explicit Utente(std::initializer_list<Passo> passi) : m_passi(passi)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (finestra<TFUpdate>())
-                avvisoVisto = true;
-            if (!m_passi.empty() && m_passi.front()())
-                m_passi.pop_front();
-        });
-        m_timer.start(10);
-    }
-    bool finito() const { return m_passi.empty(); }
-    bool avvisoVisto = false;
-
-private:
-    std::deque<Passo> m_passi;
-    QTimer m_timer;
-};
 
 Utente::Passo apriEAccedi()
 {
@@ -261,11 +229,13 @@ private Q_SLOTS:
                          splash.start();
                      return splash.isValid();
                  }};
+        bool avvisoVisto = false;
+        u.osserva = [&] { avvisoVisto = avvisoVisto || finestra<TFUpdate>(); };
         Avvio avvio(dm);
         QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Principale);
         const qint64 trascorso = splash.elapsed();
         QVERIFY(u.finito());
-        QVERIFY(!u.avvisoVisto);
+        QVERIFY(!avvisoVisto);
         QVERIFY(principale.isVisible());
         QVERIFY2(trascorso >= Avvio::pausaSplash - 100 && trascorso < 1500 + 2500, qPrintable(QString::number(trascorso)));
         QCOMPARE(dm.TCliente->testo("WEB").isEmpty(), muto);

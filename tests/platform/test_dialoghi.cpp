@@ -1,9 +1,9 @@
 #include "platform/ui/DialoghiQt.h"
+#include "tests/support/Modale.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 // The program's own message boxes as the user meets them.
@@ -13,15 +13,9 @@ class TestDialoghi : public QObject {
     // Runs `azione` on the message box that the next call opens, once it is on screen.
     static void allaFinestra(std::function<void(QMessageBox *)> azione)
     {
-        QTimer::singleShot(0, [azione] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        allAperturaDi<QMessageBox>([azione](QMessageBox *box) {
             QVERIFY(QTest::qWaitForWindowExposed(box));
             azione(box);
-            if (box->isVisible()) {
-                box->reject();
-                QFAIL("la finestra è rimasta aperta");
-            }
         });
     }
 

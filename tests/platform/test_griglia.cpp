@@ -2,7 +2,7 @@
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/TrovaGriglia.h"
 #include "storage/DataSetModel.h"
-#include "storage/Formati.h"
+#include "storage/Importo.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include <QLabel>
@@ -37,7 +37,7 @@ class TestGriglia : public QObject {
     {
         modello = new DataSetModel(ds(), {{"COMPLETATO", "[X]", {}, Qt::AlignCenter, true},
                                           {"DESCRIZIONE", "DESCRIZIONE"},
-                                          {"IMPORTO", "IMPORTO", [](const QVariant &v) { return Formati::valuta(v.toDouble()); }}});
+                                          {"IMPORTO", "IMPORTO", [](const QVariant &v) { return Importo::daColonna(v).valuta(); }}});
         auto g = std::make_unique<GrigliaDati>();
         modello->setParent(g.get());
         g->setModel(modello);
@@ -58,6 +58,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_dialoghi.verifica();
         m_dm.reset();
         m_cartella.reset();
     }
@@ -87,7 +88,7 @@ private Q_SLOTS:
         DataSetModel *modello = nullptr;
         auto g = griglia(modello);
         QCOMPARE(g->testoPiede(1), QStringLiteral("Numero di scadenze: 0"));
-        QCOMPARE(g->testoPiede(2), Formati::valuta(0));
+        QCOMPARE(g->testoPiede(2), Importo().valuta());
 
         aggiungi("affitto", 1000.5, 0);
         aggiungi("luce", 200.25, 1);

@@ -213,7 +213,7 @@ private Q_SLOTS:
             }
             QVERIFY(!e->isVisible());
         }));
-        QCOMPARE(a->dialoghi.errori.size(), 1);
+        QCOMPARE(a->dialoghi.prendiErrori().size(), 1);
         const QStringList attese = poi == "salva" ? QStringList{"Bonifico", "Vietata, poi permessa"} : QStringList{"Bonifico"};
         QCOMPARE(Riferimenti::nomiOperazioni(), attese);
         QCOMPARE(c<GrigliaDati>("DBGOperazione")->righe(), int(attese.size()));

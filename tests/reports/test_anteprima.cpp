@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -17,7 +22,7 @@ class TestAnteprima : public QObject {
     DialoghiRegistrati dialoghi;
     std::unique_ptr<TFAnteprima> f;
 
-    static Report report(bool trova)
+    static Report report(bool trova, int righe = 80)
     {
         const QString json = QStringLiteral(
             "{\"nome\": \"Prova\", \"anteprima\": {\"trova\": %1}, \"sezioni\": [{\"pagina\": {\"formato\": \"A4\"},"
@@ -26,7 +31,7 @@ class TestAnteprima : public QObject {
                                  .arg(trova ? QStringLiteral("true") : QStringLiteral("false"));
         Report r(Layout::daTesto(json.toUtf8(), QString()));
         auto ds = std::make_shared<TabellaDati>(QStringLiteral("DS"), QStringList{QStringLiteral("N")});
-        for (int i = 1; i <= 80; ++i)
+        for (int i = 1; i <= righe; ++i)
             ds->aggiungi({i});
         r.aggiungiSorgente(ds);
         return r;
@@ -55,17 +60,20 @@ private slots:
         QVERIFY(f->isModal());
     }
 
+    // The keys work with the focus on the pages, which would otherwise scroll.
     void navigazione()
     {
         auto *numero = c<QSpinBox>("SEPagina");
-        QTest::keyClick(f.get(), Qt::Key_PageDown);
+        auto *pagine = c<QScrollArea>("AreaPagine");
+        QCOMPARE(QApplication::focusWidget(), pagine);
+        QTest::keyClick(pagine, Qt::Key_PageDown);
         QCOMPARE(f->paginaCorrente(), 1);
         QCOMPARE(numero->value(), 2);
         c("BUltima")->click();
         QCOMPARE(f->paginaCorrente(), 2);
-        QTest::keyClick(f.get(), Qt::Key_PageDown); // stays on the last page
+        QTest::keyClick(pagine, Qt::Key_PageDown); // stays on the last page
         QCOMPARE(f->paginaCorrente(), 2);
-        QTest::keyClick(f.get(), Qt::Key_PageUp);
+        QTest::keyClick(pagine, Qt::Key_PageUp);
         QCOMPARE(f->paginaCorrente(), 1);
         c("BPrima")->click();
         QCOMPARE(f->paginaCorrente(), 0);
@@ -73,6 +81,10 @@ private slots:
         c("BPrecedente")->click();
         QCOMPARE(f->paginaCorrente(), 0);
         numero->setValue(3);
+        QCOMPARE(f->paginaCorrente(), 2);
+        QTest::keyClick(pagine, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(f->paginaCorrente(), 0);
+        QTest::keyClick(pagine, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(f->paginaCorrente(), 2);
     }
 
@@ -100,7 +112,7 @@ private slots:
         testo->setText(QStringLiteral("RIGA 1"));
         QTest::keyClick(testo, Qt::Key_Return);
         QCOMPARE(f->paginaCorrente(), 0); // "riga 1", "riga 10"... on the first page
-        QTest::keyClick(f.get(), Qt::Key_F3);
+        QTest::keyClick(c<QScrollArea>("AreaPagine"), Qt::Key_F3);
         QCOMPARE(f->paginaCorrente(), 0); // the next page holding it is the first again
         testo->setText(QStringLiteral("nessuna"));
         c("BTrova")->click();
@@ -131,9 +143,78 @@ private slots:
         QCOMPARE(dialoghi.errori.size(), 1);
     }
 
+    // A long report shows its first page while the rest is laid out; then it has every page of
+    // the report prepared at once, and the last one prints the final count.
+    void preparazioneInCorso()
+    {
+        Report r = report(false, 60000);
+        const int attese = r.prepara()->pagine();
+        TFAnteprima lunga(r, QStringLiteral("Contabrio"), QStringLiteral("Prova"));
+        lunga.show();
+        QVERIFY(lunga.documento()->pagine() >= 1);
+        if (!lunga.preparato())
+            QVERIFY(controllo<QLabel>(&lunga, "LPagine")->text().endsWith(QStringLiteral("…")));
+        QTRY_VERIFY_WITH_TIMEOUT(lunga.preparato(), 60000);
+        QCOMPARE(controllo<QLabel>(&lunga, "LPagine")->text(), QStringLiteral("di %1").arg(attese));
+        QCOMPARE(lunga.documento()->pagine(), attese);
+        controllo<QPushButton>(&lunga, "BUltima")->click();
+        QCOMPARE(lunga.paginaCorrente(), attese - 1);
+    }
+
+    // Printing paints the same pages at the printer's own resolution: every word lies where the
+    // PDF writer puts it.
+    void stampante()
+    {
+        const QString pdf = dir.filePath(QStringLiteral("scritto.pdf")), stampato = dir.filePath(QStringLiteral("stampato.pdf"));
+        f->documento()->scriviPdf(pdf, QStringLiteral("Contabrio"));
+        QPrinter stampante(QPrinter::HighResolution);
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(stampato);
+        f->documento()->disegnaSu(stampante);
+        const auto riquadri = [](const QString &file) {
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                   QStringLiteral("2"), file, QStringLiteral("-")});
+            p.waitForFinished();
+            QStringList parole;
+            for (const QString &r : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+                if (r.contains(QLatin1String("<word")))
+                    parole << r.trimmed();
+            return parole;
+        };
+        const QStringList attese = riquadri(pdf), ottenute = riquadri(stampato);
+        QVERIFY(attese.size() > 20);
+        QCOMPARE(ottenute.size(), attese.size());
+        static const QRegularExpression numeri(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\".*>(.*)</word>"));
+        for (int i = 0; i < attese.size(); ++i) {
+            const auto a = numeri.match(attese.at(i)), o = numeri.match(ottenute.at(i));
+            QVERIFY(a.hasMatch() && o.hasMatch());
+            QCOMPARE(o.captured(3), a.captured(3));
+            QVERIFY2(qAbs(o.captured(1).toDouble() - a.captured(1).toDouble()) < 0.5, qPrintable(ottenute.at(i)));
+            QVERIFY2(qAbs(o.captured(2).toDouble() - a.captured(2).toDouble()) < 0.5, qPrintable(ottenute.at(i)));
+        }
+    }
+
+    // The page setup lays the report out again on the paper chosen: landscape A4 here.
+    void impostaPagina()
+    {
+        const auto prima = f->documento();
+        QTimer::singleShot(0, this, [] {
+            auto *d = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            controllo<QRadioButton>(d, "landscape")->click(); // Qt's own page setup widget
+            d->accept();
+        });
+        c("BImpostaPagina")->click();
+        QVERIFY(f->documento() != prima);
+        QCOMPARE(f->documento()->dimensioneMm(0), QSizeF(297, 210));
+        QCOMPARE(f->documento()->pagine(), 5); // 19 rows of 10 mm a page
+        QCOMPARE(c<QLabel>("LPagine")->text(), QStringLiteral("di 5"));
+    }
+
     void escChiude()
     {
-        QTest::keyClick(f.get(), Qt::Key_Escape);
+        QTest::keyClick(c<QScrollArea>("AreaPagine"), Qt::Key_Escape);
         QVERIFY(!f->isVisible());
     }
 };

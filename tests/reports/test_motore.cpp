@@ -1,6 +1,7 @@
 #include "reports/Caratteri.h"
 #include "reports/Espressioni.h"
 #include "reports/Layout.h"
+#include "reports/Misura.h"
 #include "reports/Report.h"
 #include "tests/support/Importi.h"
 #include <QDir>
@@ -127,6 +128,33 @@ private slots:
         CarattereLayout c;
         c.famiglia = layout;
         QVERIFY2(QFontInfo(Caratteri::carattere(c)).family().startsWith(installato), qPrintable(QFontInfo(Caratteri::carattere(c)).family()));
+    }
+
+    // Amounts and dates are measured by their characters' widths: that must be the width the
+    // text takes when drawn, in every font the layouts use, or right-aligned amounts would shift
+    // and a cut amount go unnoticed.
+    void larghezzeSommate_data()
+    {
+        QTest::addColumn<QString>("famiglia");
+        QTest::addColumn<bool>("grassetto");
+        for (const char *f : {"Tahoma", "Verdana", "Calibri", "Arial"})
+            for (bool g : {false, true})
+                QTest::addRow("%s%s", f, g ? " grassetto" : "") << QString::fromLatin1(f) << g;
+    }
+    void larghezzeSommate()
+    {
+        QFETCH(QString, famiglia);
+        QFETCH(bool, grassetto);
+        CarattereLayout c;
+        c.famiglia = famiglia;
+        c.grassetto = grassetto;
+        const QFont f = Caratteri::carattere(c);
+        const MisuraTesto misura(f);
+        const QFontMetricsF fm(f);
+        for (const QString &t : {QStringLiteral("-9.999.999,99 €"), QStringLiteral("01/03/2010 - 31/03/2010"), QStringLiteral("1.234,56"),
+                                 QStringLiteral("10,00 €"), QStringLiteral("(12) 3/4 + 5:6 %"), QStringLiteral("1111 7777 4444 0,0,0")})
+            QVERIFY2(qAbs(misura.larghezza(t) - fm.horizontalAdvance(t)) < 0.01, qPrintable(t));
+        QCOMPARE(misura.larghezza(QStringLiteral("Affitto")), fm.horizontalAdvance(QStringLiteral("Affitto")));
     }
 
     // Many rows: title on page 1 only, header and page footer on every page, no band under the
@@ -259,13 +287,45 @@ private slots:
         r.aggiungiSorgente(mesi);
         const auto doc = r.prepara();
         QCOMPARE(doc->pagine(), 1);
-        QCOMPARE(std::count_if(doc->pagina(0).comandi.begin(), doc->pagina(0).comandi.end(),
+        const Documento::Pagina pagina = doc->pagina(0);
+        QCOMPARE(std::count_if(pagina.comandi.begin(), pagina.comandi.end(),
                                [](const Documento::Comando &c) { return c.tipo == Documento::Comando::Tipo::Grafico; }), 1);
         const QString file = dir.filePath(QStringLiteral("grafico.pdf"));
         doc->scriviPdf(file, QStringLiteral("Contabrio"));
         const QString t = testoPagina(file, 1);
         for (const char *atteso : {"Entrate Cassa", "Saldo", "GEN", "FEB", "MAR"})
             QVERIFY2(t.contains(QLatin1String(atteso)), atteso);
+    }
+
+    // A long document is drawn in parts and joined: one valid file, every page in order with its
+    // own number, the document information of the whole.
+    void pdfLungo()
+    {
+        Report r(layout(numeri(J(
+            "{'tipo': 'dati', 'sorgente': 'DS', 'altezza': 10, 'elementi': [{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 100, 'a': 10, 'testo': '[DS.\\'Testo\\']'},"
+            "{'tipo': 'testo', 'x': 100, 'y': 0, 'l': 50, 'a': 10, 'testo': '[DS.\\'Importo\\']', 'formato': 'valuta', 'allineamento': 'destra'}]},"
+            "{'tipo': 'piedePagina', 'altezza': 6, 'elementi': [{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 190, 'a': 6, 'testo': NUMERI}]}"))));
+        r.aggiungiSorgente(righe(27 * 400));
+        const auto doc = r.prepara();
+        QCOMPARE(doc->pagine(), 400);
+        const QString file = dir.filePath(QStringLiteral("lungo.pdf"));
+        doc->scriviPdf(file, QStringLiteral("Contabrio"), QStringLiteral("Prova lunga"));
+        QVERIFY(esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}).contains(QLatin1String("No syntax or stream encoding errors")));
+        const QString info = esegui(QStringLiteral("pdfinfo"), {file});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Contabrio\\n"))), qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Prova lunga\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+400\\n"))));
+        for (const QString &f : esegui(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
+            QVERIFY2(f.contains(QLatin1String(" yes ")), qPrintable(f));
+        const QStringList pagine = esegui(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+                                       .split(QLatin1Char('\f'));
+        QVERIFY(pagine.size() >= 400);
+        for (int p = 0; p < 400; ++p) {
+            const QString &t = pagine.at(p);
+            QVERIFY2(t.contains(QStringLiteral("%1 di 400").arg(p + 1)), qPrintable(QString::number(p)));
+            QVERIFY2(t.contains(QStringLiteral("riga%1 ").arg(p * 27 + 1)) && t.contains(QStringLiteral("riga%1 ").arg(p * 27 + 27)),
+                     qPrintable(QString::number(p)));
+        }
     }
 
     // A file that cannot be written throws, and leaves nothing under that name.

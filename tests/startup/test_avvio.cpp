@@ -3,10 +3,11 @@
 #include "startup/TFPassword.h"
 #include "startup/TFSplashScreen.h"
 #include "startup/ui/Avvio.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include "storage/TDM.h"
-#include "storage/TFDatabase.h"
-#include "storage/TFSelDatabase.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -20,35 +21,6 @@
 #include <functional>
 
 namespace {
-
-// Plays the user in front of the start-up: each step waits until the window it needs is the
-// one on screen, then acts on it. The steps run from a timer inside the windows' own loops.
-class Utente : public QObject {
-public:
-    using Passo = std::function<bool()>; // true once it has acted
-    explicit Utente(std::initializer_list<Passo> passi) : m_passi(passi)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (!m_passi.empty() && m_passi.front()())
-                m_passi.pop_front();
-        });
-        m_timer.start(10);
-    }
-    bool finito() const { return m_passi.empty(); }
-
-private:
-    std::deque<Passo> m_passi;
-    QTimer m_timer;
-};
-
-template <typename T>
-T *finestra()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
 
 Utente::Passo apriDallaSelezione(const QString &nome)
 {
@@ -72,17 +44,6 @@ Utente::Passo accedi(const QString &password)
         controllo<QLineEdit>(f, "EPsw")->setText(password);
         controllo<QPushButton>(f, "BInvio")->click();
         return true;
-    };
-}
-
-template <typename T>
-Utente::Passo chiudi()
-{
-    return [] {
-        auto *f = finestra<T>();
-        if (f)
-            f->close();
-        return f != nullptr;
     };
 }
 
@@ -130,9 +91,10 @@ private Q_SLOTS:
         Avvio avvio(dm);
         QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Principale);
         QVERIFY(u.finito());
-        QCOMPARE(d.errori.size(), 1);
-        QVERIFY2(d.errori[0].contains("\"Guasto\"") && d.errori[0].contains("danneggiato")
-                     && d.errori[0].contains("not a valid database"), qPrintable(d.errori[0]));
+        const QStringList errori = d.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].contains("\"Guasto\"") && errori[0].contains("danneggiato")
+                     && errori[0].contains("not a valid database"), qPrintable(errori[0]));
         QCOMPARE(versione, "ver. " + dm.versioneInstallata());
         QVERIFY(principaleNascostoDuranteLoSplash);
         QVERIFY(principale.isVisible());
@@ -182,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Uscita);
         QVERIFY(u.finito());
         QCOMPARE(mostrato, 1);
-        QVERIFY2(d.errori.value(0).contains("non esiste"), qPrintable(d.errori.value(0)));
+        const QStringList errori = d.prendiErrori();
+        QVERIFY2(errori.value(0).contains("non esiste"), qPrintable(errori.value(0)));
         QVERIFY(!principale.isVisible() && !dm.connesso());
     }
 

@@ -1,5 +1,5 @@
 #include "startup/TFPassword.h"
-#include "startup/Verificatore.h"
+#include "platform/Verificatore.h"
 #include "startup/ui/Fumetto.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"

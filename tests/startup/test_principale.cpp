@@ -3,9 +3,10 @@
 #include "startup/TFAbout.h"
 #include "startup/TFMain.h"
 #include "storage/DataSetModel.h"
-#include "storage/Formati.h"
+#include "tests/support/Importi.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
@@ -104,11 +105,11 @@ private Q_SLOTS:
         attiva(m);
         GrigliaDati *g = m.grigliaScadenze();
         QStringList attese;
-        double totale = 0;
+        Importo totale;
         for (const Scadenza &s : scadenze)
             if (s.elencata) {
                 attese << QString::fromUtf8(s.descrizione);
-                totale += s.importo;
+                totale += euro(s.importo);
             }
         QCOMPARE(elencate(g), attese); // in date order, overdue ones first
         for (int r = 0; r < g->righe(); ++r) {
@@ -121,7 +122,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(g->testoPiede(2), QStringLiteral("Numero di scadenze: 4"));
-        QCOMPARE(g->testoPiede(3), Formati::valuta(totale));
+        QCOMPARE(g->testoPiede(3), totale.valuta());
         QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("[X]"));
         QCOMPARE(g->model()->index(0, 1).data().toString(), QDate::currentDate().addDays(-30).toString("dd/MM"));
         QCOMPARE(g->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
@@ -149,7 +150,7 @@ private Q_SLOTS:
         s->imposta("COMPLETATO", 1);
         s->registra();
         // A window opened from here and closed: the panel is filtered again at once.
-        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        allApertura([](QDialog *d) { d->close(); });
         controllo(&m, "LbButton5")->click();
         QCOMPARE(elencate(g), (QStringList{"vecchia", "oggi", "domani"}));
         QCOMPARE(g->testoPiede(2), QStringLiteral("Numero di scadenze: 3"));
@@ -225,11 +226,9 @@ private Q_SLOTS:
         TFMain m;
         m.show();
         QString aperta;
-        QTimer::singleShot(0, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            aperta = w ? QString::fromLatin1(w->metaObject()->className()) : QString();
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->done(QDialog::Rejected); // whatever the window asks before closing
+        allApertura([&](QDialog *d) {
+            aperta = QString::fromLatin1(d->metaObject()->className());
+            d->done(QDialog::Rejected); // whatever the window asks before closing
         });
         QAbstractButton *premuto = controllo(&m, qPrintable(pulsante));
         if (invio)

@@ -3,10 +3,11 @@
 #include "startup/TFSplashScreen.h"
 #include "startup/ui/Avvio.h"
 #include "storage/TDM.h"
-#include "storage/TFDatabase.h"
-#include "storage/TFEditDB.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFEditDB.h"
+#include "archives/TFSelDatabase.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
@@ -16,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,34 +25,6 @@
 // folder that cannot be written (as installed). tests/support/come-utente.sh runs this program as
 // such a user, with a home of its own and a copy of the built program folder in CONTABRIO_PROGRAMMA.
 namespace {
-
-template <typename T>
-T *finestra()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-// Each step waits for the window it needs, then acts on it; the steps run inside the windows' loops.
-class Utente : public QObject {
-public:
-    using Passo = std::function<bool()>;
-    explicit Utente(std::initializer_list<Passo> passi) : m_passi(passi)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (!m_passi.empty() && m_passi.front()())
-                m_passi.pop_front();
-        });
-        m_timer.start(10);
-    }
-    bool finito() const { return m_passi.empty(); }
-
-private:
-    std::deque<Passo> m_passi;
-    QTimer m_timer;
-};
 
 template <typename T>
 Utente::Passo premi(const char *pulsante)

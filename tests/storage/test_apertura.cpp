@@ -1,6 +1,7 @@
-#include "startup/Verificatore.h"
+#include "platform/Verificatore.h"
 #include "storage/Aggiornamento.h"
 #include "storage/Errori.h"
+#include "storage/ErroriMotore.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include <QProcess>
@@ -31,9 +32,36 @@ bool haColonna(TDM &dm, const QString &t, const QString &c)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ErroriMotore::Causa)
+
 class TestApertura : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The status vectors the engine leaves for each way a file fails to open.
+    void causeDaiCodici_data()
+    {
+        QTest::addColumn<QList<qint64>>("codici");
+        QTest::addColumn<QList<int>>("sistema");
+        QTest::addColumn<ErroriMotore::Causa>("causa");
+        using C = ErroriMotore::Causa;
+        QTest::newRow("nessun file") << QList<qint64>{335544344, 335544734} << QList<int>{2} << C::FileMancante;
+        QTest::newRow("troppo corto") << QList<qint64>{335544344, 335544382} << QList<int>{} << C::NonArchivio;
+        QTest::newRow("non un database") << QList<qint64>{335544323} << QList<int>{} << C::NonArchivio;
+        QTest::newRow("cartella") << QList<qint64>{335544344, 335544736} << QList<int>{21} << C::NonArchivio;
+        QTest::newRow("in uso") << QList<qint64>{335544344, 335545107} << QList<int>{} << C::InUso;
+        QTest::newRow("attesa del blocco") << QList<qint64>{335544510} << QList<int>{} << C::InUso;
+        QTest::newRow("sola lettura") << QList<qint64>{335544352} << QList<int>{} << C::Permessi;
+        QTest::newRow("accesso negato") << QList<qint64>{335544344, 335544734} << QList<int>{13} << C::Permessi;
+        QTest::newRow("altro") << QList<qint64>{335544472} << QList<int>{} << C::Sconosciuta;
+        QTest::newRow("nessun errore") << QList<qint64>{} << QList<int>{} << C::Sconosciuta;
+    }
+    void causeDaiCodici()
+    {
+        QFETCH(QList<qint64>, codici);
+        QFETCH(QList<int>, sistema);
+        QTEST(ErroriMotore::causa({codici, sistema}), "causa");
+    }
+
     void archivioVecchioVieneAggiornato()
     {
         CartellaProgramma c;

@@ -223,6 +223,21 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(c.file("Database/fuori.CTBDB")));
     }
 
+    void preselezione_data()
+    {
+        QTest::addColumn<QStringList>("nomi");
+        QTest::addColumn<int>("scelto");
+        QTest::newRow("nessuno") << QStringList{} << -1;
+        QTest::newRow("uno solo, qualunque nome") << QStringList{"Ditta"} << 0;
+        QTest::newRow("Archivio 1 fra altri") << QStringList{"Ditta", "archivio 1", "Casa"} << 1;
+        QTest::newRow("fra altri senza Archivio 1") << QStringList{"Ditta", "Casa"} << -1;
+    }
+    void preselezione()
+    {
+        QFETCH(QStringList, nomi);
+        QTEST(Archivi::preselezione(nomi), "scelto");
+    }
+
     void nomeEsportazione()
     {
         QCOMPARE(Archivi::nomeEsportazione(QDateTime(QDate(2011, 3, 5), QTime(14, 7, 9)), "Archivio 1.CTBDB"),

@@ -1,4 +1,4 @@
-#include "reference/DatiAzienda.h"
+#include "storage/ArchivioAzienda.h"
 #include "storage/Archivi.h"
 #include "storage/Cartelle.h"
 #include "storage/TDM.h"
@@ -105,8 +105,9 @@ private Q_SLOTS:
         DialoghiRegistrati d;
         CartellaProgramma c;
         TDM dm(c.percorso());
-        QCOMPARE(d.errori.size(), 1);
-        QVERIFY2(d.errori[0].contains("FIREBIRD_LOCK = /dev/null/lock"), qPrintable(d.errori[0]));
+        const QStringList errori = d.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].contains("FIREBIRD_LOCK = /dev/null/lock"), qPrintable(errori[0]));
     }
 
     // A program folder that can be written keeps every file where it always was; one that

@@ -215,25 +215,18 @@ private Q_SLOTS:
         QCOMPARE(trovati, attesi);
     }
 
-    void calcolatiInOrdineDiLettura()
+    void righeInOrdineDiLettura()
     {
         ArchivioAperto a;
         a.esegui("INSERT INTO TPNOTA (ID, DATA, CASSAAVERE) VALUES (2, '2024-01-02', 5)");
         a.esegui("INSERT INTO TPNOTA (ID, DATA, CASSAAVERE) VALUES (1, '2024-01-02', 10)");
         a.esegui("INSERT INTO TPNOTA (ID, DATA, CASSAAVERE) VALUES (3, '2024-01-01', 1)");
         DataSet *pn = a.dm->TPNota;
-        double totale = 0;
-        pn->impostaCalcolati({"ClcSaldoC"}, [&](DataSet &ds, int i, DataSet::Riga &r) {
-            if (i == 0)
-                totale = 0;
-            totale += r[ds.indiceCampo("CASSAAVERE")].toDouble();
-            r[ds.indiceCampo("ClcSaldoC")] = totale;
-        });
         pn->impostaFiltro(Filtro().diverso("ID", 0));
         QCOMPARE(pn->conteggio(), 3);
         QCOMPARE(pn->valore(0, "ID").toInt(), 3); // DATA, then ID
         QCOMPARE(pn->valore(1, "ID").toInt(), 1);
-        QCOMPARE(pn->valore(2, "ClcSaldoC").toDouble(), 16.0);
+        QCOMPARE(pn->valore(2, "ID").toInt(), 2);
     }
 
     // The journal opens at login with no rows, whatever the archive holds, until a period is set.

@@ -1,6 +1,7 @@
-#include "reference/DatiAzienda.h"
+#include "storage/ArchivioAzienda.h"
 #include "storage/Formati.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Importi.h"
 #include <QTest>
 
 class TestFormati : public QObject {
@@ -20,7 +21,7 @@ private Q_SLOTS:
     {
         QFETCH(double, valore);
         QFETCH(QString, testo);
-        QCOMPARE(Formati::importo(valore), testo);
+        QCOMPARE(euro(valore).testo(), testo);
     }
 
     void importiDigitati_data()
@@ -39,9 +40,9 @@ private Q_SLOTS:
         QFETCH(QString, testo);
         QFETCH(bool, ok);
         QFETCH(double, valore);
-        bool buono = false;
-        QCOMPARE(Formati::leggiImporto(testo, &buono), valore);
-        QCOMPARE(buono, ok);
+        const std::optional<Importo> letto = Importo::leggi(testo);
+        QCOMPARE(letto.has_value(), ok);
+        QCOMPARE(letto.value_or(Importo()), euro(valore));
     }
 
     void date()

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTest>
+#include <utility>
 #include <stdexcept>
 
 #ifndef CONTABRIO_PROGRAMMA
@@ -59,11 +61,19 @@ void CartellaProgramma::scrivi(const QString &relativo, const QByteArray &conten
         throw std::runtime_error("scrittura non riuscita");
 }
 
+DialoghiRegistrati::~DialoghiRegistrati()
+{
+    verifica();
+    Dialoghi::installa(nullptr);
+}
+
 bool DialoghiRegistrati::conferma(const QString &t)
 {
     conferme << t;
-    if (risposteConferma.empty())
+    if (risposteConferma.empty()) {
+        senzaRisposta << t;
         return false;
+    }
     const bool r = risposteConferma.front();
     risposteConferma.pop_front();
     return r;
@@ -72,8 +82,10 @@ bool DialoghiRegistrati::conferma(const QString &t)
 Dialoghi::Uscita DialoghiRegistrati::confermaUscita()
 {
     uscite << QStringLiteral("Salvare prima di uscire?");
-    if (risposteUscita.empty())
+    if (risposteUscita.empty()) {
+        senzaRisposta << uscite.last();
         return Uscita::Annulla;
+    }
     const Uscita r = risposteUscita.front();
     risposteUscita.pop_front();
     return r;
@@ -83,8 +95,10 @@ QString DialoghiRegistrati::fileDaSalvare(const QString &titolo, const QString &
                                           const QString &filtro)
 {
     fileChiesti << FileChiesto{titolo, cartella, nome, filtro};
-    if (risposteFile.empty())
+    if (risposteFile.empty()) {
+        senzaRisposta << titolo;
         return {};
+    }
     const QString r = risposteFile.front();
     risposteFile.pop_front();
     return r;
@@ -98,7 +112,27 @@ QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &c
 void DialoghiRegistrati::azzera()
 {
     notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();
-    indirizzi.clear(); fileChiesti.clear();
+    indirizzi.clear(); fileChiesti.clear(); senzaRisposta.clear();
+}
+
+QStringList DialoghiRegistrati::prendiErrori()
+{
+    const QStringList e = errori;
+    errori.clear();
+    return e;
+}
+
+void DialoghiRegistrati::verifica()
+{
+    const QStringList domande = std::exchange(senzaRisposta, {});
+    const QStringList inattesi = std::exchange(errori, {});
+    // Outside a running test function there is nothing to fail.
+    if (!QTest::currentTestFunction())
+        return;
+    for (const QString &d : domande)
+        QTest::qFail(qPrintable(QStringLiteral("domanda senza risposta: ") + d), __FILE__, __LINE__);
+    for (const QString &e : inattesi)
+        QTest::qFail(qPrintable(QStringLiteral("errore non atteso: ") + e), __FILE__, __LINE__);
 }
 
 ArchivioAperto::ArchivioAperto()

@@ -27,11 +27,13 @@ private:
 };
 
 // Stands in for the user in front of the program's dialogs: records every message and answers
-// each question from a queue (or with the default answer when the queue is empty).
+// each question from a queue. A question asked with an empty queue gets the default answer but
+// fails the test, and so does an error report the test did not take (prendiErrori, azzera):
+// verifica() checks both, at each test's clean-up and when the object goes.
 class DialoghiRegistrati : public Dialoghi {
 public:
     DialoghiRegistrati() { Dialoghi::installa(this); }
-    ~DialoghiRegistrati() override { Dialoghi::installa(nullptr); }
+    ~DialoghiRegistrati() override;
 
     QStringList notifiche, conferme, messaggi, errori, uscite;
     QList<QUrl> indirizzi;
@@ -41,6 +43,7 @@ public:
     std::deque<bool> risposteConferma;       // default: false ("No")
     std::deque<Uscita> risposteUscita;       // default: Annulla
     std::deque<QString> risposteFile;        // default: "" (cancelled)
+    QStringList senzaRisposta;               // questions asked with an empty queue
 
     void notifica(const QString &t) override { notifiche << t; }
     bool conferma(const QString &t) override;
@@ -53,7 +56,13 @@ public:
 
     // Everything shown so far, in one list, for assertions that do not care about the kind.
     QStringList tutti() const { return notifiche + messaggi + errori; }
+    // Forgets everything shown and asked so far (what was shown counts as seen).
     void azzera();
+    // The error reports so far, taken as expected.
+    QStringList prendiErrori();
+    // Fails the running test for every question left without an answer and every error report
+    // not taken, then forgets them.
+    void verifica();
 };
 
 // A fresh archive with every data set open, as the program has it after the login,
@@ -64,6 +73,7 @@ struct ArchivioAperto {
     std::unique_ptr<TDM> dm;
 
     ArchivioAperto();
+    ~ArchivioAperto() { dialoghi.verifica(); }
     // A single value read straight from the archive (invalid when there is no row).
     QVariant valore(const QString &sql) const;
     // A statement run straight on the archive; a failure stops the test program.

@@ -8,7 +8,7 @@
 #include "startup/TFMain.h"
 #include "startup/ui/Chiusura.h"
 #include "storage/TDM.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -48,6 +48,7 @@ int main(int argc, char **argv)
     }
     TFPNota editor;
     editor.impostaModo(TFPNota::Modo::Nuovo);
-    editor.ApriScrittura(TFPNota::ElencoPNota, QString(), QStringLiteral("Movimento in corso"), 10);
+    editor.ApriScrittura(TFPNota::ElencoPNota, QString(), QStringLiteral("Movimento in corso"),
+                        Importo::daCentesimi(1000));
     return 4;
 }

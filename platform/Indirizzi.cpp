@@ -1,4 +1,4 @@
-#include "startup/Indirizzi.h"
+#include "platform/Indirizzi.h"
 #include "platform/Dialoghi.h"
 
 namespace Indirizzi {

@@ -1,8 +1,8 @@
-#include "storage/TFEditDB.h"
+#include "archives/TFEditDB.h"
 #include "platform/Dialoghi.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include "storage/TDM.h"
 #include <QCheckBox>
 #include <QFileInfo>

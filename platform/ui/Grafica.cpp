@@ -1,4 +1,4 @@
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 
 // Outside any namespace: the resource functions are declared at global scope.
 static void registraRisorse()

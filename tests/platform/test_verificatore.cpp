@@ -1,4 +1,4 @@
-#include "startup/Verificatore.h"
+#include "platform/Verificatore.h"
 #include <QRegularExpression>
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "storage/TFSelDatabase.h"
+#include "archives/TFSelDatabase.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
-#include "startup/ui/Grafica.h"
+#include "platform/ui/Grafica.h"
 #include "storage/TDM.h"
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -53,20 +53,11 @@ TFSelDatabase::TFSelDatabase(QWidget *parent)
     FormCreate();
 }
 
-// One archive is preselected whatever its name; among several, "Archivio 1" when present.
 void TFSelDatabase::FormCreate()
 {
     const QStringList nomi = m_archivi.nomi();
     CBListaDB->addItems(nomi);
-    int scelto = -1;
-    if (nomi.size() == 1) {
-        scelto = 0;
-    } else {
-        for (int i = 0; i < nomi.size() && scelto < 0; ++i)
-            if (nomi[i].compare(QLatin1String("Archivio 1"), Qt::CaseInsensitive) == 0)
-                scelto = i;
-    }
-    CBListaDB->setCurrentIndex(scelto);
+    CBListaDB->setCurrentIndex(Archivi::preselezione(nomi));
 }
 
 void TFSelDatabase::BApriClick()
@@ -75,7 +66,7 @@ void TFSelDatabase::BApriClick()
         TDM::dm().notifica(QStringLiteral("Selezionare un archivio!"));
         return;
     }
-    m_percorso = m_archivi.cartellaPredefinita() + CBListaDB->currentText() + Archivi::estensione();
+    m_percorso = m_archivi.percorsoDelNome(CBListaDB->currentText());
     accept();
 }
 

@@ -1,4 +1,4 @@
-#include "reference/DatiAzienda.h"
+#include "storage/ArchivioAzienda.h"
 #include <QDir>
 #include <QSettings>
 #include <stdexcept>

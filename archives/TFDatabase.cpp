@@ -1,12 +1,12 @@
-#include "storage/TFDatabase.h"
+#include "archives/TFDatabase.h"
 #include "platform/Dialoghi.h"
 #include "platform/ui/Collegamento.h"
 #include "platform/ui/Finestre.h"
 #include "platform/ui/Protezione.h"
-#include "startup/Indirizzi.h"
-#include "startup/ui/Grafica.h"
+#include "platform/Indirizzi.h"
+#include "platform/ui/Grafica.h"
 #include "storage/TDM.h"
-#include "storage/TFEditDB.h"
+#include "archives/TFEditDB.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,11 @@
 #include "platform/ui/Collegamento.h"
 #include "storage/Archivi.h"
 #include "storage/TDM.h"
-#include "storage/TFDatabase.h"
-#include "storage/TFEditDB.h"
-#include "storage/TFSelDatabase.h"
+#include "archives/TFDatabase.h"
+#include "archives/TFEditDB.h"
+#include "archives/TFSelDatabase.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Modale.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -387,9 +388,7 @@ private Q_SLOTS:
         TFDatabase f;
         f.open();
         QTRY_VERIFY(seleziona(f, "Origine.CTBDB"));
-        QTimer::singleShot(0, [&] {
-            auto *nome = qobject_cast<TFEditDB *>(QApplication::activeModalWidget());
-            QVERIFY(nome);
+        allAperturaDi<TFEditDB>([&](TFEditDB *nome) {
             controllo<QCheckBox>(nome, "CBCategorie")->setChecked(false);
             controllo<QLineEdit>(nome, "EArchivio")->setText("Copia");
             clicca(nome, "BSalva");
@@ -412,9 +411,7 @@ private Q_SLOTS:
         TFDatabase f;
         f.open();
         QTRY_VERIFY(seleziona(f, "Vecchio.CTBDB"));
-        QTimer::singleShot(0, [&] {
-            auto *nome = qobject_cast<TFEditDB *>(QApplication::activeModalWidget());
-            QVERIFY(nome);
+        allAperturaDi<TFEditDB>([&](TFEditDB *nome) {
             QCOMPARE(controllo<QLabel>(nome, "LBArchivi")->text(), QStringLiteral("Rinomina Archivio - Vecchio.CTBDB"));
             controllo<QLineEdit>(nome, "EArchivio")->setText("Nuovo nome");
             clicca(nome, "BSalva");
@@ -538,4 +535,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestFinestreArchivi)
-#include "test_finestre_archivi.moc"
+#include "test_finestre.moc"

@@ -1,0 +1,234 @@
+// bench_scadenze [SCADENZE...]: the due-date windows on archives with many due dates.
+// For each size (default 50,000) an archive is filled with the filler over ten years up to
+// today; it prints, each beside the bare engine statements it needs (prepared, bound, run and
+// read to the end, every column, through the same connection) and their ratio:
+// - opening the due-date list from the main window's button (window built and shown, counterpart
+//   names, this month's pending rows into the grid and its footers, its event loop running);
+// - one keystroke in "Descrizione :" of the open list (refilter, grid and footers);
+// - the main window's due-date panel refresh (filter, rows, footers).
+#include "bench/Riempimento.h"
+#include "duedates/RegoleScadenze.h"
+#include "duedates/TFElencoScadenze.h"
+#include "startup/TFMain.h"
+#include "storage/Errori.h"
+#include "storage/TDM.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <algorithm>
+#include <utility>
+#include <cstdio>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+namespace {
+
+double mediana(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The window's work and its bare statements run in turn, so that both meet the same load of the
+// machine; each gives its time (ms), the medians come back. The first round warms the engine's
+// page cache and the prepared plans.
+template<typename F, typename G>
+std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
+{
+    finestra();
+    bare();
+    QVector<double> a, b;
+    for (int i = 0; i < volte; ++i) {
+        a << finestra();
+        b << bare();
+    }
+    return {mediana(a), mediana(b)};
+}
+
+int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroreDatabase::da(q.lastError());
+    for (const QVariant &p : parametri)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    int n = 0;
+    const int colonne = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < colonne; ++c)
+            (void)q.value(c);
+        ++n;
+    }
+    return n;
+}
+
+void riga(const char *cosa, int righe, double finestra, double bare)
+{
+    std::printf("%-34s %7d %12.2f %10.2f %8.2f\n", cosa, righe, finestra, bare, finestra / bare);
+}
+
+void prova(int scadenze)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
+    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
+    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
+    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+
+    TDM dm(dir.path());
+    dm.apriArchivio(archivio);
+    Riempimento::Opzioni o;
+    o.movimenti = 10000;
+    o.anni = 10;
+    o.scadenze = scadenze;
+    QElapsedTimer t;
+    t.start();
+    Riempimento::riempi(dm.database(), o);
+    std::printf("\n%d scadenze (riempite in %.1f s)\n", scadenze, double(t.elapsed()) / 1000.0);
+    dm.apriDataSet();
+    const int volte = 41;
+    DataSet *s = dm.TScadenze;
+    const QString nomi = QStringLiteral("SELECT DENOMINAZIONE FROM TRUBRICA WHERE DENOMINAZIONE IS NOT NULL ORDER BY DENOMINAZIONE");
+
+    std::printf("%-34s %7s %12s %10s %8s\n", "", "righe", "finestra ms", "nudo ms", "rapporto");
+
+    TFMain principale;
+    principale.show();
+    auto *scadenzario = principale.findChild<QAbstractButton *>(QStringLiteral("LbButton6"));
+    RegoleScadenze::Criteri c;
+    c.dal = RegoleScadenze::inizioMese(QDate::currentDate());
+    c.al = RegoleScadenze::fineMese(QDate::currentDate());
+    const Filtro fElenco = RegoleScadenze::filtroElenco(c);
+    const QString sqlElenco = [&] {
+        const Filtro prima = s->filtro();
+        s->impostaFiltro(fElenco);
+        const QString sql = s->sqlSelezione();
+        s->impostaFiltro(prima);
+        return sql;
+    }();
+
+    // Opening the list as "&Scadenzario" does: from the click to the list shown and waiting for
+    // the user, with this month's pending due dates. The list is closed again each time.
+    int righeElenco = 0;
+    QElapsedTimer orologio;
+    auto apriElenco = [&](const std::function<void(QWidget *)> &dentro) {
+        QTimer::singleShot(0, [&, dentro] {
+            QWidget *elenco = QApplication::activeModalWidget();
+            dentro(elenco);
+            elenco->close();
+        });
+        scadenzario->click();
+    };
+    const auto [apertura, aperturaNuda] = confronta(
+        volte,
+        [&] {
+            double ms = 0;
+            orologio.start();
+            apriElenco([&](QWidget *) {
+                ms = double(orologio.nsecsElapsed()) / 1e6;
+                righeElenco = s->conteggio();
+            });
+            return ms;
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), nomi);
+            nudo(dm.database(), sqlElenco, fElenco.parametri());
+            return double(t.nsecsElapsed()) / 1e6;
+        });
+    riga("apertura elenco", righeElenco, apertura, aperturaNuda);
+
+    // One keystroke in "Descrizione :" of the open list, each a new filter: "s", "sc", ...
+    // up to "scadenza 1".
+    const QStringList testi{QStringLiteral("s"), QStringLiteral("sc"), QStringLiteral("sca"), QStringLiteral("scad"),
+                            QStringLiteral("scade"), QStringLiteral("scaden"), QStringLiteral("scadenz"),
+                            QStringLiteral("scadenza"), QStringLiteral("scadenza "), QStringLiteral("scadenza 1")};
+    int righeTasto = 0;
+    std::pair<double, double> tasto;
+    apriElenco([&](QWidget *elenco) {
+        auto *cerca = elenco->findChild<QLineEdit *>(QStringLiteral("ECerca"));
+        int k = 0, j = 0;
+        tasto = confronta(
+            volte,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                cerca->setText(testi[k++ % testi.size()]);
+                righeTasto = s->conteggio();
+                return double(t.nsecsElapsed()) / 1e6;
+            },
+            [&] {
+                RegoleScadenze::Criteri ct = c;
+                ct.descrizione = testi[j++ % testi.size()];
+                const Filtro f = RegoleScadenze::filtroElenco(ct);
+                const QString sql = QString(sqlElenco).replace(fElenco.clausola(), f.clausola());
+                QElapsedTimer t;
+                t.start();
+                nudo(dm.database(), sql, f.parametri());
+                return double(t.nsecsElapsed()) / 1e6;
+            });
+    });
+    riga("tasto in \"Descrizione :\"", righeTasto, tasto.first, tasto.second);
+
+    // The main window's panel: pending and due by tomorrow, overdue ones included.
+    int righePannello = 0;
+    principale.applicaFiltroScadenze();
+    const QString sqlPannello = s->sqlSelezione();
+    const QVariantList pPannello = s->filtro().parametri();
+    const auto [pannello, pannelloNudo] = confronta(
+        volte,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            principale.applicaFiltroScadenze();
+            righePannello = s->conteggio();
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), sqlPannello, pPannello);
+            return double(t.nsecsElapsed()) / 1e6;
+        });
+    riga("pannello della finestra principale", righePannello, pannello, pannelloNudo);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> dimensioni{50000};
+    if (argc > 1) {
+        dimensioni.clear();
+        for (int i = 1; i < argc; ++i)
+            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    try {
+        for (int n : dimensioni)
+            prova(n);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,230 @@
+// bench_statistiche [MOVIMENTI...]: the statistics window on large archives.
+// For each size an archive is filled with the filler over the ten years up to today. It prints the
+// window's opening (the current year) and a year change to a year in the middle, each with all
+// three tables, the grid models and the chart; each grouping choice alone; the three grouped
+// statements run bare through the same connection; and, side by side, the same figures computed
+// with one statement per month and per name, with the ratios.
+#include "bench/Riempimento.h"
+#include "bench/StatisticheCiclo.h"
+#include "statistics/Statistiche.h"
+#include "statistics/TFStatistiche.h"
+#include "storage/Errori.h"
+#include "storage/TDM.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+using namespace Statistiche;
+
+namespace {
+
+double mediana(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <typename F>
+double misura(int volte, F &&f)
+{
+    f(); // the first run warms the engine's page cache
+    QVector<double> tempi;
+    for (int i = 0; i < volte; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        tempi << double(t.nsecsElapsed()) / 1e6;
+    }
+    return mediana(tempi);
+}
+
+template <typename F>
+double unaVolta(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A statement prepared, bound, run and read to the end, nothing else.
+int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroreDatabase::da(q.lastError());
+    for (const QVariant &p : parametri)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    int n = 0;
+    while (q.next()) {
+        (void)q.value(0);
+        ++n;
+    }
+    return n;
+}
+
+void riga(const char *cosa, double ms, double riferimento = 0)
+{
+    if (riferimento > 0)
+        std::printf("  %-52s %10.1f ms  %7.2f x\n", cosa, ms, ms / riferimento);
+    else
+        std::printf("  %-52s %10.1f ms\n", cosa, ms);
+}
+
+void prova(int movimenti)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
+    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
+    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
+    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+
+    TDM dm(dir.path());
+    dm.apriArchivio(archivio);
+    Riempimento::Opzioni o;
+    o.movimenti = movimenti;
+    o.anni = 10;
+    o.fine = QDate::currentDate();
+    QElapsedTimer t;
+    t.start();
+    const auto r = Riempimento::riempi(dm.database(), o);
+    dm.apriDataSet();
+    const int mezzo = o.fine.year() - o.anni / 2;
+    QSqlDatabase db = dm.database();
+    std::printf("\n%d movimenti, %d categorie, %d controparti (riempiti in %.1f s); anno di mezzo %d\n", movimenti,
+                r.categorie, r.controparti, double(t.elapsed()) / 1000.0, mezzo);
+    const bool grande = movimenti >= 1000000;
+    const int volte = grande ? 5 : 11;
+
+    // The three grouped statements alone, as the window runs them (Categoria on both pages).
+    const QVariantList anno{primoGiorno(mezzo), ultimoGiorno(mezzo)};
+    const auto C = Raggruppamento::Categoria, P = Raggruppamento::Controparte;
+    const double bare = misura(volte, [&] {
+        nudo(db, sqlMensili(), anno);
+        nudo(db, sqlGenerale(C), {});
+        nudo(db, sqlRiepilogo(C), anno);
+    });
+    const double bareP = misura(volte, [&] {
+        nudo(db, sqlMensili(), anno);
+        nudo(db, sqlGenerale(P), {});
+        nudo(db, sqlRiepilogo(P), anno);
+    });
+    const double bareMisto = misura(volte, [&] {
+        nudo(db, sqlMensili(), anno);
+        nudo(db, sqlGenerale(C), {});
+        nudo(db, sqlNomi(P), {});
+        nudo(db, sqlRiepilogo(P), anno);
+    });
+    // The same figures grouped straight on the journal's columns, for comparison: the engine then sorts
+    // whole rows with the names at their declared width.
+    const QString cinque = QStringLiteral("SUM(CASSAAVERE), SUM(CASSADARE), SUM(BANCAAVERE), SUM(BANCADARE), SUM(FUORICASSA)");
+    const double diretto = misura(volte, [&] {
+        nudo(db, sqlMensili(), anno);
+        nudo(db, QStringLiteral("SELECT GRUPPO, %1 FROM TPNOTA GROUP BY 1").arg(cinque), {});
+        nudo(db, QStringLiteral("SELECT GRUPPO, EXTRACT(MONTH FROM DATA), %1 FROM TPNOTA WHERE DATA >= ? AND DATA <= ? "
+                                "GROUP BY 1, 2").arg(cinque), anno);
+    });
+    const double logica = misura(volte, [&] { calcola(db, mezzo, C, C); });
+    const double logicaP = misura(volte, [&] { calcola(db, mezzo, P, P); });
+    const double logicaMista = misura(volte, [&] { calcola(db, mezzo, P, C); });
+
+    // The window: opening (current year) and year changes to the middle of the archive.
+    const double apertura = misura(grande ? 3 : 5, [&] {
+        TFStatistiche f;
+        f.show();
+        QApplication::processEvents();
+    });
+    TFStatistiche f;
+    f.resize(1280, 720);
+    f.show();
+    auto *spin = f.findChild<QSpinBox *>(QStringLiteral("SEAnno"));
+    bool pari = false;
+    const double cambio = misura(volte, [&] {
+        pari = !pari;
+        spin->setValue(pari ? mezzo : mezzo - 1);
+    });
+    spin->setValue(mezzo);
+    auto *annualeP = f.findChild<QRadioButton *>(QStringLiteral("RBControparte"));
+    auto *annualeC = f.findChild<QRadioButton *>(QStringLiteral("RBGruppo"));
+    auto *generaleP = f.findChild<QRadioButton *>(QStringLiteral("RGGruppoControparteTotale"));
+    auto *generaleC = f.findChild<QRadioButton *>(QStringLiteral("RGGruppoCategoriaTotale"));
+    bool scelta = false;
+    const double annuale = misura(volte, [&] {
+        scelta = !scelta;
+        (scelta ? annualeP : annualeC)->click();
+    });
+    annualeC->click();
+    const double generale = misura(volte, [&] {
+        scelta = !scelta;
+        (scelta ? generaleP : generaleC)->click();
+    });
+    generaleC->click();
+    annualeP->click();
+    const double cambioMisto = misura(volte, [&] {
+        pari = !pari;
+        spin->setValue(pari ? mezzo : mezzo - 1);
+    });
+
+    std::printf("  %-52s %10s     %7s\n", "", "mediana", "rapporto");
+    riga("istruzioni raggruppate nude (categoria)", bare);
+    riga("le stesse raggruppate sulle colonne intere", diretto, bare);
+    riga("istruzioni raggruppate nude (controparte)", bareP);
+    riga("tre tabelle, categoria/categoria", logica, bare);
+    riga("tre tabelle, controparte/controparte", logicaP, bareP);
+    riga("istruzioni raggruppate nude (controparte/categoria)", bareMisto);
+    riga("tre tabelle, controparte/categoria", logicaMista, bareMisto);
+    riga("finestra: apertura (anno corrente)", apertura, bare);
+    riga("finestra: cambio d'anno (categoria/categoria)", cambio, bare);
+    riga("finestra: cambio d'anno (controparte/categoria)", cambioMisto, bareMisto);
+    riga("finestra: Raggruppa per, Annuale", annuale);
+    riga("finestra: Raggruppa per, Generale", generale);
+
+    // One statement per month and per name: the cost the grouped statements save.
+    const double ciclo = unaVolta([&] { StatisticheCiclo::calcola(db, mezzo, C, C); });
+    riga("ciclo per mese e per nome, categoria/categoria", ciclo, logica);
+    if (!grande) {
+        const double cicloP = unaVolta([&] { StatisticheCiclo::calcola(db, mezzo, P, P); });
+        riga("ciclo per mese e per nome, controparte/controparte", cicloP, logicaP);
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> dimensioni{100000, 1000000};
+    if (argc > 1) {
+        dimensioni.clear();
+        for (int i = 1; i < argc; ++i)
+            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    try {
+        for (int n : dimensioni)
+            prova(n);
+    } catch (const ErroreDatabase &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,329 @@
+#include "statistics/Statistiche.h"
+#include "storage/Errori.h"
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace Statistiche {
+
+namespace {
+
+// Each movement's amount is taken as a four-decimal value before it is summed, as the journal list
+// takes it, so the engine adds exact fixed-point numbers and not doubles.
+QString fisso(const char *colonna) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(QLatin1String(colonna)); }
+
+QString sommeCinque()
+{
+    return QStringLiteral("SUM(%1), SUM(%2), SUM(%3), SUM(%4), SUM(%5)")
+        .arg(fisso("CASSAAVERE"), fisso("CASSADARE"), fisso("BANCAAVERE"), fisso("BANCADARE"), fisso("FUORICASSA"));
+}
+
+// A movement's net amount; an empty amount counts as 0, as an empty sum does.
+QString nettoRiga()
+{
+    return QStringLiteral("COALESCE(%1, 0) - COALESCE(%2, 0) + COALESCE(%3, 0) - COALESCE(%4, 0) + COALESCE(%5, 0)")
+        .arg(fisso("CASSAAVERE"), fisso("CASSADARE"), fisso("BANCAAVERE"), fisso("BANCADARE"), fisso("FUORICASSA"));
+}
+
+// Names are grouped by their first 255 bytes with their length in bytes. The engine sorts every row
+// of a grouping at its declared width, and a name's column is 255 characters of up to four bytes:
+// grouping bytes instead of characters makes each sorted row about a quarter as wide, and the whole
+// grouping about twice as fast. The few names longer than 255 bytes are grouped again at full width.
+constexpr int byteChiave = 255;
+
+QString chiave(Raggruppamento r)
+{
+    return QStringLiteral("CAST(SUBSTRING(CAST(%1 AS VARCHAR(1020) CHARACTER SET OCTETS) FROM 1 FOR %2) "
+                          "AS VARCHAR(%2) CHARACTER SET OCTETS), OCTET_LENGTH(%1)")
+        .arg(colonna(r))
+        .arg(byteChiave);
+}
+
+// The grouped statement over a stream of only the columns it needs: a union makes the engine sort
+// those few columns, not every column of the journal row.
+QString raggruppato(const QString &colonne, int nColonne, const QString &condizione, const QString &gruppi,
+                    const QString &aggregati)
+{
+    QStringList nulli;
+    for (int i = 0; i < nColonne; ++i)
+        nulli << QStringLiteral("NULL");
+    QStringList nomi;
+    for (int i = 1; i <= nColonne; ++i)
+        nomi << QStringLiteral("C%1").arg(i);
+    return QStringLiteral("SELECT %1%2 FROM (SELECT %3 FROM TPNOTA%4 UNION ALL SELECT %5 FROM RDB$DATABASE "
+                          "WHERE 1 = 0) AS F (%6) GROUP BY %7")
+        .arg(gruppi, aggregati, colonne, condizione, nulli.join(QStringLiteral(", ")),
+             nomi.join(QStringLiteral(", ")), gruppi);
+}
+
+const QString nelPeriodo = QStringLiteral(" WHERE DATA >= ? AND DATA <= ?");
+
+QSqlQuery esegui(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroreDatabase::da(q.lastError());
+    for (const QVariant &p : parametri)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    return q;
+}
+
+// An empty name (NULL, or an empty text written by another program) is one row of its own. Trailing
+// blanks do not tell names apart, as in the engine's own comparisons.
+QString nomeDi(const QString &testo)
+{
+    qsizetype n = testo.size();
+    while (n > 0 && testo.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return testo.left(n);
+}
+QString nomeDiTesto(const QVariant &v) { return v.isNull() ? QString() : nomeDi(v.toString()); }
+QString nomeDiByte(const QVariant &v) { return v.isNull() ? QString() : nomeDi(QString::fromUtf8(v.toByteArray())); }
+bool lungo(const QVariant &lunghezza) { return !lunghezza.isNull() && lunghezza.toInt() > byteChiave; }
+
+// The names in alphabetical order (any case, accents as Italian sorts them), ties by exact text,
+// the row of the empty name last.
+QStringList ordinati(QStringList nomi)
+{
+    QCollator c{QLocale(QLocale::Italian, QLocale::Italy)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(nomi.begin(), nomi.end(), [&c](const QString &a, const QString &b) {
+        if (a.isEmpty() != b.isEmpty())
+            return b.isEmpty();
+        const int r = c.compare(a, b);
+        return r != 0 ? r < 0 : a < b;
+    });
+    return nomi;
+}
+
+// Rows of the long names, grouped at full width: name, [month,] net amount.
+QString sqlLunghi(Raggruppamento r, bool perMese)
+{
+    const QString col = colonna(r);
+    return QStringLiteral("SELECT %1%2, SUM(%3) FROM TPNOTA WHERE OCTET_LENGTH(%1) > %4%5 GROUP BY %6")
+        .arg(col, perMese ? QStringLiteral(", EXTRACT(MONTH FROM DATA)") : QString(), nettoRiga())
+        .arg(byteChiave)
+        .arg(perMese ? QStringLiteral(" AND DATA >= ? AND DATA <= ?") : QString(),
+             perMese ? QStringLiteral("1, 2") : QStringLiteral("1"));
+}
+
+QStringList nomiUsati(const QSqlDatabase &db, Raggruppamento r)
+{
+    QSqlQuery q = esegui(db, sqlNomi(r));
+    QStringList nomi;
+    bool lunghi = false;
+    while (q.next()) {
+        if (lungo(q.value(1)))
+            lunghi = true;
+        else
+            nomi << nomeDiByte(q.value(0));
+    }
+    if (lunghi) {
+        QSqlQuery l = esegui(db, sqlLunghi(r, false));
+        while (l.next())
+            nomi << nomeDiTesto(l.value(0));
+    }
+    nomi.removeDuplicates();
+    return ordinati(nomi);
+}
+
+QVector<RigaRiepilogo> riepilogoDi(const QSqlDatabase &db, int anno, Raggruppamento r, const QStringList &nomi)
+{
+    QVector<RigaRiepilogo> righe;
+    righe.reserve(nomi.size());
+    QHash<QString, int> indice;
+    for (const QString &n : nomi) {
+        indice.insert(n, int(righe.size()));
+        RigaRiepilogo riga;
+        riga.senzaNome = n.isEmpty();
+        riga.Descrizione = riga.senzaNome ? descrizioneSenzaNome(r) : n;
+        righe << riga;
+    }
+    auto aggiungi = [&](const QString &nome, const QVariant &mese, const QVariant &netto) {
+        const auto i = indice.constFind(nome);
+        const int m = mese.toInt();
+        if (i != indice.constEnd() && m >= 1 && m <= 12)
+            righe[*i].mesi[m - 1] += Importo::daColonna(netto);
+    };
+    const QVariantList periodo{primoGiorno(anno), ultimoGiorno(anno)};
+    QSqlQuery q = esegui(db, sqlRiepilogo(r), periodo);
+    bool lunghi = false;
+    while (q.next()) {
+        if (lungo(q.value(1)))
+            lunghi = true;
+        else
+            aggiungi(nomeDiByte(q.value(0)), q.value(2), q.value(3));
+    }
+    if (lunghi) {
+        QSqlQuery l = esegui(db, sqlLunghi(r, true), periodo);
+        while (l.next())
+            aggiungi(nomeDiTesto(l.value(0)), l.value(1), l.value(2));
+    }
+    return righe;
+}
+
+QVector<RigaRiepilogoGenerale> generaleDi(const QSqlDatabase &db, Raggruppamento r)
+{
+    QSqlQuery q = esegui(db, sqlGenerale(r));
+    QHash<QString, Importo> saldi;
+    bool lunghi = false;
+    while (q.next()) {
+        if (lungo(q.value(1)))
+            lunghi = true;
+        else
+            saldi[nomeDiByte(q.value(0))] += Importo::daColonna(q.value(2));
+    }
+    if (lunghi) {
+        QSqlQuery l = esegui(db, sqlLunghi(r, false));
+        while (l.next())
+            saldi[nomeDiTesto(l.value(0))] += Importo::daColonna(l.value(1));
+    }
+    QVector<RigaRiepilogoGenerale> righe;
+    righe.reserve(saldi.size());
+    for (const QString &n : ordinati(saldi.keys())) {
+        RigaRiepilogoGenerale riga;
+        riga.senzaNome = n.isEmpty();
+        riga.Descrizione = riga.senzaNome ? descrizioneSenzaNome(r) : n;
+        riga.Saldo = saldi.value(n);
+        righe << riga;
+    }
+    return righe;
+}
+
+// A short read transaction of its own, unless the connection is inside one already.
+template <typename F>
+auto inTransazione(const QSqlDatabase &db, F &&f)
+{
+    QSqlDatabase d = db;
+    const bool propria = d.transaction();
+    try {
+        auto risultato = f();
+        if (propria && !d.commit())
+            throw ErroreDatabase::da(d.lastError());
+        return risultato;
+    } catch (...) {
+        if (propria)
+            d.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+Somme &Somme::operator+=(const Somme &o)
+{
+    CassaAvere += o.CassaAvere;
+    CassaDare += o.CassaDare;
+    BancaAvere += o.BancaAvere;
+    BancaDare += o.BancaDare;
+    FuoriCassa += o.FuoriCassa;
+    return *this;
+}
+
+QString nomeMese(int mese)
+{
+    static const char *nomi[12] = {"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno",
+                                   "Luglio", "Agosto", "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    return mese >= 1 && mese <= 12 ? QString::fromLatin1(nomi[mese - 1]) : QString();
+}
+
+Importo RigaRiepilogo::Totale() const
+{
+    Importo t;
+    for (Importo m : mesi)
+        t += m;
+    return t;
+}
+
+QString colonna(Raggruppamento r)
+{
+    return r == Raggruppamento::Categoria ? QStringLiteral("GRUPPO") : QStringLiteral("CONTROPARTE");
+}
+
+QString descrizioneSenzaNome(Raggruppamento r)
+{
+    return r == Raggruppamento::Categoria ? QStringLiteral("(senza categoria)") : QStringLiteral("(senza controparte)");
+}
+
+QDate primoGiorno(int anno) { return QDate(anno, 1, 1); }
+QDate ultimoGiorno(int anno) { return QDate(anno, 12, 31); }
+
+QString sqlMensili()
+{
+    return QStringLiteral("SELECT EXTRACT(MONTH FROM DATA), ") + sommeCinque() + QStringLiteral(" FROM TPNOTA")
+           + nelPeriodo + QStringLiteral(" GROUP BY 1");
+}
+
+QString sqlRiepilogo(Raggruppamento r)
+{
+    return raggruppato(chiave(r) + QStringLiteral(", EXTRACT(MONTH FROM DATA), ") + nettoRiga(), 4, nelPeriodo,
+                       QStringLiteral("C1, C2, C3"), QStringLiteral(", SUM(C4)"));
+}
+
+QString sqlGenerale(Raggruppamento r)
+{
+    return raggruppato(chiave(r) + QStringLiteral(", ") + nettoRiga(), 3, QString(), QStringLiteral("C1, C2"),
+                       QStringLiteral(", SUM(C3)"));
+}
+
+QString sqlNomi(Raggruppamento r) { return raggruppato(chiave(r), 2, QString(), QStringLiteral("C1, C2"), QString()); }
+
+QVector<RigaStats> mensili(const QSqlDatabase &db, int anno)
+{
+    QVector<RigaStats> righe(12);
+    for (int m = 1; m <= 12; ++m) {
+        righe[m - 1].NMese = m;
+        righe[m - 1].Mese = nomeMese(m);
+    }
+    QSqlQuery q = esegui(db, sqlMensili(), {primoGiorno(anno), ultimoGiorno(anno)});
+    while (q.next()) {
+        const int m = q.value(0).toInt();
+        if (m < 1 || m > 12)
+            continue;
+        RigaStats &r = righe[m - 1];
+        r.EntrateCassa = Importo::daColonna(q.value(1));
+        r.UsciteCassa = Importo::daColonna(q.value(2));
+        r.EntrateBanca = Importo::daColonna(q.value(3));
+        r.UsciteBanca = Importo::daColonna(q.value(4));
+        r.FuoriCassa = Importo::daColonna(q.value(5));
+    }
+    return righe;
+}
+
+QVector<RigaRiepilogo> riepilogo(const QSqlDatabase &db, int anno, Raggruppamento r)
+{
+    return inTransazione(db, [&] { return riepilogoDi(db, anno, r, nomiUsati(db, r)); });
+}
+
+QVector<RigaRiepilogoGenerale> riepilogoGenerale(const QSqlDatabase &db, Raggruppamento r)
+{
+    return generaleDi(db, r);
+}
+
+Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggruppamento generale)
+{
+    return inTransazione(db, [&] {
+        Tabelle t;
+        t.stats = mensili(db, anno);
+        t.generale = generaleDi(db, generale);
+        // The general summary already lists every name used in any year: with the same grouping
+        // the yearly summary takes its names from there instead of reading the journal again.
+        QStringList nomi;
+        if (annuale == generale) {
+            for (const RigaRiepilogoGenerale &g : t.generale)
+                nomi << (g.senzaNome ? QString() : g.Descrizione);
+        } else {
+            nomi = nomiUsati(db, annuale);
+        }
+        t.riepilogo = riepilogoDi(db, anno, annuale, nomi);
+        return t;
+    });
+}
+
+} // namespace Statistiche

@@ -1,0 +1,45 @@
+#include "storage/Catalogo.h"
+#include "storage/Errori.h"
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Catalogo {
+
+std::optional<Colonna> colonna(const QSqlDatabase &db, const QString &tabella, const QString &nome)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$CHARACTER_LENGTH, R.RDB$NULL_FLAG, F.RDB$NULL_FLAG "
+        "FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+        "WHERE R.RDB$RELATION_NAME = ? AND R.RDB$FIELD_NAME = ?"));
+    q.addBindValue(tabella.toUpper());
+    q.addBindValue(nome.toUpper());
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    if (!q.next())
+        return std::nullopt;
+    Colonna c;
+    c.tipo = q.value(0).toInt();
+    c.sottotipo = c.tipo == Blob ? q.value(1).toInt() : 0;
+    c.larghezza = c.tipo == Varchar ? q.value(2).toInt() : 0;
+    c.nullabile = q.value(3).toInt() == 0 && q.value(4).toInt() == 0;
+    return c;
+}
+
+Colonna attesa(const Campo &campo)
+{
+    Colonna c;
+    switch (campo.tipo) {
+    case TipoCampo::Intero: c.tipo = Intero; break;
+    case TipoCampo::Piccolo: c.tipo = Piccolo; break;
+    case TipoCampo::Reale: c.tipo = Double; break;
+    case TipoCampo::Data: c.tipo = Data; break;
+    case TipoCampo::Testo: c.tipo = Varchar; c.larghezza = campo.larghezza; break;
+    case TipoCampo::Memo: c.tipo = Blob; c.sottotipo = 1; break;
+    case TipoCampo::Binario: c.tipo = Blob; c.sottotipo = 0; break;
+    }
+    return c;
+}
+
+} // namespace Catalogo

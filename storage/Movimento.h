@@ -1,0 +1,48 @@
+#pragma once
+#include "storage/DataSet.h"
+#include "storage/Importo.h"
+#include <QDate>
+#include <QString>
+#include <array>
+
+// One journal movement (a row of TPNOTA) as the program's rules see it.
+struct Movimento {
+    QString Descrizione, Controparte, Banca;
+    Importo CassaAvere, CassaDare, BancaAvere, BancaDare;
+    QDate Data;
+    QString Tipo; // never set by the program
+    int Id = 0;
+    Importo FuoriCassa;
+    QString Gruppo;
+
+    Importo nettoCassa() const { return CassaAvere - CassaDare; }
+    Importo nettoBanca() const { return BancaAvere - BancaDare; }
+
+    bool operator==(const Movimento &) const = default;
+};
+
+// The columns of TPNOTA, described once: their names, types and widths (the data set's statements
+// and the schema check read them) and the member of Movimento each one fills.
+namespace ColonnePNota {
+
+inline constexpr const char *DESCRIZIONE = "DESCRIZIONE", *CONTROPARTE = "CONTROPARTE", *BANCA = "BANCA",
+                            *CASSAAVERE = "CASSAAVERE", *CASSADARE = "CASSADARE", *BANCAAVERE = "BANCAAVERE",
+                            *BANCADARE = "BANCADARE", *DATA = "DATA", *TIPO = "TIPO", *ID = "ID",
+                            *FUORICASSA = "FUORICASSA", *GRUPPO = "GRUPPO";
+
+// The columns in the order of the data set's statements.
+const QVector<Campo> &campi();
+
+// The five amounts with their members.
+struct ColonnaImporto {
+    const char *nome;
+    Importo Movimento::*membro;
+};
+const std::array<ColonnaImporto, 5> &importi();
+
+// A row of the journal data set, read in the order of campi(), as a movement.
+Movimento daRiga(const DataSet::Riga &riga);
+// Writes every column of the movement into the row being inserted or edited.
+void imposta(DataSet &pnota, const Movimento &m);
+
+} // namespace ColonnePNota
