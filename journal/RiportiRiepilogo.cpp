@@ -7,13 +7,13 @@ namespace RiportiRiepilogo {
 namespace {
 
 // The five sums of one statement, added to r; false when the statement fails.
-bool somma(const QSqlDatabase &db, const QString &tabella, const QString &colonne, const Filtro &f, Riporti &r)
+bool somma(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri, Riporti &r)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2").arg(colonne, tabella) + f.clausola()))
+    if (!q.prepare(sql))
         return false;
-    for (const QVariant &p : f.parametri())
+    for (const QVariant &p : parametri)
         q.addBindValue(p);
     if (!q.exec() || !q.next())
         return false;
@@ -34,31 +34,38 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
     if (testi > 1)
         return std::nullopt;
 
-    Filtro mesi;
+    // The dimension and the months go first, compared exactly so that the summary's index
+    // (DIM, PERIODO, VALORE) finds them; the text is then matched as the list matches it.
+    QString dim = QStringLiteral("T"), testo;
     if (!f.banca.isEmpty())
-        mesi.uguale(QStringLiteral("DIM"), QStringLiteral("B")).contiene(QStringLiteral("VALORE"), f.banca);
+        dim = QStringLiteral("B"), testo = f.banca;
     else if (!f.categoria.isEmpty())
-        mesi.uguale(QStringLiteral("DIM"), QStringLiteral("G")).contiene(QStringLiteral("VALORE"), f.categoria);
+        dim = QStringLiteral("G"), testo = f.categoria;
     else if (!f.controparte.isEmpty())
-        mesi.uguale(QStringLiteral("DIM"), QStringLiteral("C")).contiene(QStringLiteral("VALORE"), f.controparte);
-    else
-        mesi.uguale(QStringLiteral("DIM"), QStringLiteral("T"));
-    mesi.alPiu(QStringLiteral("PERIODO"), RiepilogoPNota::periodo(f.inizio.year(), f.inizio.month()) - 1);
+        dim = QStringLiteral("C"), testo = f.controparte;
+    Filtro altre;
+    if (!testo.isEmpty())
+        altre.contiene(QStringLiteral("VALORE"), testo);
     if (f.tipo == FiltroPNota::Tipo::SoloCassa)
-        mesi.uguale(QStringLiteral("KCASSA"), 1);
+        altre.uguale(QStringLiteral("KCASSA"), 1);
     else if (f.tipo == FiltroPNota::Tipo::SoloBanca)
-        mesi.uguale(QStringLiteral("KBANCA"), 1);
+        altre.uguale(QStringLiteral("KBANCA"), 1);
+    const QString condizioni = QStringLiteral(" WHERE DIM = ? AND PERIODO < ?")
+                               + (altre.vuoto() ? QString() : QStringLiteral(" AND ") + altre.clausola().mid(7));
+    const QVariantList parametri = QVariantList{dim, RiepilogoPNota::periodo(f.inizio.year(), f.inizio.month())}
+                                   + altre.parametri();
 
+    if (!RiepilogoPNota::completo(db))
+        return std::nullopt;
     Riporti r;
-    if (!somma(db, QStringLiteral("TRIEPILOGO"), QStringLiteral("SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC)"), mesi, r))
+    if (!somma(db, QStringLiteral("SELECT SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO") + condizioni,
+               parametri, r))
         return std::nullopt;
     if (f.inizio.day() > 1) {
         // The start month's own days before the start, with the list's very conditions.
         Filtro giorni = f.riporto();
         giorni.almeno(QStringLiteral("DATA"), QDate(f.inizio.year(), f.inizio.month(), 1));
-        if (!somma(db, QStringLiteral("TPNOTA"),
-                   QStringLiteral("SUM(CASSAAVERE), SUM(CASSADARE), SUM(BANCAAVERE), SUM(BANCADARE), SUM(FUORICASSA)"),
-                   giorni, r))
+        if (!somma(db, SaldiPNota::sqlRiporti(giorni), giorni.parametri(), r))
             return std::nullopt;
     }
     r.riuscito = true;

@@ -46,26 +46,32 @@ AS
   DECLARE I INTEGER;
 BEGIN
   IF (DATA IS NULL) THEN EXIT;
-  PERIODO = EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1;
-  KCASSA = IIF(CA > 0 OR CD > 0 OR FC > 0, 1, 0);
-  KBANCA = IIF(BA > 0 OR BD > 0, 1, 0);
-  NCA = SEGNO * CAST(COALESCE(CA, 0) AS NUMERIC(18,4));
-  NCD = SEGNO * CAST(COALESCE(CD, 0) AS NUMERIC(18,4));
-  NBA = SEGNO * CAST(COALESCE(BA, 0) AS NUMERIC(18,4));
-  NBD = SEGNO * CAST(COALESCE(BD, 0) AS NUMERIC(18,4));
-  NFC = SEGNO * CAST(COALESCE(FC, 0) AS NUMERIC(18,4));
-  I = 0;
-  WHILE (I < 4) DO
   BEGIN
-    DIM = DECODE(I, 0, 'T', 1, 'B', 2, 'G', 'C');
-    VALORE = DECODE(I, 0, NULL, 1, BANCA, 2, GRUPPO, CONTROPARTE);
-    UPDATE TRIEPILOGO SET CA = CA + :NCA, CD = CD + :NCD, BA = BA + :NBA, BD = BD + :NBD, FC = FC + :NFC
-      WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
-        AND KCASSA = :KCASSA AND KBANCA = :KBANCA;
-    IF (ROW_COUNT = 0) THEN
-      INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC)
-        VALUES (:PERIODO, :DIM, :VALORE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC);
-    I = I + 1;
+    PERIODO = EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1;
+    KCASSA = IIF(CA > 0 OR CD > 0 OR FC > 0, 1, 0);
+    KBANCA = IIF(BA > 0 OR BD > 0, 1, 0);
+    NCA = SEGNO * CAST(COALESCE(CA, 0) AS NUMERIC(18,4));
+    NCD = SEGNO * CAST(COALESCE(CD, 0) AS NUMERIC(18,4));
+    NBA = SEGNO * CAST(COALESCE(BA, 0) AS NUMERIC(18,4));
+    NBD = SEGNO * CAST(COALESCE(BD, 0) AS NUMERIC(18,4));
+    NFC = SEGNO * CAST(COALESCE(FC, 0) AS NUMERIC(18,4));
+    I = 0;
+    WHILE (I < 4) DO
+    BEGIN
+      DIM = DECODE(I, 0, 'T', 1, 'B', 2, 'G', 'C');
+      VALORE = DECODE(I, 0, NULL, 1, BANCA, 2, GRUPPO, CONTROPARTE);
+      UPDATE TRIEPILOGO SET CA = CA + :NCA, CD = CD + :NCD, BA = BA + :NBA, BD = BD + :NBD, FC = FC + :NFC
+        WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
+          AND KCASSA = :KCASSA AND KBANCA = :KBANCA;
+      IF (ROW_COUNT = 0) THEN
+        INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC)
+          VALUES (:PERIODO, :DIM, :VALORE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC);
+      I = I + 1;
+    END
+  -- An amount the summary cannot hold (beyond NUMERIC(18,4)) never stops the movement's own
+  -- write: the summary is declared incomplete instead, and the balances are summed over the movements.
+    WHEN ANY DO
+      DELETE FROM TRIEPILOGOSTATO;
   END
 END)";
 
@@ -96,13 +102,13 @@ QString riempimento(const QString &dim, const QString &valore)
         .arg(dim, valore);
 }
 
-bool completo(QSqlDatabase &db)
+} // namespace
+
+bool completo(QSqlDatabase db)
 {
     QSqlQuery q(db);
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO")) && q.next() && q.value(0).toInt() == 1;
 }
-
-} // namespace
 
 bool prepara(QSqlDatabase db)
 {
@@ -130,6 +136,7 @@ bool prepara(QSqlDatabase db)
         return cambiato;
 
     // Filled and marked complete in one transaction: a stop halfway leaves it to be built again.
+    // Movements it cannot hold leave it incomplete, never the archive closed.
     if (!db.transaction())
         throw ErroreDatabase::da(db.lastError());
     try {
@@ -144,9 +151,9 @@ bool prepara(QSqlDatabase db)
         esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
         if (!db.commit())
             throw ErroreDatabase::da(db.lastError());
-    } catch (...) {
+    } catch (const ErroreDatabase &) {
         db.rollback();
-        throw;
+        return cambiato;
     }
     return true;
 }

@@ -15,6 +15,10 @@ namespace RiepilogoPNota {
 // archive was changed.
 bool prepara(QSqlDatabase db);
 
+// True while the summary holds every movement (a movement it cannot hold makes it incomplete until
+// it is built again at the next opening).
+bool completo(QSqlDatabase db);
+
 // The summary's months as a single number.
 inline int periodo(int anno, int mese) { return anno * 12 + mese - 1; }
 

@@ -213,6 +213,35 @@ private Q_SLOTS:
         QVERIFY(confronti > 100);
     }
 
+    // A movement with an amount beyond what the summary holds is stored all the same; the summary
+    // then counts as incomplete and the balances are summed over the movements, also after reopening.
+    void importoFuoriMisura()
+    {
+        QRandomGenerator g(9);
+        movimentiACaso(g, 30, 1);
+        QSqlQuery q(a->dm->database());
+        QVERIFY(q.exec(sql("INSERT INTO TPNOTA (ID, DATA, CASSAAVERE) VALUES (100, DATE '2010-05-05', 1e300)")));
+        FiltroPNota f;
+        f.inizio = QDate(2011, 1, 1);
+        f.fine = QDate(2011, 1, 31);
+        const Riporti r = SaldiPNota::calcolaRiporti(a->dm->database(), f);
+        const Riporti lenti = SaldiPNota::sommaDeiMovimenti(a->dm->database(), f);
+        QCOMPARE(r.riuscito, lenti.riuscito);
+        QCOMPARE(r.RiportoCassa, lenti.RiportoCassa);
+        const QString percorso = a->dm->archivio();
+        a->dm.reset();
+        a->dm = std::make_unique<TDM>(a->cartella.percorso());
+        a->dm->apriArchivio(percorso); // the summary cannot be built, the archive opens all the same
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql("DELETE FROM TPNOTA WHERE ID = 100")));
+        a->dm.reset();
+        a->dm = std::make_unique<TDM>(a->cartella.percorso());
+        a->dm->apriArchivio(percorso);
+        QCOMPARE(righeRiepilogo(), righeDaiMovimenti());
+        FiltroPNota g2 = f;
+        QCOMPARE(SaldiPNota::calcolaRiporti(a->dm->database(), g2).RiportoCassa,
+                 SaldiPNota::sommaDeiMovimenti(a->dm->database(), g2).RiportoCassa);
+    }
+
     // An archive whose summary was left incomplete (an opening cut short) gets it built again.
     void riepilogoIncompletoRifatto()
     {
