@@ -9,6 +9,8 @@
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,22 +101,47 @@ void prova(int movimenti)
     anno->setValue(mezzo.year());
     mese->setCurrentIndex(mezzo.month());
 
-    std::printf("%-22s %7s %12s %12s %8s\n", "mese", "righe", "refresh ms", "nudo ms", "rapporto");
-    for (const QString &testo : {QString(), QStringLiteral("affitto")}) {
-        categoria->setEditText(testo);
+    std::printf("%-30s %7s %11s %9s %8s %13s %13s\n", "mese", "righe", "refresh ms", "nudo ms", "rapporto",
+                "riporti ms", "da movimenti");
+    auto *banca = finestra.findChild<QComboBox *>(QStringLiteral("CBBanca"));
+    auto *descrizione = finestra.findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
+    struct Caso { QDate mese; QString categoria, banca, descrizione; };
+    const QList<Caso> casi{{mezzo, {}, {}, {}}, {mezzo, QStringLiteral("affitto"), {}, {}},
+                           {o.fine, {}, {}, {}}, {o.fine, QStringLiteral("affitto"), {}, {}},
+                           {o.fine, {}, QStringLiteral("popolare"), {}}, {o.fine, {}, {}, QStringLiteral("affitto")}};
+    for (const Caso &c : casi) {
+        anno->setValue(c.mese.year());
+        mese->setCurrentIndex(c.mese.month());
+        categoria->setEditText(c.categoria);
+        finestra.findChild<QRadioButton *>(c.banca.isEmpty() ? "RBTutti" : "RBBanca")->setChecked(true);
+        if (banca)
+            banca->setEditText(c.banca);
+        if (descrizione)
+            descrizione->setText(c.descrizione);
         const double refresh = misura(volte, [&] { finestra.AggiornaElenco(); });
         const int righe = finestra.tabella()->conteggio();
         const FiltroPNota &f = finestra.elenco().filtro();
         const Filtro condElenco = f.elenco(), condRiporto = f.riporto();
         const QString sqlElenco = dm.TPNota->sqlSelezione(), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
+        // The bare statements: the period's rows and today's sum over every earlier movement.
         const double bare = misura(volte, [&] {
             nudo(dm.database(), sqlElenco, condElenco);
             nudo(dm.database(), sqlRiporto, condRiporto);
         });
-        const QString nome = QStringLiteral("%1/%2%3").arg(mezzo.month(), 2, 10, QLatin1Char('0')).arg(mezzo.year())
-                                 .arg(testo.isEmpty() ? QString() : QStringLiteral(" \"") + testo + '"');
-        std::printf("%-22s %7d %12.1f %12.1f %8.2f\n", qPrintable(nome), righe, refresh, bare, refresh / bare);
+        const double riporti = misura(volte, [&] { SaldiPNota::calcolaRiporti(dm.database(), f); });
+        const double lenti = misura(volte, [&] { SaldiPNota::sommaDeiMovimenti(dm.database(), f); });
+        QString nome = QStringLiteral("%1/%2").arg(c.mese.month(), 2, 10, QLatin1Char('0')).arg(c.mese.year());
+        for (const QString &t : {c.categoria, c.banca, c.descrizione})
+            if (!t.isEmpty())
+                nome += QStringLiteral(" \"") + t + '"';
+        if (!c.banca.isEmpty())
+            nome += QStringLiteral(" (banca)");
+        if (!c.descrizione.isEmpty())
+            nome += QStringLiteral(" (descr.)");
+        std::printf("%-30s %7d %11.1f %9.1f %8.2f %13.1f %13.1f\n", qPrintable(nome), righe, refresh, bare,
+                    refresh / bare, riporti, lenti);
     }
+    categoria->setEditText(QString());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "journal/SaldiPNota.h"
+#include "journal/RiportiRiepilogo.h"
 #include "storage/Errori.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +17,13 @@ QString sqlRiporti(const Filtro &condizioni)
 }
 
 Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota &filtro)
+{
+    if (const std::optional<Riporti> riepilogo = RiportiRiepilogo::calcola(db, filtro))
+        return *riepilogo;
+    return sommaDeiMovimenti(db, filtro);
+}
+
+Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro)
 {
     Riporti r;
     try {

@@ -32,8 +32,11 @@ struct Saldi {
 namespace SaldiPNota {
 
 // RiportoCassa, RiportoBanca and RiportoFuoriCassa of a journal filter. Where nothing is carried
-// they are 0.
+// they are 0. Read from the archive's monthly summary where it can answer the filter (the cost then
+// follows the months before the period, not the movements), else summed over the movements.
 Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota &filtro);
+// The same figures always summed over every earlier movement.
+Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro);
 // The statement behind them (for readers and the benchmark).
 QString sqlRiporti(const Filtro &condizioni);
 

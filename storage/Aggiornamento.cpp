@@ -1,6 +1,7 @@
 #include "storage/Aggiornamento.h"
 #include "platform/Verificatore.h"
 #include "storage/Catalogo.h"
+#include "storage/RiepilogoPNota.h"
 #include <QSqlQuery>
 
 namespace Aggiornamento {
@@ -46,6 +47,7 @@ int esegui(QSqlDatabase db)
     if (const auto importo = Catalogo::colonna(db, QStringLiteral("TSCADENZE"), QStringLiteral("IMPORTO"));
         importo && importo->tipo == Catalogo::Float)
         fatti += prova(db, "ALTER TABLE TSCADENZE ALTER COLUMN IMPORTO TYPE DOUBLE PRECISION");
+    fatti += RiepilogoPNota::prepara(db);
     return fatti;
 }
 

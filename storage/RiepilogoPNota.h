@@ -1,0 +1,25 @@
+#pragma once
+#include <QSqlDatabase>
+
+// The journal's monthly summary, TRIEPILOGO: per month (PERIODO = year * 12 + month - 1), the sums
+// of the five amount columns of the movements, once over all of them (DIM 'T') and once per bank
+// ('B'), per category ('G') and per counterpart ('C') in VALORE, each split by whether the movement
+// is a cash one (KCASSA: a cash or fuori-cassa amount above 0) and a bank one (KBANCA: a bank
+// amount above 0), as the list's "Solo cassa" and "Solo banca :" see them. A trigger keeps it exact
+// in the transaction of every insert, update and delete of TPNOTA, so the balance carried into a
+// period costs the months before it, not every movement of the archive's history.
+namespace RiepilogoPNota {
+
+// Makes the summary where the archive has none, or builds it again where an earlier opening was cut
+// short before it was complete (TRIEPILOGOSTATO holds its one row only once it is). True when the
+// archive was changed.
+bool prepara(QSqlDatabase db);
+
+// True while the summary holds every movement (a movement it cannot hold makes it incomplete until
+// it is built again at the next opening).
+bool completo(QSqlDatabase db);
+
+// The summary's months as a single number.
+inline int periodo(int anno, int mese) { return anno * 12 + mese - 1; }
+
+} // namespace RiepilogoPNota
