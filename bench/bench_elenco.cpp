@@ -3,6 +3,7 @@
 // years, without a text filter and with a category text, it prints the full refresh of the list
 // window (carry-forward sums, rows with running balances, totals and labels, reset of the grid's
 // model) and the same two statements run bare through the same connection, with their ratio.
+#include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
 #include "storage/Errori.h"
@@ -17,7 +18,6 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -26,26 +26,6 @@
 #endif
 
 namespace {
-
-double mediana(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template<typename F>
-double misura(int volte, F &&f)
-{
-    f(); // first run warms the engine's page cache and the prepared plans
-    QVector<double> tempi;
-    for (int i = 0; i < volte; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        tempi << double(t.nsecsElapsed()) / 1e6;
-    }
-    return mediana(tempi);
-}
 
 // The two statements of a refresh, prepared, bound, run and read to the end, nothing else.
 int nudo(QSqlDatabase db, const QString &sql, const Filtro &f)
@@ -68,15 +48,10 @@ int nudo(QSqlDatabase db, const QString &sql, const Filtro &f)
 
 void prova(int movimenti)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
-    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
-    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
-    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+    const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
+    const QString archivio = dir.archivio();
 
-    TDM dm(dir.path());
+    TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
     Riempimento::Opzioni o;
     o.movimenti = movimenti;
@@ -118,18 +93,18 @@ void prova(int movimenti)
             banca->setEditText(c.banca);
         if (descrizione)
             descrizione->setText(c.descrizione);
-        const double refresh = misura(volte, [&] { finestra.AggiornaElenco(); });
+        const double refresh = Prova::misura(volte, [&] { finestra.AggiornaElenco(); });
         const int righe = finestra.tabella()->conteggio();
         const FiltroPNota &f = finestra.elenco().filtro();
         const Filtro condElenco = f.elenco(), condRiporto = f.riporto();
         const QString sqlElenco = dm.TPNota->sqlSelezione(), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
         // The bare statements: the period's rows and today's sum over every earlier movement.
-        const double bare = misura(volte, [&] {
+        const double bare = Prova::misura(volte, [&] {
             nudo(dm.database(), sqlElenco, condElenco);
             nudo(dm.database(), sqlRiporto, condRiporto);
         });
-        const double riporti = misura(volte, [&] { SaldiPNota::calcolaRiporti(dm.database(), f); });
-        const double lenti = misura(volte, [&] { SaldiPNota::sommaDeiMovimenti(dm.database(), f); });
+        const double riporti = Prova::misura(volte, [&] { SaldiPNota::calcolaRiporti(dm.database(), f); });
+        const double lenti = Prova::misura(volte, [&] { SaldiPNota::sommaDeiMovimenti(dm.database(), f); });
         QString nome = QStringLiteral("%1/%2").arg(c.mese.month(), 2, 10, QLatin1Char('0')).arg(c.mese.year());
         for (const QString &t : {c.categoria, c.banca, c.descrizione})
             if (!t.isEmpty())
@@ -146,23 +121,4 @@ void prova(int movimenti)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QList<int> dimensioni{100000, 1000000};
-    if (argc > 1) {
-        dimensioni.clear();
-        for (int i = 1; i < argc; ++i)
-            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
-    }
-    try {
-        for (int n : dimensioni)
-            prova(n);
-    } catch (const ErroreDatabase &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return Prova::esegui(argc, argv, {100000, 1000000}, prova); }

@@ -3,6 +3,7 @@
 // reads the whole year, and it prints the time of each step: the report written as a PDF, the PDF
 // completed without and with an opening password (qpdf), and the message handed to an SMTP server
 // on 127.0.0.1 (aiosmtpd, which also stores it), with the PDF's size.
+#include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
 #include "journal/InvioPNota.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #ifndef CONTABRIO_PROGRAMMA
@@ -34,22 +34,15 @@ template <typename F> double ms(F &&f)
 
 void prova(int movimenti, const ServerPosta &server)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
-    QDir(dir.path()).mkpath(QStringLiteral("reports"));
-    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
-    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
-    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    for (const QString &r : QDir(programma + QStringLiteral("/reports")).entryList(QDir::Files))
-        QFile::copy(programma + QStringLiteral("/reports/") + r, dir.filePath(QStringLiteral("reports/") + r));
-    QFile ini(dir.filePath(Installazione::nomeFile()));
+    const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
+    const QString archivio = dir.archivio();
+    QFile ini(dir.file(Installazione::nomeFile()));
     if (ini.open(QIODevice::WriteOnly))
         ini.write(QStringLiteral("[Posta]\nHost=127.0.0.1\nPorta=%1\nIndirizzo=relay@contabrio.it\n")
                       .arg(server.porta()).toUtf8());
     ini.close();
 
-    TDM dm(dir.path());
+    TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
     Riempimento::Opzioni o;
     o.movimenti = movimenti;
@@ -82,6 +75,8 @@ void prova(int movimenti, const ServerPosta &server)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<int> misure;
     for (int i = 1; i < argc; ++i)

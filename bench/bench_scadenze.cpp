@@ -6,6 +6,7 @@
 //   names, this month's pending rows into the grid and its footers, its event loop running);
 // - one keystroke in "Descrizione :" of the open list (refilter, grid and footers);
 // - the main window's due-date panel refresh (filter, rows, footers).
+#include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "duedates/RegoleScadenze.h"
 #include "duedates/TFElencoScadenze.h"
@@ -21,7 +22,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <algorithm>
@@ -33,12 +33,6 @@
 #endif
 
 namespace {
-
-double mediana(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The window's work and its bare statements run in turn, so that both meet the same load of the
 // machine; each gives its time (ms), the medians come back. The first round warms the engine's
@@ -53,7 +47,7 @@ std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
         a << finestra();
         b << bare();
     }
-    return {mediana(a), mediana(b)};
+    return {Prova::mediana(a), Prova::mediana(b)};
 }
 
 int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri = {})
@@ -83,15 +77,10 @@ void riga(const char *cosa, int righe, double finestra, double bare)
 
 void prova(int scadenze)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
-    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
-    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
-    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+    const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
+    const QString archivio = dir.archivio();
 
-    TDM dm(dir.path());
+    TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
     Riempimento::Opzioni o;
     o.movimenti = 10000;
@@ -212,23 +201,4 @@ void prova(int scadenze)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QList<int> dimensioni{50000};
-    if (argc > 1) {
-        dimensioni.clear();
-        for (int i = 1; i < argc; ++i)
-            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
-    }
-    try {
-        for (int n : dimensioni)
-            prova(n);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return Prova::esegui(argc, argv, {50000}, prova); }

@@ -4,6 +4,7 @@
 // prepare the report's pages, to write the PDF (pages included), to show the preview with its
 // first page painted on screen, to have all its pages laid out, and the memory the open preview
 // takes once all its pages are laid out.
+#include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
 #include "journal/StampaPNota.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <malloc.h>
 
@@ -74,18 +74,10 @@ void periodo(const QString &nome, ElencoPNota &elenco, const QDate &inizio, cons
 
 void prova(int movimenti)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
-    QDir(dir.path()).mkpath(QStringLiteral("reports"));
-    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
-    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
-    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
-    for (const QString &r : QDir(programma + QStringLiteral("/reports")).entryList(QDir::Files))
-        QFile::copy(programma + QStringLiteral("/reports/") + r, dir.filePath(QStringLiteral("reports/") + r));
+    const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
+    const QString archivio = dir.archivio();
 
-    TDM dm(dir.path());
+    TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
     Riempimento::Opzioni o;
     o.movimenti = movimenti;
@@ -102,36 +94,17 @@ void prova(int movimenti)
     ditta.PartitaIva = QStringLiteral("01234567890");
     ditta.Indirizzo = QStringLiteral("Via Roma 1");
     ditta.Citta = QStringLiteral("Milano");
-    ArchivioAzienda::salva(dir.path(), ditta);
+    ArchivioAzienda::salva(dir.percorso(), ditta);
 
     const QDate mezzo = o.fine.addYears(-o.anni / 2);
     ElencoPNota elenco(dm);
     std::printf("%-10s %7s %7s %9s %9s %8s %14s %15s %11s %8s\n", "periodo", "righe", "pagine", "lista ms", "pagine ms",
                 "PDF ms", "1a pagina ms", "anteprima ms", "memoria MB", "PDF kB");
     const QDate inizioMese(mezzo.year(), mezzo.month(), 1);
-    periodo(inizioMese.toString(QStringLiteral("MM/yyyy")), elenco, inizioMese, inizioMese.addMonths(1).addDays(-1), dir.path());
-    periodo(QString::number(mezzo.year()), elenco, QDate(mezzo.year(), 1, 1), QDate(mezzo.year(), 12, 31), dir.path());
+    periodo(inizioMese.toString(QStringLiteral("MM/yyyy")), elenco, inizioMese, inizioMese.addMonths(1).addDays(-1), dir.percorso());
+    periodo(QString::number(mezzo.year()), elenco, QDate(mezzo.year(), 1, 1), QDate(mezzo.year(), 12, 31), dir.percorso());
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QList<int> dimensioni{100000, 1000000};
-    if (argc > 1) {
-        dimensioni.clear();
-        for (int i = 1; i < argc; ++i)
-            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
-    }
-    try {
-        for (int n : dimensioni)
-            prova(n);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return Prova::esegui(argc, argv, {100000, 1000000}, prova); }

@@ -4,6 +4,7 @@
 // three tables, the grid models and the chart; each grouping choice alone; the three grouped
 // statements run bare through the same connection; and, side by side, the same figures computed
 // with one statement per month and per name, with the ratios.
+#include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "bench/StatisticheCiclo.h"
 #include "statistics/Statistiche.h"
@@ -18,7 +19,6 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -29,26 +29,6 @@
 using namespace Statistiche;
 
 namespace {
-
-double mediana(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F>
-double misura(int volte, F &&f)
-{
-    f(); // the first run warms the engine's page cache
-    QVector<double> tempi;
-    for (int i = 0; i < volte; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        tempi << double(t.nsecsElapsed()) / 1e6;
-    }
-    return mediana(tempi);
-}
 
 template <typename F>
 double unaVolta(F &&f)
@@ -88,15 +68,10 @@ void riga(const char *cosa, double ms, double riferimento = 0)
 
 void prova(int movimenti)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
-    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
-    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
-    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+    const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
+    const QString archivio = dir.archivio();
 
-    TDM dm(dir.path());
+    TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
     Riempimento::Opzioni o;
     o.movimenti = movimenti;
@@ -116,17 +91,17 @@ void prova(int movimenti)
     // The three grouped statements alone, as the window runs them (Categoria on both pages).
     const QVariantList anno{primoGiorno(mezzo), ultimoGiorno(mezzo)};
     const auto C = Raggruppamento::Categoria, P = Raggruppamento::Controparte;
-    const double bare = misura(volte, [&] {
+    const double bare = Prova::misura(volte, [&] {
         nudo(db, sqlMensili(), anno);
         nudo(db, sqlGenerale(C), {});
         nudo(db, sqlRiepilogo(C), anno);
     });
-    const double bareP = misura(volte, [&] {
+    const double bareP = Prova::misura(volte, [&] {
         nudo(db, sqlMensili(), anno);
         nudo(db, sqlGenerale(P), {});
         nudo(db, sqlRiepilogo(P), anno);
     });
-    const double bareMisto = misura(volte, [&] {
+    const double bareMisto = Prova::misura(volte, [&] {
         nudo(db, sqlMensili(), anno);
         nudo(db, sqlGenerale(C), {});
         nudo(db, sqlNomi(P), {});
@@ -135,18 +110,18 @@ void prova(int movimenti)
     // The same figures grouped straight on the journal's columns, for comparison: the engine then sorts
     // whole rows with the names at their declared width.
     const QString cinque = QStringLiteral("SUM(CASSAAVERE), SUM(CASSADARE), SUM(BANCAAVERE), SUM(BANCADARE), SUM(FUORICASSA)");
-    const double diretto = misura(volte, [&] {
+    const double diretto = Prova::misura(volte, [&] {
         nudo(db, sqlMensili(), anno);
         nudo(db, QStringLiteral("SELECT GRUPPO, %1 FROM TPNOTA GROUP BY 1").arg(cinque), {});
         nudo(db, QStringLiteral("SELECT GRUPPO, EXTRACT(MONTH FROM DATA), %1 FROM TPNOTA WHERE DATA >= ? AND DATA <= ? "
                                 "GROUP BY 1, 2").arg(cinque), anno);
     });
-    const double logica = misura(volte, [&] { calcola(db, mezzo, C, C); });
-    const double logicaP = misura(volte, [&] { calcola(db, mezzo, P, P); });
-    const double logicaMista = misura(volte, [&] { calcola(db, mezzo, P, C); });
+    const double logica = Prova::misura(volte, [&] { calcola(db, mezzo, C, C); });
+    const double logicaP = Prova::misura(volte, [&] { calcola(db, mezzo, P, P); });
+    const double logicaMista = Prova::misura(volte, [&] { calcola(db, mezzo, P, C); });
 
     // The window: opening (current year) and year changes to the middle of the archive.
-    const double apertura = misura(grande ? 3 : 5, [&] {
+    const double apertura = Prova::misura(grande ? 3 : 5, [&] {
         TFStatistiche f;
         f.show();
         QApplication::processEvents();
@@ -156,7 +131,7 @@ void prova(int movimenti)
     f.show();
     auto *spin = f.findChild<QSpinBox *>(QStringLiteral("SEAnno"));
     bool pari = false;
-    const double cambio = misura(volte, [&] {
+    const double cambio = Prova::misura(volte, [&] {
         pari = !pari;
         spin->setValue(pari ? mezzo : mezzo - 1);
     });
@@ -166,18 +141,18 @@ void prova(int movimenti)
     auto *generaleP = f.findChild<QRadioButton *>(QStringLiteral("RGGruppoControparteTotale"));
     auto *generaleC = f.findChild<QRadioButton *>(QStringLiteral("RGGruppoCategoriaTotale"));
     bool scelta = false;
-    const double annuale = misura(volte, [&] {
+    const double annuale = Prova::misura(volte, [&] {
         scelta = !scelta;
         (scelta ? annualeP : annualeC)->click();
     });
     annualeC->click();
-    const double generale = misura(volte, [&] {
+    const double generale = Prova::misura(volte, [&] {
         scelta = !scelta;
         (scelta ? generaleP : generaleC)->click();
     });
     generaleC->click();
     annualeP->click();
-    const double cambioMisto = misura(volte, [&] {
+    const double cambioMisto = Prova::misura(volte, [&] {
         pari = !pari;
         spin->setValue(pari ? mezzo : mezzo - 1);
     });
@@ -208,23 +183,4 @@ void prova(int movimenti)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QList<int> dimensioni{100000, 1000000};
-    if (argc > 1) {
-        dimensioni.clear();
-        for (int i = 1; i < argc; ++i)
-            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
-    }
-    try {
-        for (int n : dimensioni)
-            prova(n);
-    } catch (const ErroreDatabase &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return Prova::esegui(argc, argv, {100000, 1000000}, prova); }

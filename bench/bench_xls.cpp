@@ -2,6 +2,7 @@
 // For each size an archive is filled with the filler over ten years; the list of the year in the
 // middle is read once, then it prints the time of writing the workbook from the list's rows, and of
 // the whole "&Esporta in XLS" of the list window (save dialog answered, progress window shown).
+#include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
 #include "journal/EsportaXLS.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -28,26 +28,6 @@
 #endif
 
 namespace {
-
-double mediana(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template<typename F>
-double misura(int volte, F &&f)
-{
-    f(); // first run warms the file system cache
-    QVector<double> tempi;
-    for (int i = 0; i < volte; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        tempi << double(t.nsecsElapsed()) / 1e6;
-    }
-    return mediana(tempi);
-}
 
 // Answers the save dialog with one file name and reports every failure.
 class DialoghiBench : public Dialoghi {
@@ -66,15 +46,10 @@ public:
 
 void prova(int movimenti)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
-    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
-    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
-    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
-    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+    const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
+    const QString archivio = dir.archivio();
 
-    TDM dm(dir.path());
+    TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
     Riempimento::Opzioni o;
     o.movimenti = movimenti;
@@ -89,7 +64,7 @@ void prova(int movimenti)
     const int anno = o.fine.year() - o.anni / 2;
     const QDate inizio(anno, 1, 1), fine(anno, 12, 31);
     const int volte = movimenti >= 1000000 ? 5 : 11;
-    const QString percorso = dir.filePath(QStringLiteral("Anno.xls"));
+    const QString percorso = dir.file(QStringLiteral("Anno.xls"));
 
     // The workbook written from the list's rows, as the export does after the dialog.
     QVector<RigaTotali> righe;
@@ -108,19 +83,19 @@ void prova(int movimenti)
                    QStringLiteral("Tutte"), r.RiportoFuoriCassa, r.RiportoCassa, r.RiportoBanca};
         std::printf("anno %d: %lld righe, lette in %.0f ms\n", anno, qlonglong(righe.size()), lettura);
     }
-    const double memoria = misura(volte, [&] {
+    const double memoria = Prova::misura(volte, [&] {
         QBuffer b;
         b.open(QIODevice::WriteOnly);
         EsportaXLS::scrivi(b, righe, testata);
     });
     std::printf("%-34s %10.1f ms\n", "foglio in memoria", memoria);
-    const double scrittura = misura(volte, [&] { EsportaXLS::scrivi(percorso, righe, testata); });
+    const double scrittura = Prova::misura(volte, [&] { EsportaXLS::scrivi(percorso, righe, testata); });
     std::printf("%-34s %10.1f ms  (%.1f MB)\n", "scrittura del foglio", scrittura,
                 double(QFileInfo(percorso).size()) / 1e6);
 
     // The same through the list window's button: dialog answered, progress window, file replaced.
     DialoghiBench dialoghi;
-    dialoghi.file = dir.filePath(QStringLiteral("Finestra"));
+    dialoghi.file = dir.file(QStringLiteral("Finestra"));
     Dialoghi::installa(&dialoghi);
     {
         TFElencoPNota finestra;
@@ -132,7 +107,7 @@ void prova(int movimenti)
         if (finestra.tabella()->conteggio() != righe.size())
             throw std::runtime_error("la finestra non mostra l'anno");
         auto *pulsante = finestra.findChild<QAbstractButton *>(QStringLiteral("LbButton2"));
-        const double clic = misura(volte, [&] { pulsante->click(); });
+        const double clic = Prova::misura(volte, [&] { pulsante->click(); });
         if (!dialoghi.errori.isEmpty())
             throw std::runtime_error(dialoghi.errori.first().toStdString());
         std::printf("%-34s %10.1f ms\n", "\"&Esporta in XLS\" dalla finestra", clic);
@@ -142,23 +117,4 @@ void prova(int movimenti)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QList<int> dimensioni{100000, 1000000};
-    if (argc > 1) {
-        dimensioni.clear();
-        for (int i = 1; i < argc; ++i)
-            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
-    }
-    try {
-        for (int n : dimensioni)
-            prova(n);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return Prova::esegui(argc, argv, {100000, 1000000}, prova); }
