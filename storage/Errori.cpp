@@ -10,5 +10,8 @@ ErroreDatabase ErroreDatabase::da(const QSqlError &errore, const QString &contes
         testo = errore.text().trimmed();
     if (!contesto.isEmpty())
         testo = contesto + QStringLiteral(": ") + testo;
-    return ErroreDatabase(testo);
+    ErroreDatabase e(testo);
+    e.connessionePersa = errore.type() != QSqlError::ConnectionError
+                         && errore.nativeErrorCode() == QLatin1String("-902");
+    return e;
 }

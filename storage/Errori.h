@@ -13,6 +13,10 @@ public:
     QString messaggio() const { return QString::fromUtf8(what()); }
     // Of a failed opening: why, from the engine's error codes.
     ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
+    // A statement refused because the connection to the archive is gone (the engine's SQLCODE -902
+    // on an open connection: shut down, detached from outside, the file's device lost). Nothing can
+    // be read or written any more in this run.
+    bool connessionePersa = false;
 };
 
 // A database that opens but is not an archive of the program (it lacks the archive's tables).

@@ -1,5 +1,6 @@
 #include "startup/ui/Applicazione.h"
 #include "platform/Dialoghi.h"
+#include "platform/ui/Protezione.h"
 #include "storage/Errori.h"
 #include <exception>
 
@@ -10,7 +11,7 @@ bool Applicazione::notify(QObject *destinatario, QEvent *evento)
     try {
         return QApplication::notify(destinatario, evento);
     } catch (const std::exception &e) {
-        Dialoghi::attivi().errore(QString::fromUtf8(e.what()));
+        segnalaErrore(e);
     } catch (...) {
         Dialoghi::attivi().errore(QStringLiteral("Errore imprevisto."));
     }
