@@ -30,7 +30,8 @@ QPushButton *comando(const QString &testo, const QString &nome, const QString &s
     b->setObjectName(nome);
     b->setToolTip(suggerimento);
     b->setAutoDefault(false);
-    b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // A command keeps its natural width: a narrow window never cuts its caption.
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
