@@ -37,7 +37,7 @@ GrigliaDati *griglia(const QString &nome, QAbstractItemModel *modello, const QLi
     g->verticalHeader()->setDefaultSectionSize(std::max(17, g->fontMetrics().height() + 2));
     for (int c = 0; c < larghezze.size(); ++c)
         g->impostaLarghezzaColonna(c, larghezze[c]);
-    g->impostaAdattaColonne(true);
+    g->impostaAdattaColonneSenzaStringere(true);
     return g;
 }
 

@@ -398,7 +398,16 @@ void GrigliaDati::impostaLarghezzaColonna(int colonna, int larghezza)
 void GrigliaDati::impostaAdattaColonne(bool adatta)
 {
     m_adattaColonne = adatta;
+    m_senzaStringere = false;
     setHorizontalScrollBarPolicy(adatta ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    adattaColonne();
+}
+
+void GrigliaDati::impostaAdattaColonneSenzaStringere(bool adatta)
+{
+    impostaAdattaColonne(adatta);
+    m_senzaStringere = adatta;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     adattaColonne();
 }
 
@@ -414,9 +423,11 @@ void GrigliaDati::adattaColonne()
         pesi << w;
         totale += w;
     }
-    const int disponibile = viewport()->width();
+    int disponibile = viewport()->width();
     if (totale <= 0 || disponibile <= 0)
         return;
+    if (m_senzaStringere && disponibile < totale)
+        disponibile = totale; // the declared widths, and the scroll bar
     int usato = 0, ultima = -1;
     for (int c = 0; c < n; ++c)
         if (pesi[c] > 0)

@@ -69,6 +69,9 @@ public:
     // Column widths: with fitting on, the widths are kept in proportion and fill the grid.
     void impostaLarghezzaColonna(int colonna, int larghezza);
     void impostaAdattaColonne(bool adatta);
+    // Fitting that only widens: a grid narrower than its columns' widths keeps them and scrolls,
+    // instead of squeezing amounts until they are cut.
+    void impostaAdattaColonneSenzaStringere(bool adatta);
     // Rows grow to show their whole text (word wrap); only the rows on screen are measured.
     void impostaRigheAdattabili(bool adattabili);
     // Column titles: bold, underlined, coloured, aligned, on a background of their own. Every grid's
@@ -118,6 +121,7 @@ private:
     bool m_piedeVisibile = false;
     QVector<int> m_larghezze;
     bool m_adattaColonne = false;
+    bool m_senzaStringere = false;
     bool m_righeAdattabili = false;
     bool m_inGeometrie = false;
     bool m_inSincronia = false;

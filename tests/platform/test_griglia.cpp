@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <memory>
 
@@ -238,6 +239,33 @@ private Q_SLOTS:
         QCOMPARE(e.text(), QStringLiteral("31/12/2023"));
         e.impostaData(QDate());
         QCOMPARE(e.text(), QStringLiteral("//"));
+    }
+
+    // Fitting that only widens: wider than its columns, the grid shares the room out; narrower, the
+    // columns keep their widths and the grid scrolls, so no amount is squeezed until it is cut.
+    void adattaSenzaStringere_data()
+    {
+        QTest::addColumn<int>("larghezza");
+        QTest::addColumn<bool>("allargate");
+        QTest::newRow("più larga delle colonne") << 700 << true;
+        QTest::newRow("più stretta delle colonne") << 200 << false;
+    }
+    void adattaSenzaStringere()
+    {
+        QFETCH(int, larghezza);
+        QFETCH(bool, allargate);
+        QStandardItemModel modello(3, 3);
+        GrigliaDati g;
+        g.setModel(&modello);
+        for (int c = 0; c < 3; ++c)
+            g.impostaLarghezzaColonna(c, 100);
+        g.impostaAdattaColonneSenzaStringere(true);
+        g.resize(larghezza, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(allargate ? g.columnWidth(c) > 150 : g.columnWidth(c) == 100,
+                     qPrintable(QString::number(g.columnWidth(c))));
     }
 };
 
