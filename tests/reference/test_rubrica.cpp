@@ -3,6 +3,7 @@
 #include "reference/TFElencoAnagrafiche.h"
 #include "platform/ui/GrigliaDati.h"
 #include "tests/reference/Ambiente.h"
+#include "tests/support/Digitazione.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,8 +118,10 @@ private Q_SLOTS:
             const QString cosa = azione.section(':', 0, 0), valore = azione.section(':', 1);
             if (cosa == "clic")
                 pulsante(qPrintable(valore))->click();
-            else if (cosa == "scrivi")
+            else if (cosa == "scrivi") {
                 QTest::keyClicks(nome, valore);
+                QVERIFY(dopoLaPausa(finestra.get()));
+            }
             else
                 figlio<QComboBox>(finestra.get(), "CBTipologia")->setCurrentText(valore);
         }
