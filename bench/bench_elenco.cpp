@@ -3,9 +3,12 @@
 // years, without a text filter and with a category text, it prints the full refresh of the list
 // window (carry-forward sums, rows with running balances, totals and labels, reset of the grid's
 // model) and the same two statements run bare through the same connection, with their ratio.
+// Then the cost of a key typed into "Categoria :" (the list waits for the pause) and the time from
+// the first key of "affitto" to the list refreshed after the pause.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
+#include "platform/ui/Ritardo.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
 #include <QApplication>
@@ -14,10 +17,13 @@
 #include <QRadioButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QFile>
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -45,6 +51,8 @@ int nudo(QSqlDatabase db, const QString &sql, const Filtro &f)
     }
     return n;
 }
+
+void digitazione(TFElencoPNota &finestra, const QDate &mese);
 
 void prova(int movimenti)
 {
@@ -117,6 +125,52 @@ void prova(int movimenti)
                     refresh / bare, riporti, lenti);
     }
     categoria->setEditText(QString());
+    digitazione(finestra, o.fine);
+}
+
+// A key typed as the user types it: press and release reach the field one after the other.
+void tasto(QWidget *campo, QChar c)
+{
+    const int codice = c.toUpper().unicode();
+    QKeyEvent giu(QEvent::KeyPress, codice, Qt::NoModifier, QString(c));
+    QKeyEvent su(QEvent::KeyRelease, codice, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(campo, &giu);
+    QApplication::sendEvent(campo, &su);
+}
+
+// "affitto" typed into "Categoria :" on the current month: each key's own cost, and the time
+// from the first key to the rows of the whole word (the pause after the last key included).
+void digitazione(TFElencoPNota &finestra, const QDate &mese)
+{
+    finestra.findChild<QRadioButton *>("RBTutti")->setChecked(true);
+    finestra.findChild<QComboBox *>(QStringLiteral("CBBanca"))->setEditText(QString());
+    finestra.findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"))->clear();
+    finestra.findChild<QSpinBox *>(QStringLiteral("SEAnno"))->setValue(mese.year());
+    finestra.findChild<QComboBox *>(QStringLiteral("CBMese"))->setCurrentIndex(mese.month());
+    QWidget *campo = finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"))->lineEdit();
+    const QString parola = QStringLiteral("affitto");
+    QVector<double> tasti, pronti;
+    for (int volta = 0; volta < 5; ++volta) {
+        finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"))->setEditText(QString());
+        finestra.AggiornaElenco();
+        QEventLoop attesa;
+        QObject::connect(&finestra, &TFElencoPNota::elencoAggiornato, &attesa, &QEventLoop::quit);
+        QTimer::singleShot(10000, &attesa, &QEventLoop::quit);
+        QElapsedTimer tutto;
+        tutto.start();
+        for (QChar c : parola) {
+            QElapsedTimer t;
+            t.start();
+            tasto(campo, c);
+            tasti << double(t.nsecsElapsed()) / 1e6;
+        }
+        attesa.exec();
+        pronti << double(tutto.nsecsElapsed()) / 1e6;
+    }
+    std::printf("tasto in \"Categoria :\" %.3f ms (mediana di %lld); \"affitto\" digitato: righe %d dopo %.1f ms "
+                "dal primo tasto (pausa di %d ms compresa)\n",
+                Prova::mediana(tasti), qlonglong(tasti.size()), finestra.tabella()->conteggio(), Prova::mediana(pronti),
+                Ritardo::pausaMs);
 }
 
 } // namespace

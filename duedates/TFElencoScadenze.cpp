@@ -6,6 +6,7 @@
 #include "platform/ui/GestoreElenco.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "platform/ui/Ritardo.h"
 #include "reference/Riferimenti.h"
 #include "reports/TFAnteprima.h"
 #include "storage/DataSetModel.h"
@@ -89,10 +90,12 @@ TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
 
     auto cambio = [this] { applicaFiltro(); }; // DTStartChange
     connect(CBAttivitaComp, &QCheckBox::toggled, this, cambio);
-    connect(ECerca, &QLineEdit::textChanged, this, cambio);
     connect(DTStart, &QDateEdit::dateChanged, this, cambio);
     connect(DTStop, &QDateEdit::dateChanged, this, cambio);
-    connect(EFiltroControparte, &QComboBox::editTextChanged, this, cambio); // EFiltroControparteChange
+    // The two texts filter once the user pauses (EFiltroControparteChange), a chosen name at once.
+    m_digitazione = new Ritardo(this, cambio);
+    m_digitazione->segui(ECerca);
+    m_digitazione->segui(EFiltroControparte);
 
     // FormCreate: the current month's due dates read afresh.
     CaricaControparti();
@@ -224,6 +227,8 @@ RegoleScadenze::Criteri TFElencoScadenze::criteri() const
 
 void TFElencoScadenze::applicaFiltro()
 {
+    if (m_digitazione)
+        m_digitazione->annulla(); // this filter reads the texts typed so far
     DataSet *scadenze = TDM::dm().TScadenze;
     if (scadenze->inModifica())
         return; // a due date is being written: the list is filtered again once that is done
@@ -233,6 +238,7 @@ void TFElencoScadenze::applicaFiltro()
             scadenze->apri();
     });
     DBGScadenze->ricalcolaPiede();
+    Q_EMIT filtroApplicato();
 }
 
 void TFElencoScadenze::CaricaControparti()
@@ -277,6 +283,7 @@ TFElencoScadenze::VariabiliStampa TFElencoScadenze::variabiliStampa() const
 
 void TFElencoScadenze::BStampaClick()
 {
+    m_digitazione->completa(); // the rows of the texts shown
     if (DBGScadenze->righe() == 0)
         return;
     const VariabiliStampa v = variabiliStampa();

@@ -11,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class Ritardo;
 
 // "Elenco  Scadenze": the diary of due dates of a period, narrowed to the pending ones and by
 // description and counterpart texts, with new, edit, delete, print and, from the "Completato"
@@ -36,6 +37,10 @@ public:
     };
     VariabiliStampa variabiliStampa() const;
 
+Q_SIGNALS:
+    // The rows of the header's filter are listed.
+    void filtroApplicato();
+
 protected:
     bool event(QEvent *evento) override;
 
@@ -53,4 +58,5 @@ private:
     DataSetModel *m_modello;
     GestoreElenco *m_gestore;
     QPushButton *BNuovaScadenza, *BModifica, *BElimina, *BStampa;
+    Ritardo *m_digitazione = nullptr; // typed texts wait for the user's pause
 };

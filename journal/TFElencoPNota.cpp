@@ -15,6 +15,7 @@
 #include "platform/ui/GestoreElenco.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "platform/ui/Ritardo.h"
 #include "reports/TFAnteprima.h"
 #include "storage/TDM.h"
 #include <QComboBox>
@@ -65,9 +66,11 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
 
     connect(PFiltri->CBMese, &QComboBox::currentIndexChanged, this, &TFElencoPNota::CBMeseChange);
     connect(PFiltri->SEAnno, &QSpinBox::valueChanged, this, &TFElencoPNota::CBMeseChange);
+    // Typed texts refresh once the user pauses; a name chosen from a list at once.
+    m_digitazione = new Ritardo(this, [this] { CBMeseChange(); });
     for (QComboBox *c : {PFiltri->CBBanca, PFiltri->EFiltroControparte, PFiltri->EFiltroCategoria})
-        connect(c, &QComboBox::currentTextChanged, this, &TFElencoPNota::CBMeseChange);
-    connect(PFiltri->EFiltroOperazione, &QLineEdit::textChanged, this, &TFElencoPNota::CBMeseChange);
+        m_digitazione->segui(c);
+    m_digitazione->segui(PFiltri->EFiltroOperazione);
     connect(PFiltri->DBDateStart, &EditData::dataCambiata, this, &TFElencoPNota::DBDateStartChange);
     connect(PFiltri->DBDateEnd, &EditData::dataCambiata, this, &TFElencoPNota::DBDateEndChange);
     connect(PFiltri->RBTutti, &QRadioButton::clicked, this, &TFElencoPNota::RBTuttiClick);
@@ -231,6 +234,7 @@ void TFElencoPNota::ImpostaPeriodo() { PFiltri->impostaPeriodo(); }
 
 void TFElencoPNota::AggiornaElenco()
 {
+    m_digitazione->annulla(); // this refresh reads the texts typed so far
     if (!m_mostrata)
         return;
     ImpostaPeriodo();
@@ -251,6 +255,7 @@ void TFElencoPNota::AggiornaElenco()
         DBGPNota->vaiARiga(DBGPNota->righe() - 1);
     // An empty list moves no current row: the details must not keep a movement no longer listed.
     mostraDettagli(DBGPNota->rigaCorrente());
+    Q_EMIT elencoAggiornato();
 }
 
 void TFElencoPNota::CBMeseChange() { AggiornaElenco(); }
@@ -351,6 +356,7 @@ static bool saldiNoti(const ElencoPNota &elenco)
 
 void TFElencoPNota::LbButton2Click()
 {
+    m_digitazione->completa(); // the rows of the texts shown
     if (!saldiNoti(*m_elenco)) {
         DBGPNota->setFocus();
         return;
@@ -362,6 +368,7 @@ void TFElencoPNota::LbButton2Click()
 // The journal report of the rows listed, in the modal preview; nothing on an empty list.
 void TFElencoPNota::BStampaClick()
 {
+    m_digitazione->completa(); // the rows of the texts shown
     if (m_elenco->tabella()->conteggio() == 0 || !saldiNoti(*m_elenco))
         return;
     eseguiProtetto([this] {
@@ -373,6 +380,7 @@ void TFElencoPNota::BStampaClick()
 // The journal report of the rows listed, mailed to the accountant as a PDF named after the month or the period.
 void TFElencoPNota::BInvioClick()
 {
+    m_digitazione->completa(); // the rows of the texts shown
     if (!saldiNoti(*m_elenco)) {
         DBGPNota->setFocus();
         return;

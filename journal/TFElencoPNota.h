@@ -11,6 +11,7 @@ class QComboBox;
 class QMenu;
 class QPushButton;
 class RiportiElenco;
+class Ritardo;
 class TotaliElenco;
 
 // "Elenco Movimenti": the cash journal of one period, narrowed by kind, bank, counterpart,
@@ -37,6 +38,10 @@ public:
 
     // The yearly statistics opened modally by "&Riepilogo", set by the program at start.
     static std::function<void(QWidget *parent)> apriRiepilogo;
+
+Q_SIGNALS:
+    // A refresh has listed the rows and totals of the filter.
+    void elencoAggiornato();
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -71,6 +76,7 @@ private:
 
     std::unique_ptr<ElencoPNota> m_elenco;
     bool m_mostrata = false; // the list refreshes only once the window has been shown
+    Ritardo *m_digitazione = nullptr; // typed filter texts wait for the user's pause
 
     FiltriElenco *PFiltri = nullptr;
     GrigliaDati *DBGPNota = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/ui/GestoreElenco.h"
 #include "platform/ui/GrigliaDati.h"
 #include "platform/ui/Protezione.h"
+#include "platform/ui/Ritardo.h"
 #include "reference/Riferimenti.h"
 #include "reference/StampaRubrica.h"
 #include "reference/TFAnagrafica.h"
@@ -43,6 +44,8 @@ TFElencoAnagrafiche::TFElencoAnagrafiche(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Rubrica"));
     Aspetto::prepara(this);
     DataSet *rubrica = TDM::dm().TRubrica;
+    // The typed name filters once the user pauses.
+    m_digitazione = new Ritardo(this, [this] { eseguiProtetto([this] { ricostruisciFiltro(); }); });
 
     // Filter.
     m_filtroNome = new QLineEdit(this);
@@ -230,12 +233,14 @@ void TFElencoAnagrafiche::showEvent(QShowEvent *event)
 
 void TFElencoAnagrafiche::ricostruisciFiltro()
 {
+    m_digitazione->annulla(); // this rebuild reads the name typed so far
     DataSet *rubrica = TDM::dm().TRubrica;
     const Filtro f = Riferimenti::filtroRubrica(m_prefisso, m_cifre, m_tipo->currentText());
     m_cifre = false; // the digit clause serves one rebuild only
     rubrica->impostaFiltro(f);
     if (!rubrica->aperto())
         rubrica->apri();
+    Q_EMIT filtroApplicato();
 }
 
 void TFElencoAnagrafiche::evidenzia(QPushButton *scelto)
@@ -250,7 +255,7 @@ void TFElencoAnagrafiche::evidenzia(QPushButton *scelto)
 void TFElencoAnagrafiche::eDenFiltroChange()
 {
     m_prefisso = m_filtroNome->text();
-    eseguiProtetto([this] { ricostruisciFiltro(); });
+    m_digitazione->avvia();
     evidenzia(nullptr);
 }
 
@@ -305,6 +310,7 @@ TFElencoAnagrafiche::VariabiliStampa TFElencoAnagrafiche::variabiliStampa() cons
 
 void TFElencoAnagrafiche::BStampaClick()
 {
+    m_digitazione->completa(); // the rows of the name shown
     if (m_griglia->righe() == 0)
         return;
     if (stampaRubrica)

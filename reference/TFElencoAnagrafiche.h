@@ -9,6 +9,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class Ritardo;
 
 // "Rubrica": the counterparts, filtered by a name prefix (typed, or a letter button), by
 // "names beginning with a digit" ("123...") and by type, with the current one's details.
@@ -29,6 +30,10 @@ public:
     static std::function<void(QWidget *finestra, const VariabiliStampa &variabili)> stampaRubrica;
 
     QString prefisso() const { return m_prefisso; }
+
+Q_SIGNALS:
+    // The rows of the filter are listed.
+    void filtroApplicato();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -57,4 +62,5 @@ private:
     QString m_prefisso;
     bool m_cifre = false;
     bool m_mostrata = false;
+    Ritardo *m_digitazione; // the typed name waits for the user's pause
 };

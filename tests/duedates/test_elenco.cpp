@@ -4,12 +4,14 @@
 #include "storage/Formati.h"
 #include "tests/duedates/Diario.h"
 #include "tests/support/Importi.h"
+#include "tests/support/Digitazione.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 // The due-date list on a real archive: its header, filter, colours and commands.
 class TestElencoScadenze : public QObject {
@@ -23,6 +25,9 @@ class TestElencoScadenze : public QObject {
         f = std::make_unique<TFElencoScadenze>();
         f->resize(1100, 600);
         f->show();
+        // The user types into the window in front: its activation, which reads the counterparts
+        // again, comes before any key.
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
     }
     GrigliaDati *griglia() const { return controllo<GrigliaDati>(f.get(), "DBGScadenze"); }
     QStringList descrizioni() const { return colonnaGriglia(griglia(), 1); }
@@ -157,9 +162,36 @@ private Q_SLOTS:
         QTest::keyClicks(controllo<QLineEdit>(f.get(), "ECerca"), descrizione);
         auto *cp = controllo<QComboBox>(f.get(), "EFiltroControparte");
         QTest::keyClicks(cp->lineEdit(), controparte);
+        QVERIFY(dopoLaPausa(f.get()));
         QCOMPARE(cp->currentText(), controparte);
         QCOMPARE(descrizioni(), attese);
         QCOMPARE(griglia()->testoPiede(0), QString::number(attese.size()));
+    }
+
+    // Several keys filter once, after the user's pause, with the rows of the whole text; a name
+    // chosen from the counterpart box filters at once, and only once.
+    void digitazione()
+    {
+        d->controparti({"Rossi Mario", "Bianchi"});
+        d->scadenze({{"Affitto Ufficio", 0, 0, 1, "Rossi Mario"}, {"Bolletta", 0, 0, 1, "Bianchi"}});
+        apri();
+        periodo(QDate::currentDate(), QDate::currentDate());
+        QSignalSpy filtri(f.get(), &TFElencoScadenze::filtroApplicato);
+        QTest::keyClicks(controllo<QLineEdit>(f.get(), "ECerca"), "affitto");
+        QCOMPARE(filtri.count(), 0);
+        QCOMPARE(descrizioni().size(), 2);
+        QVERIFY(filtri.wait(10 * Ritardo::pausaMs));
+        QCOMPARE(descrizioni(), QStringList{"Affitto Ufficio"});
+        QTest::qWait(2 * Ritardo::pausaMs);
+        QCOMPARE(filtri.count(), 1);
+
+        controllo<QLineEdit>(f.get(), "ECerca")->clear();
+        auto *cp = controllo<QComboBox>(f.get(), "EFiltroControparte");
+        cp->setCurrentIndex(cp->findText("Bianchi"));
+        QCOMPARE(filtri.count(), 2);
+        QCOMPARE(descrizioni(), QStringList{"Bolletta"});
+        QTest::qWait(2 * Ritardo::pausaMs);
+        QCOMPARE(filtri.count(), 2);
     }
 
     // Both ends of the period are part of it.
@@ -183,6 +215,7 @@ private Q_SLOTS:
         QCOMPARE(cp->count(), 2);
         QCOMPARE(cp->itemText(0), QStringLiteral("Bianchi"));
         QTest::keyClicks(cp->lineEdit(), "ross");
+        QVERIFY(dopoLaPausa(f.get()));
         QCOMPARE(descrizioni(), QStringList{"uno"});
         QCOMPARE(cp->currentText(), QStringLiteral("ross")); // kept while the window stays active
         d->controparti({"Verdi"}); // added meanwhile, e.g. from another window
@@ -193,6 +226,7 @@ private Q_SLOTS:
 
         cp->lineEdit()->clear();
         QTest::keyClicks(cp->lineEdit(), "BIANCHI");
+        QVERIFY(dopoLaPausa(f.get()));
         QCOMPARE(descrizioni(), QStringList{"due"});
         attiva();
         QCOMPARE(cp->currentText(), QStringLiteral("Bianchi"));

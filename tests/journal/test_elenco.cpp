@@ -5,6 +5,7 @@
 #include "storage/Formati.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Digitazione.h"
 #include "tests/support/Modale.h"
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -270,9 +272,75 @@ private Q_SLOTS:
             cb->setEditText(testo);
         else
             qobject_cast<QLineEdit *>(w)->setText(testo);
+        QVERIFY(dopoLaPausa(f.get()));
         QTEST(ids(), "righe");
         QTEST(this->testo("LMSaldoCassa"), "riportoCassa");
         QCOMPARE(dialoghi.errori, QStringList());
+    }
+
+    // Typing waits for the user's pause: several keys give one refresh, with the rows of the whole
+    // text; a category chosen from the list refreshes at once, and only once.
+    void digitazione()
+    {
+        riempi();
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("INSERT INTO TDESCRIZIONI (ID, DESCRIZIONE) VALUES (2, 'Affitto')"));
+        apri();
+        scegliMese(3, 2010);
+        QSignalSpy aggiornamenti(f.get(), &TFElencoPNota::elencoAggiornato);
+        auto *descrizione = c<QLineEdit>("EFiltroOperazione");
+        QTest::keyClicks(descrizione, QStringLiteral("aff"));
+        QCOMPARE(aggiornamenti.count(), 0);
+        QCOMPARE(ids(), (QList<int>{2, 3, 4, 5}));
+        QVERIFY(aggiornamenti.wait(10 * Ritardo::pausaMs));
+        QCOMPARE(ids(), QList<int>{2});
+        QCOMPARE(testo("LCassaD"), QStringLiteral("200,00 €"));
+        QTest::qWait(2 * Ritardo::pausaMs);
+        QCOMPARE(aggiornamenti.count(), 1);
+
+        descrizione->clear();
+        QVERIFY(dopoLaPausa(f.get()));
+        aggiornamenti.clear();
+        auto *categoria = c<QComboBox>("EFiltroCategoria");
+        categoria->setCurrentIndex(categoria->findText(QStringLiteral("Affitto")));
+        QCOMPARE(aggiornamenti.count(), 1);
+        QCOMPARE(ids(), QList<int>{2});
+        QTest::qWait(2 * Ritardo::pausaMs);
+        QCOMPARE(aggiornamenti.count(), 1);
+    }
+
+    // A refresh still waiting is dropped when the window closes, and waits on while the editor is
+    // open over the list, whose movement it would otherwise cancel.
+    void digitazioneInterrotta()
+    {
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        QSignalSpy aggiornamenti(f.get(), &TFElencoPNota::elencoAggiornato);
+        QTest::keyClicks(c<QLineEdit>("EFiltroOperazione"), QStringLiteral("a"));
+        bool inModifica = false;
+        int duranteLEditor = -1;
+        nelEditor([&](TFPNota *e) {
+            QTest::qWait(3 * Ritardo::pausaMs);
+            duranteLEditor = aggiornamenti.count();
+            inModifica = dm->TPNota->inModifica();
+            e->findChild<QPlainTextEdit *>("EOperazione")->setPlainText(QStringLiteral("Mance e altro"));
+            e->findChild<QPushButton *>("BSalva")->click();
+        });
+        c<QPushButton>("BModifica")->click();
+        QCOMPARE(duranteLEditor, 0);
+        QVERIFY(inModifica);
+        // Movement 5 saved, and the list of "a" once the editor is closed.
+        QCOMPARE(ids(), (QList<int>{2, 3, 5}));
+        QCOMPARE(aggiornamenti.count(), 1);
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("SELECT DESCRIZIONE FROM TPNOTA WHERE ID = 5") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Mance e altro"));
+
+        QTest::keyClicks(c<QLineEdit>("EFiltroOperazione"), QStringLiteral("ff"));
+        f->close();
+        QTest::qWait(3 * Ritardo::pausaMs);
+        QCOMPARE(aggiornamenti.count(), 1);
     }
 
     void bancaSoloConSoloBanca()
@@ -285,6 +353,7 @@ private Q_SLOTS:
         c<QRadioButton>("RBBanca")->click();
         QVERIFY(banca->isEnabled());
         banca->setEditText(QStringLiteral("pop"));
+        QVERIFY(dopoLaPausa(f.get()));
         QCOMPARE(ids(), (QList<int>{3, 4}));
         c<QRadioButton>("RBTutti")->click();
         QVERIFY(!banca->isEnabled());
@@ -316,6 +385,7 @@ private Q_SLOTS:
         scegliMese(3, 2010);
         auto *cb = c<QComboBox>(qPrintable(controllo));
         cb->setEditText(scritto);
+        QVERIFY(dopoLaPausa(f.get()));
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(f.get());
         QTRY_VERIFY(f->isActiveWindow());
@@ -342,6 +412,7 @@ private Q_SLOTS:
         QCOMPARE(testo("LDettGruppo"), QStringLiteral("Affitto"));
         // A filter that lists nothing leaves nothing of the last movement in the panel.
         c<QLineEdit>("EFiltroOperazione")->setText(QStringLiteral("nessuna"));
+        QVERIFY(dopoLaPausa(f.get()));
         QCOMPARE(f->tabella()->conteggio(), 0);
         QCOMPARE(testo("LDettGruppo") + testo("LDettData") + testo("LDettBanca"), QString());
         QCOMPARE(c<QPlainTextEdit>("MDettOperazione")->toPlainText(), QString());

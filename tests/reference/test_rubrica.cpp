@@ -3,10 +3,12 @@
 #include "reference/TFElencoAnagrafiche.h"
 #include "platform/ui/GrigliaDati.h"
 #include "tests/reference/Ambiente.h"
+#include "tests/support/Digitazione.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 // The counterpart list and its editor on a real archive.
 class TestRubrica : public QObject {
@@ -117,8 +119,10 @@ private Q_SLOTS:
             const QString cosa = azione.section(':', 0, 0), valore = azione.section(':', 1);
             if (cosa == "clic")
                 pulsante(qPrintable(valore))->click();
-            else if (cosa == "scrivi")
+            else if (cosa == "scrivi") {
                 QTest::keyClicks(nome, valore);
+                QVERIFY(dopoLaPausa(finestra.get()));
+            }
             else
                 figlio<QComboBox>(finestra.get(), "CBTipologia")->setCurrentText(valore);
         }
@@ -127,6 +131,31 @@ private Q_SLOTS:
         QCOMPARE(griglia()->testoPiede(0), QStringLiteral("N° %1  ").arg(attesi.size()));
         if (azioni.last().startsWith("clic:B") && azioni.last() != "clic:BNumeri")
             QCOMPARE(nome->text(), QString());
+    }
+
+    // Typed keys filter once, after the user's pause; a letter clicked before the pause filters at
+    // once and the typed text's refresh no longer comes.
+    void digitazione()
+    {
+        aggiungi("Rossi", "Clienti");
+        aggiungi("rosa srl", "Fornitori");
+        aggiungi("Alfa", "Fornitori");
+        apriElenco();
+        QSignalSpy filtri(finestra.get(), &TFElencoAnagrafiche::filtroApplicato);
+        auto *nome = figlio<QLineEdit>(finestra.get(), "eDenFiltro");
+        QTest::keyClicks(nome, "ros");
+        QCOMPARE(filtri.count(), 0);
+        QVERIFY(filtri.wait(10 * Ritardo::pausaMs));
+        QCOMPARE(elencati(), (QStringList{"Rossi", "rosa srl"}));
+        QTest::qWait(2 * Ritardo::pausaMs);
+        QCOMPARE(filtri.count(), 1);
+
+        QTest::keyClicks(nome, "s");
+        pulsante("BA")->click();
+        QCOMPARE(filtri.count(), 2);
+        QCOMPARE(elencati(), QStringList{"Alfa"});
+        QTest::qWait(2 * Ritardo::pausaMs);
+        QCOMPARE(filtri.count(), 2);
     }
 
     // Edit, delete, print, double click and Enter do nothing on an empty list.
