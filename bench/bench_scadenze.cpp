@@ -5,7 +5,8 @@
 // - opening the due-date list from the main window's button (window built and shown, counterpart
 //   names, this month's pending rows into the grid and its footers, its event loop running);
 // - one keystroke in "Descrizione :" of the open list (refilter, grid and footers);
-// - the main window's due-date panel refresh (filter, rows, footers).
+// - the main window's due-date panel refresh (filter, rows, footers);
+// - the return to the main window (its activation) with nothing changed and after a change.
 #include "bench/Riempimento.h"
 #include "duedates/RegoleScadenze.h"
 #include "duedates/TFElencoScadenze.h"
@@ -208,6 +209,39 @@ void prova(int scadenze)
             return double(t.nsecsElapsed()) / 1e6;
         });
     riga("pannello della finestra principale", righePannello, pannello, pannelloNudo);
+
+    // Back to the main window from a window that changed nothing, and from one that changed a
+    // due date (its amount written again as it was, which the archive counts as a change).
+    auto ritorno = [&] {
+        QEvent attiva(QEvent::WindowActivate);
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(&principale, &attiva);
+        righePannello = s->conteggio();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const auto [senza, senzaNudo] = confronta(volte, ritorno, [&] {
+        QElapsedTimer t;
+        t.start();
+        nudo(dm.database(), sqlPannello, pPannello);
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    riga("ritorno senza modifiche", righePannello, senza, senzaNudo);
+    const auto [dopo, dopoNudo] = confronta(
+        volte,
+        [&] {
+            s->primo();
+            s->modifica();
+            s->registra();
+            return ritorno();
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), sqlPannello, pPannello);
+            return double(t.nsecsElapsed()) / 1e6;
+        });
+    riga("ritorno dopo una modifica", righePannello, dopo, dopoNudo);
 }
 
 } // namespace

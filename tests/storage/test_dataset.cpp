@@ -207,6 +207,7 @@ private Q_SLOTS:
         if (tipo == "uguale") f.uguale("DENOMINAZIONE", testo);
         if (tipo == "cifra") f.iniziaConCifra("DENOMINAZIONE");
         a.dm->TRubrica->impostaFiltro(f);
+        a.dm->TRubrica->apri();
         QStringList trovati;
         for (int i = 0; i < a.dm->TRubrica->conteggio(); ++i)
             trovati << a.dm->TRubrica->valore(i, "DENOMINAZIONE").toString();
