@@ -188,7 +188,7 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
             const QDate data = o.fine.addDays(qint64(g.bounded(quint32(arco))) - (arco - 30));
             // Long past ones are almost all done, recent ones two in three, future ones pending.
             const qint64 eta = data.daysTo(o.fine);
-            const bool fatta = eta > 60 ? g.bounded(100) < 97 : eta > 0 && g.bounded(3);
+            const bool fatta = (eta > 60 ? g.bounded(100) < 97 : eta > 0 && g.bounded(3)) && !o.scadenzeInSospeso;
             q.addBindValue(QStringLiteral("Scadenza %1 - %2").arg(i + 1).arg(categorie[g.bounded(categorie.size())]));
             q.addBindValue(controparti[g.bounded(controparti.size())]);
             q.addBindValue(data);

@@ -17,6 +17,8 @@ struct Opzioni {
     int scadenze = -1;
     // Counterparts; one in three carries a few lines of notes ("Extra").
     int controparti = 500;
+    // Every due date left pending, whatever its age (an archive whose diary is never ticked off).
+    bool scadenzeInSospeso = false;
 };
 
 struct Risultato {

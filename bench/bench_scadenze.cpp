@@ -1,4 +1,5 @@
-// bench_scadenze [SCADENZE...]: the due-date windows on archives with many due dates.
+// bench_scadenze [SCADENZE...]: the due-date windows on archives with many due dates; a size
+// followed by "p" (50000p) leaves every due date pending, so that the panel lists them all.
 // For each size (default 50,000) an archive is filled with the filler over ten years up to
 // today; it prints, each beside the bare engine statements it needs (prepared, bound, run and
 // read to the end, every column, through the same connection) and their ratio:
@@ -82,7 +83,7 @@ void riga(const char *cosa, int righe, double finestra, double bare)
     std::printf("%-34s %7d %12.2f %10.2f %8.2f\n", cosa, righe, finestra, bare, finestra / bare);
 }
 
-void prova(int scadenze)
+void prova(int scadenze, bool inSospeso)
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
@@ -98,10 +99,12 @@ void prova(int scadenze)
     o.movimenti = 10000;
     o.anni = 10;
     o.scadenze = scadenze;
+    o.scadenzeInSospeso = inSospeso;
     QElapsedTimer t;
     t.start();
     Riempimento::riempi(dm.database(), o);
-    std::printf("\n%d scadenze (riempite in %.1f s)\n", scadenze, double(t.elapsed()) / 1000.0);
+    std::printf("\n%d scadenze%s (riempite in %.1f s)\n", scadenze, inSospeso ? " tutte in sospeso" : "",
+                double(t.elapsed()) / 1000.0);
     dm.apriDataSet();
     const int volte = 41;
     DataSet *s = dm.TScadenze;
@@ -251,15 +254,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> dimensioni{50000};
+    QStringList dimensioni{QStringLiteral("50000")};
     if (argc > 1) {
         dimensioni.clear();
         for (int i = 1; i < argc; ++i)
-            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
+            dimensioni << QString::fromLocal8Bit(argv[i]);
     }
     try {
-        for (int n : dimensioni)
-            prova(n);
+        for (const QString &n : dimensioni)
+            prova(QString(n).remove(QLatin1Char('p')).toInt(), n.endsWith(QLatin1Char('p')));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
