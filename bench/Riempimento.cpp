@@ -106,10 +106,13 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
     {
         int id = prossimo(db, "TRUBRICA");
         QSqlQuery q = prepara(db, "INSERT INTO TRUBRICA (ID, DENOMINAZIONE, INDIRIZZO, CITTA, PROVINCIA, CAP, "
-                                  "TELLAVORO, EMAIL1, TIPO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < 500; ++i) {
-            const QString nome = QStringLiteral("%1 %2 %3").arg(forme[i % forme.size()], nomi[i % nomi.size()])
-                                     .arg(i / nomi.size() + 1);
+                                  "TELLAVORO, EMAIL1, TIPO, EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < o.controparti; ++i) {
+            // Past the first 500 the surname leads, so that every initial of a registry has its share.
+            const QString nome = i < 500 ? QStringLiteral("%1 %2 %3").arg(forme[i % forme.size()], nomi[i % nomi.size()])
+                                               .arg(i / nomi.size() + 1)
+                                         : QStringLiteral("%1 %2 %3").arg(nomi[i % nomi.size()], forme[(i / 7) % forme.size()])
+                                               .arg(i / nomi.size() + 1);
             const int c = int(g.bounded(citta.size()));
             controparti << nome;
             q.addBindValue(id++);
@@ -121,6 +124,10 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
             q.addBindValue(QStringLiteral("0%1").arg(200000000 + g.bounded(700000000)));
             q.addBindValue(QStringLiteral("info%1@esempio.it").arg(i));
             q.addBindValue(tipi[i % tipi.size()]);
+            q.addBindValue(i % 3 ? QVariant(QMetaType(QMetaType::QString))
+                                 : QVariant(QStringLiteral("Referente: sig. %1\nOrari: 9-13, 15-18\nPagamento a 30 giorni "
+                                                           "data fattura, bonifico sul conto indicato in fattura.")
+                                                .arg(nomi[(i / 3) % nomi.size()])));
             esegui(q);
         }
         r.controparti = int(controparti.size());
@@ -181,7 +188,7 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
             const QDate data = o.fine.addDays(qint64(g.bounded(quint32(arco))) - (arco - 30));
             // Long past ones are almost all done, recent ones two in three, future ones pending.
             const qint64 eta = data.daysTo(o.fine);
-            const bool fatta = eta > 60 ? g.bounded(100) < 97 : eta > 0 && g.bounded(3);
+            const bool fatta = (eta > 60 ? g.bounded(100) < 97 : eta > 0 && g.bounded(3)) && !o.scadenzeInSospeso;
             q.addBindValue(QStringLiteral("Scadenza %1 - %2").arg(i + 1).arg(categorie[g.bounded(categorie.size())]));
             q.addBindValue(controparti[g.bounded(controparti.size())]);
             q.addBindValue(data);

@@ -15,6 +15,10 @@ struct Opzioni {
     // Due dates: -1 for one per hundred movements (20 to 5000). They fall up to 30 days after the
     // last day, over the last four months for a few, over the whole period for many.
     int scadenze = -1;
+    // Counterparts; one in three carries a few lines of notes ("Extra").
+    int controparti = 500;
+    // Every due date left pending, whatever its age (an archive whose diary is never ticked off).
+    bool scadenzeInSospeso = false;
 };
 
 struct Risultato {

@@ -1,11 +1,13 @@
-// bench_scadenze [SCADENZE...]: the due-date windows on archives with many due dates.
+// bench_scadenze [SCADENZE...]: the due-date windows on archives with many due dates; a size
+// followed by "p" (50000p) leaves every due date pending, so that the panel lists them all.
 // For each size (default 50,000) an archive is filled with the filler over ten years up to
 // today; it prints, each beside the bare engine statements it needs (prepared, bound, run and
 // read to the end, every column, through the same connection) and their ratio:
 // - opening the due-date list from the main window's button (window built and shown, counterpart
 //   names, this month's pending rows into the grid and its footers, its event loop running);
 // - one keystroke in "Descrizione :" of the open list (refilter, grid and footers);
-// - the main window's due-date panel refresh (filter, rows, footers).
+// - the main window's due-date panel refresh (filter, rows, footers);
+// - the return to the main window (its activation) with nothing changed and after a change.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "duedates/RegoleScadenze.h"
@@ -75,7 +77,7 @@ void riga(const char *cosa, int righe, double finestra, double bare)
     std::printf("%-34s %7d %12.2f %10.2f %8.2f\n", cosa, righe, finestra, bare, finestra / bare);
 }
 
-void prova(int scadenze)
+void prova(int scadenze, bool inSospeso)
 {
     const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
     const QString archivio = dir.archivio();
@@ -86,10 +88,12 @@ void prova(int scadenze)
     o.movimenti = 10000;
     o.anni = 10;
     o.scadenze = scadenze;
+    o.scadenzeInSospeso = inSospeso;
     QElapsedTimer t;
     t.start();
     Riempimento::riempi(dm.database(), o);
-    std::printf("\n%d scadenze (riempite in %.1f s)\n", scadenze, double(t.elapsed()) / 1000.0);
+    std::printf("\n%d scadenze%s (riempite in %.1f s)\n", scadenze, inSospeso ? " tutte in sospeso" : "",
+                double(t.elapsed()) / 1000.0);
     dm.apriDataSet();
     const int volte = 41;
     DataSet *s = dm.TScadenze;
@@ -197,8 +201,60 @@ void prova(int scadenze)
             return double(t.nsecsElapsed()) / 1e6;
         });
     riga("pannello della finestra principale", righePannello, pannello, pannelloNudo);
+
+    // Back to the main window from a window that changed nothing, and from one that changed a
+    // due date (its amount written again as it was, which the archive counts as a change).
+    auto ritorno = [&] {
+        QEvent attiva(QEvent::WindowActivate);
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(&principale, &attiva);
+        righePannello = s->conteggio();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const auto [senza, senzaNudo] = confronta(volte, ritorno, [&] {
+        QElapsedTimer t;
+        t.start();
+        nudo(dm.database(), sqlPannello, pPannello);
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    riga("ritorno senza modifiche", righePannello, senza, senzaNudo);
+    const auto [dopo, dopoNudo] = confronta(
+        volte,
+        [&] {
+            s->primo();
+            s->modifica();
+            s->registra();
+            return ritorno();
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), sqlPannello, pPannello);
+            return double(t.nsecsElapsed()) / 1e6;
+        });
+    riga("ritorno dopo una modifica", righePannello, dopo, dopoNudo);
 }
 
 } // namespace
 
-int main(int argc, char **argv) { return Prova::esegui(argc, argv, {50000}, prova); }
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList dimensioni{QStringLiteral("50000")};
+    if (argc > 1) {
+        dimensioni.clear();
+        for (int i = 1; i < argc; ++i)
+            dimensioni << QString::fromLocal8Bit(argv[i]);
+    }
+    try {
+        for (const QString &n : dimensioni)
+            prova(QString(n).remove(QLatin1Char('p')).toInt(), n.endsWith(QLatin1Char('p')));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

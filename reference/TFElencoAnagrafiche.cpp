@@ -31,6 +31,7 @@ std::function<void(QWidget *, const TFElencoAnagrafiche::VariabiliStampa &)> TFE
     [](QWidget *finestra, const TFElencoAnagrafiche::VariabiliStampa &v) {
         eseguiProtetto([&] {
             TDM &dm = TDM::dm();
+            dm.TRubrica->leggiBlob(); // the notes of every listed counterpart, in one statement
             TFAnteprima::mostra(finestra, StampaRubrica::report(*dm.TRubrica, v.Des, v.Tipo, dm.cartellaProgramma()),
                                 QStringLiteral("Contabrio"), QStringLiteral("Rubrica"));
         });

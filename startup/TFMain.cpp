@@ -193,7 +193,7 @@ void TFMain::creaPannello(QWidget *pannello)
         const DataSet *s = m_modello->dataSet();
         const QDate data = s->valore(riga, QStringLiteral("DATA")).toDate();
         const bool completato = s->valore(riga, QStringLiteral("COMPLETATO")).toInt() != 0;
-        if (data.isValid() && data <= QDate::currentDate() && !completato)
+        if (data.isValid() && data <= oggi() && !completato)
             return QColor(255, 0, 0);
         return {};
     });
@@ -243,10 +243,24 @@ void TFMain::applicaFiltroScadenze()
     DataSet *scadenze = TDM::dm().TScadenze;
     if (scadenze->inModifica())
         return; // a window is still writing a due date: it is filtered again when that is done
-    eseguiProtetto([&] {
-        scadenze->impostaFiltro(ScadenzeImminenti::filtro(QDate::currentDate()));
-    });
+    const QDate giorno = oggi();
+    const bool letto = eseguiProtetto([&] { scadenze->impostaFiltro(ScadenzeImminenti::filtro(giorno)); });
     DBGScadenze->ricalcolaPiede();
+    m_giornoLetto = letto ? giorno : QDate();
+    m_generazioneLetta = scadenze->generazione();
+}
+
+void TFMain::aggiornaPannello()
+{
+    const DataSet *scadenze = TDM::dm().TScadenze;
+    const QDate giorno = oggi();
+    const Filtro proprio = ScadenzeImminenti::filtro(giorno);
+    // A data set still closed (before the login) is read with this filter when it opens.
+    const bool attuale = giorno == m_giornoLetto && scadenze->generazione() == m_generazioneLetta
+                         && scadenze->filtro().clausola() == proprio.clausola()
+                         && scadenze->filtro().parametri() == proprio.parametri();
+    if (!attuale)
+        applicaFiltroScadenze();
 }
 
 void TFMain::showEvent(QShowEvent *event)
@@ -258,7 +272,7 @@ void TFMain::showEvent(QShowEvent *event)
 bool TFMain::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        applicaFiltroScadenze(); // FormActivate
+        aggiornaPannello(); // FormActivate
     return QWidget::event(event);
 }
 
@@ -317,7 +331,7 @@ template <typename F>
 void TFMain::apriModale(F &&apri)
 {
     eseguiProtetto(apri);
-    applicaFiltroScadenze();
+    aggiornaPannello();
 }
 
 void TFMain::LbButton1Click()
@@ -346,7 +360,7 @@ void TFMain::LbButton6Click()
 void TFMain::DBGScadenzeCellClick(const QModelIndex &cella)
 {
     TFPopUpScadenza::cellaCliccata(DBGScadenze, cella, TFPopUpScadenza::FinestraPrincipale, this,
-                                   [this] { applicaFiltroScadenze(); });
+                                   [this] { aggiornaPannello(); });
 }
 
 // The due date's editor on the current row; a due date completed or moved past tomorrow leaves.

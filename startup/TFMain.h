@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QWidget>
+#include <functional>
 
 class Collegamento;
 class DataSetModel;
@@ -19,6 +21,11 @@ public:
 
     // The panel's own filter on the shared due-date data set, then fresh footers.
     void applicaFiltroScadenze();
+    // The panel read again only when its rows may differ from the archive's: the due dates were
+    // written since it was last read, another window filtered the data set, or the day changed.
+    void aggiornaPannello();
+    // Today, for the panel's "up to tomorrow" and its red rows; a test may set another day.
+    std::function<QDate()> oggi = [] { return QDate::currentDate(); };
     GrigliaDati *grigliaScadenze() const { return DBGScadenze; }
 
 protected:
@@ -48,4 +55,7 @@ private:
     DataSetModel *m_modello;
     QLabel *ImgSponsor;
     Collegamento *Label2;
+    // What the panel was last read with: the data set's generation and the day.
+    quint64 m_generazioneLetta = 0;
+    QDate m_giornoLetto;
 };

@@ -47,6 +47,10 @@ int esegui(QSqlDatabase db)
     if (const auto importo = Catalogo::colonna(db, QStringLiteral("TSCADENZE"), QStringLiteral("IMPORTO"));
         importo && importo->tipo == Catalogo::Float)
         fatti += prova(db, "ALTER TABLE TSCADENZE ALTER COLUMN IMPORTO TYPE DOUBLE PRECISION");
+    // The registry is listed in name order: an index on the name spares the engine a sort of the
+    // whole table at every filter.
+    if (!Catalogo::haIndice(db, QStringLiteral("TRUBRICA"), {QStringLiteral("DENOMINAZIONE")}))
+        fatti += prova(db, "CREATE INDEX IX_TRUBRICA_DENOMINAZIONE ON TRUBRICA (DENOMINAZIONE)");
     fatti += RiepilogoPNota::prepara(db);
     return fatti;
 }

@@ -1,5 +1,6 @@
 #include "storage/Catalogo.h"
 #include "storage/Errori.h"
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -25,6 +26,31 @@ std::optional<Colonna> colonna(const QSqlDatabase &db, const QString &tabella, c
     c.larghezza = c.tipo == Varchar ? q.value(2).toInt() : 0;
     c.nullabile = q.value(3).toInt() == 0 && q.value(4).toInt() == 0;
     return c;
+}
+
+bool haIndice(const QSqlDatabase &db, const QString &tabella, const QStringList &colonne)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT I.RDB$INDEX_NAME, TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+        "WHERE I.RDB$RELATION_NAME = ? AND I.RDB$EXPRESSION_BLR IS NULL "
+        "AND COALESCE(I.RDB$INDEX_TYPE, 0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
+        "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"));
+    q.addBindValue(tabella.toUpper());
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    QMap<QString, QStringList> indici;
+    while (q.next())
+        indici[q.value(0).toString()] << q.value(1).toString();
+    QStringList cercate;
+    for (const QString &c : colonne)
+        cercate << c.toUpper();
+    for (const QStringList &segmenti : std::as_const(indici))
+        if (segmenti == cercate)
+            return true;
+    return false;
 }
 
 Colonna attesa(const Campo &campo)

@@ -22,6 +22,10 @@ struct Colonna {
 // Engine errors throw ErroreDatabase.
 std::optional<Colonna> colonna(const QSqlDatabase &db, const QString &tabella, const QString &nome);
 
+// True when the table has an index (ascending, not an expression) on exactly these columns in
+// this order. Engine errors throw ErroreDatabase.
+bool haIndice(const QSqlDatabase &db, const QString &tabella, const QStringList &colonne);
+
 // The column a field description asks for: the type the archive stores it as.
 Colonna attesa(const Campo &campo);
 

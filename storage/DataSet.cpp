@@ -1,6 +1,7 @@
 #include "storage/DataSet.h"
 #include "storage/Errori.h"
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,11 +57,13 @@ void DataSet::impostaFiltro(const Filtro &filtro)
         riapri();
 }
 
+// Blob columns are left out: they are read row by row when asked for (caricaBlob).
 QString DataSet::sqlSelezione() const
 {
     QStringList nomi;
     for (int i = 0; i < m_campi.size(); ++i)
-        nomi << m_campi[i].nome;
+        if (!eBlob(m_campi[i].tipo))
+            nomi << m_campi[i].nome;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(nomi.join(QStringLiteral(", ")), m_tabella);
     sql += m_filtro.clausola();
     if (!m_ordine.isEmpty())
@@ -157,8 +160,10 @@ void DataSet::apri()
     QVector<Riga> righe;
     while (!nessuna && q.next()) {
         Riga r(m_campi.size());
+        int k = 0;
         for (int i = 0; i < m_campi.size(); ++i)
-            r[i] = leggi(m_campi[i], q.value(i));
+            if (!eBlob(m_campi[i].tipo))
+                r[i] = leggi(m_campi[i], q.value(k++));
         righe.push_back(std::move(r));
     }
 
@@ -169,6 +174,13 @@ void DataSet::apri()
     Q_EMIT righeReimpostate();
     Q_EMIT statoCambiato();
     Q_EMIT posizioneCambiata(m_corrente);
+}
+
+void DataSet::verifica() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    if (!q.prepare(sqlSelezione()))
+        throw ErroreDatabase::da(q.lastError(), objectName());
 }
 
 void DataSet::chiudi()
@@ -222,6 +234,8 @@ QVariant DataSet::valore(const QString &campo) const
         return m_buffer[c];
     if (m_corrente < 0)
         return nullo(m_campi[c]);
+    if (blobNonLetto(m_corrente, c))
+        caricaBlob(m_corrente);
     return m_righe[m_corrente][c];
 }
 
@@ -236,7 +250,108 @@ QVariant DataSet::valore(int riga, int campo) const
         return {};
     if (inModifica() && riga == m_corrente)
         return m_buffer[campo];
+    if (blobNonLetto(riga, campo))
+        caricaBlob(riga);
     return m_righe[riga][campo];
+}
+
+bool DataSet::blobNonLetto(int riga, int campo) const
+{
+    return eBlob(m_campi[campo].tipo) && !m_righe[riga][campo].isValid();
+}
+
+// The blob columns of one row, found by the values it was read with (as an update finds it). A row
+// that is no longer in the archive has no blobs to show.
+void DataSet::caricaBlob(int riga) const
+{
+    QStringList blob;
+    for (const Campo &c : m_campi)
+        if (eBlob(c.tipo))
+            blob << c.nome;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3")
+                       .arg(blob.join(QStringLiteral(", ")), m_tabella, condizioneVecchi())))
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    Riga &r = m_righe[riga];
+    for (int i = 0; i < m_campi.size(); ++i)
+        if (!eBlob(m_campi[i].tipo))
+            q.addBindValue(r[i]);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    const bool trovata = q.next();
+    int k = 0;
+    for (int i = 0; i < m_campi.size(); ++i)
+        if (eBlob(m_campi[i].tipo)) {
+            const QVariant v = trovata ? q.value(k++) : QVariant();
+            if (!r[i].isValid())
+                r[i] = leggi(m_campi[i], v);
+        }
+}
+
+// A row's non-blob values as one text, to pair the rows with a statement's results.
+QString DataSet::chiave(const Riga &riga) const
+{
+    QString k;
+    for (int i = 0; i < m_campi.size(); ++i)
+        if (!eBlob(m_campi[i].tipo)) {
+            const QVariant &v = riga[i];
+            k += v.isNull() ? QStringLiteral("\x01") : v.toString();
+            k += QChar(0x1f);
+        }
+    return k;
+}
+
+void DataSet::leggiBlob()
+{
+    if (!aperto() || m_filtro.escludeTutto())
+        return;
+    bool mancano = false;
+    for (int r = 0; r < m_righe.size() && !mancano; ++r)
+        for (int i = 0; i < m_campi.size() && !mancano; ++i)
+            mancano = blobNonLetto(r, i);
+    if (!mancano)
+        return;
+    QStringList nomi, blob;
+    for (const Campo &c : m_campi)
+        (eBlob(c.tipo) ? blob : nomi) << c.nome;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1, %2 FROM %3").arg(nomi.join(QStringLiteral(", ")),
+                                                               blob.join(QStringLiteral(", ")), m_tabella)
+                   + m_filtro.clausola()))
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    for (const QVariant &p : m_filtro.parametri())
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    QHash<QString, QVariantList> letti;
+    while (q.next()) {
+        Riga r(m_campi.size());
+        QVariantList valori;
+        int k = 0;
+        for (int i = 0; i < m_campi.size(); ++i)
+            if (!eBlob(m_campi[i].tipo))
+                r[i] = leggi(m_campi[i], q.value(k++));
+        for (int i = 0; i < m_campi.size(); ++i)
+            if (eBlob(m_campi[i].tipo))
+                valori << leggi(m_campi[i], q.value(k++));
+        letti.insert(chiave(r), valori);
+    }
+    for (int r = 0; r < m_righe.size(); ++r) {
+        const auto v = letti.constFind(chiave(m_righe[r]));
+        int k = 0;
+        for (int i = 0; i < m_campi.size(); ++i)
+            if (eBlob(m_campi[i].tipo)) {
+                const QVariant b = v != letti.cend() ? v->at(k++) : QVariant();
+                if (!m_righe[r][i].isValid()) {
+                    if (v == letti.cend())
+                        caricaBlob(r); // changed since the list was read: by its own values
+                    else
+                        m_righe[r][i] = b;
+                }
+            }
+    }
 }
 
 void DataSet::richiediStato(bool modifica) const
@@ -290,6 +405,12 @@ void DataSet::modifica()
     richiediStato(false);
     if (m_corrente < 0)
         throw ErroreDatabase(QStringLiteral("%1: nessun record da modificare").arg(objectName()));
+    // The update writes every column: the row's blobs must be known before it is edited.
+    for (int i = 0; i < m_campi.size(); ++i)
+        if (blobNonLetto(m_corrente, i)) {
+            caricaBlob(m_corrente);
+            break;
+        }
     m_buffer = m_righe[m_corrente];
     m_stato = Stato::Modifica;
     Q_EMIT statoCambiato();
@@ -398,6 +519,7 @@ void DataSet::rileggi()
     }
     for (int i = 0; i < m_campi.size(); ++i)
         m_righe[r][i] = leggi(m_campi[i], q.value(i));
+    ++m_generazione;
     Q_EMIT rigaCambiata(r);
 }
 
@@ -410,14 +532,19 @@ void DataSet::esegui(Operazione op, const Riga &vecchia, Riga &nuova)
     if (!q.prepare(sql))
         throw ErroreDatabase::da(q.lastError(), objectName());
     if (op != Operazione::Elimina)
-        for (int i = 0; i < m_campi.size(); ++i)
+        for (int i = 0; i < m_campi.size(); ++i) {
+            // Never write a blob that was not read: it would empty the archived one.
+            if (eBlob(m_campi[i].tipo) && !nuova[i].isValid())
+                throw ErroreDatabase(QStringLiteral("%1: il campo %2 non è stato letto").arg(objectName(), m_campi[i].nome));
             q.addBindValue(nuova[i]);
+        }
     if (op != Operazione::Inserisci)
         for (int i = 0; i < m_campi.size(); ++i)
             if (!eBlob(m_campi[i].tipo))
                 q.addBindValue(vecchia[i]);
     if (!q.exec())
         throw ErroreDatabase::da(q.lastError(), objectName());
+    ++m_generazione;
     if (op == Operazione::Inserisci && q.next()) {
         int k = 0;
         for (int i = 0; i < m_campi.size(); ++i)

@@ -19,6 +19,9 @@ struct Campo {
 // An immediate data set writes each post at once (committed by the engine's autocommit); a cached one
 // keeps its posts until applica() writes them all in one transaction. An inserted row is read back
 // as the archive stored it, so values set by the archive (a due date's identity) show at once.
+// Long texts and blobs are not part of the rows' reading: a row's blob columns are fetched from the
+// archive the first time someone reads them (a detail pane, an editor, a report), so that a list
+// of thousands of rows reads only what it shows.
 class DataSet : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +44,9 @@ public:
     const Filtro &filtro() const { return m_filtro; }
 
     void apri();
+    // The reading statement prepared by the engine and not run: throws ErroreDatabase when the
+    // table or a column is missing, as apri() would.
+    void verifica() const;
     void chiudi();
     void riapri() { chiudi(); apri(); }
     bool aperto() const { return m_stato != Stato::Chiuso; }
@@ -62,7 +68,10 @@ public:
     // The same by field position (indiceCampo), for grids that read many cells.
     QVariant valore(int riga, int campo) const;
     QString testo(const QString &campo) const { return valore(campo).toString(); }
+    // The row as held; its blob cells are invalid QVariants until read (see valore).
     const Riga &datiRiga(int riga) const { return m_righe.at(riga); }
+    // Every listed row's blobs at once, in one statement: for a report over the whole list.
+    void leggiBlob();
 
     // Sets a field of the row being inserted or edited; an empty text becomes NULL.
     void imposta(const QString &campo, const QVariant &valore);
@@ -77,6 +86,10 @@ public:
     // a row that is no longer there leaves the data set's rows.
     void rileggi();
     bool modifichePendenti() const { return !m_pendenti.isEmpty(); }
+    // Grows by one on every write to the archive (post of an immediate data set, delete, apply)
+    // and every reading of a single row: a window that shows the rows compares it with the value
+    // it saw when it last read them.
+    quint64 generazione() const { return m_generazione; }
 
     // The statements the data set sends, for tests and readers.
     QString sqlSelezione() const;
@@ -103,14 +116,19 @@ private:
     QVariant leggi(const Campo &c, const QVariant &grezzo) const;
     void esegui(Operazione op, const Riga &vecchia, Riga &nuova);
     void richiediStato(bool modifica) const;
+    bool blobNonLetto(int riga, int campo) const;
+    void caricaBlob(int riga) const;
+    QString chiave(const Riga &riga) const;
 
     QString m_tabella, m_ordine, m_connessione;
     QVector<Campo> m_campi;
     Scrittura m_scrittura;
     Filtro m_filtro;
-    QVector<Riga> m_righe;
+    // mutable: blob cells are filled in by the first read of them (caricaBlob).
+    mutable QVector<Riga> m_righe;
     Riga m_buffer;
     int m_corrente = -1;
     Stato m_stato = Stato::Chiuso;
     QVector<Pendente> m_pendenti;
+    quint64 m_generazione = 0;
 };

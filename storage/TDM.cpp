@@ -152,8 +152,16 @@ void TDM::apriDataSet()
     // it holds no rows, so that the login does not read every movement of the archive.
     if (TPNota->filtro().vuoto())
         TPNota->impostaFiltro(Filtro().nessuno());
+    // What the main window shows (the due-date panel, the sponsor banner) and what the editors
+    // take from the start (the default category) is read now. The registry, the banks, the
+    // categories and the operations are read by the windows that list them, when they are first
+    // opened; their statements are only prepared here, so that an archive the program cannot
+    // read still stops at the login.
     for (DataSet *ds : dataSet())
-        ds->apri();
+        if (ds == TPNota || ds == TCliente || ds == TScadenze || ds == TPred)
+            ds->apri();
+        else
+            ds->verifica();
 }
 
 int TDM::prossimoId(const QString &tabella)

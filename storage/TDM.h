@@ -47,7 +47,9 @@ public:
     QSqlDatabase database() const;
     static QString nomeConnessione() { return QStringLiteral("contabrio"); }
 
-    // After the login: every data set opened, in the order the program expects.
+    // After the login: the data sets the main window and the editors need from the start opened;
+    // the lists' own data sets (registry, banks, categories, operations) stay closed until the
+    // window that shows them opens them.
     void apriDataSet();
 
     // Highest ID of the table plus one; 1 for a table without rows or with only NULL identities.

@@ -35,6 +35,7 @@ private Q_SLOTS:
         QCOMPARE(uno("SELECT COUNT(*) FROM TPNOTA WHERE BANCA IS NOT NULL AND BANCA NOT IN (SELECT BANCA FROM TBANCHE)").toInt(), 0);
         QCOMPARE(uno("SELECT MAX(ID) FROM TPNOTA").toInt() + 1, dm.prossimoId("TPNOTA"));
         dm.apriDataSet();
+        dm.TRubrica->apri();
         QCOMPARE(dm.TRubrica->conteggio(), 500);
     }
 

@@ -333,6 +333,43 @@ private Q_SLOTS:
         QCOMPARE(figlio<QLineEdit>(finestra.get(), "DDENOMINAZIONE")->text(), QStringLiteral("Rossi Mario"));
     }
 
+    // The notes are read when the pane or the editor shows them: each row shows its own, an edit
+    // of another field keeps them, an edit of the notes stores the new text.
+    void noteLetteQuandoServono()
+    {
+        a->esegui("INSERT INTO TRUBRICA (ID, DENOMINAZIONE, TIPO, EXTRA) VALUES (1, 'Alfa', 'Clienti', "
+                  "'Referente: Anna' || ASCII_CHAR(10) || 'Orari: 9-13')");
+        a->esegui("INSERT INTO TRUBRICA (ID, DENOMINAZIONE, TIPO) VALUES (2, 'Beta', 'Clienti')");
+        a->esegui("INSERT INTO TRUBRICA (ID, DENOMINAZIONE, TIPO, EXTRA) VALUES (3, 'Gamma', 'Amici', 'Solo mattina')");
+        apriElenco();
+        auto *note = figlio<QPlainTextEdit>(finestra.get(), "DEXTRA");
+        QCOMPARE(note->toPlainText(), QStringLiteral("Solo mattina")); // the last row is current
+        rubrica()->vaiA(1);
+        QCOMPARE(note->toPlainText(), QString());
+        rubrica()->vaiA(0);
+        QCOMPARE(note->toPlainText(), QStringLiteral("Referente: Anna\nOrari: 9-13"));
+
+        QVERIFY(editor([&] { pulsante("BModifica")->click(); }, [&](TFAnagrafica *e) {
+            QCOMPARE(figlio<QPlainTextEdit>(e, "EExtra")->toPlainText(), QStringLiteral("Referente: Anna\nOrari: 9-13"));
+            figlio<QLineEdit>(e, "ECitta")->setText("Pisa");
+            figlio<QPushButton>(e, "BSalva")->click();
+        }));
+        QCOMPARE(a->valore("SELECT EXTRA FROM TRUBRICA WHERE ID = 1").toString(), QStringLiteral("Referente: Anna\nOrari: 9-13"));
+        QCOMPARE(a->valore("SELECT CITTA FROM TRUBRICA WHERE ID = 1").toString(), QStringLiteral("Pisa"));
+
+        QVERIFY(rubrica()->vaiA(rubrica()->cerca("DENOMINAZIONE", "Gamma")));
+        QVERIFY(editor([&] { pulsante("BModifica")->click(); }, [&](TFAnagrafica *e) {
+            auto *extra = figlio<QPlainTextEdit>(e, "EExtra");
+            QCOMPARE(extra->toPlainText(), QStringLiteral("Solo mattina"));
+            extra->setPlainText("Solo pomeriggio");
+            figlio<QPushButton>(e, "BSalva")->click();
+        }));
+        QCOMPARE(a->valore("SELECT EXTRA FROM TRUBRICA WHERE ID = 3").toString(), QStringLiteral("Solo pomeriggio"));
+        QCOMPARE(a->valore("SELECT EXTRA FROM TRUBRICA WHERE ID = 1").toString(), QStringLiteral("Referente: Anna\nOrari: 9-13"));
+        QVERIFY(rubrica()->vaiA(rubrica()->cerca("DENOMINAZIONE", "Gamma")));
+        QCOMPARE(note->toPlainText(), QStringLiteral("Solo pomeriggio"));
+    }
+
     void elimina()
     {
         aggiungi("Rossi", "Clienti");

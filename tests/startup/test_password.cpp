@@ -160,8 +160,10 @@ private Q_SLOTS:
         QCOMPARE(b.dialoghi.notifiche, notifiche);
         QCOMPARE(f.result(), entrato ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(f.isVisible(), !entrato);
+        // The login reads what the main window shows; the lists' data sets wait for their windows.
+        const QList<DataSet *> letti{b.dm.TPNota, b.dm.TCliente, b.dm.TScadenze, b.dm.TPred};
         for (DataSet *ds : b.dm.dataSet())
-            QCOMPARE(ds->aperto(), entrato);
+            QCOMPARE(ds->aperto(), entrato && letti.contains(ds));
         if (!entrato && notifiche.isEmpty())
             QCOMPARE(psw->selectedText(), password); // typed again over the selected text
         QCOMPARE(b.dm.verificatoreArchivio(), Verificatore::calcola(valida));

@@ -157,6 +157,56 @@ private Q_SLOTS:
         QCOMPARE(g->valorePiede(3), 10.0 + 30.0 + 1234.25);
     }
 
+    // Back to the front with nothing changed, the panel keeps the rows it read; a due date
+    // written, or a new day, reads it again. Rows written behind the data set's back (the SQL
+    // below) show only then, which is how the test sees whether the panel was read.
+    void pannelloLettoSoloQuandoServe()
+    {
+        Banco b;
+        b.conScadenze();
+        b.dm.apriDataSet();
+        TFMain m;
+        m.show();
+        attiva(m);
+        GrigliaDati *g = m.grigliaScadenze();
+        DataSet *s = b.dm.TScadenze;
+        const QStringList prima{"vecchia", "ieri", "oggi", "domani"};
+        QCOMPARE(elencate(g), prima);
+        b.sql("INSERT INTO TSCADENZE (DESCRIZIONE, DATA, COMPLETATO, IMPORTO) VALUES ('nuova', ?, 0, 1)",
+              {QDate::currentDate().addDays(-10)});
+        int letture = 0; // rows dropped or read again
+        connect(s, &DataSet::righeReimpostate, this, [&] { ++letture; });
+
+        attiva(m);
+        allApertura([](QDialog *d) { d->close(); });
+        controllo(&m, "LbButton5")->click(); // a window that changes no due date
+        QCOMPARE(letture, 0);
+        QCOMPARE(elencate(g), prima);
+
+        // A due date written through the data set: read again, the other row comes with it.
+        QVERIFY(s->vaiA(s->cerca("DESCRIZIONE", "vecchia")));
+        s->modifica();
+        s->imposta("IMPORTO", 11.0);
+        s->registra();
+        attiva(m);
+        QVERIFY(letture > 0);
+        QCOMPARE(elencate(g), (QStringList{"vecchia", "nuova", "ieri", "oggi", "domani"}));
+        letture = 0;
+        attiva(m);
+        QCOMPARE(letture, 0);
+
+        // The next day: "dopodomani" is due tomorrow, and today's rows are overdue.
+        m.oggi = [] { return QDate::currentDate().addDays(1); };
+        attiva(m);
+        QVERIFY(letture > 0);
+        QCOMPARE(elencate(g), (QStringList{"vecchia", "nuova", "ieri", "oggi", "domani", "dopodomani"}));
+        const int domani = int(elencate(g).indexOf("domani"));
+        QCOMPARE(g->model()->index(domani, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+        letture = 0;
+        attiva(m);
+        QCOMPARE(letture, 0);
+    }
+
     void banner_data()
     {
         QTest::addColumn<QByteArray>("immagine");

@@ -81,6 +81,35 @@ private Q_SLOTS:
         QCOMPARE(a.valore("SELECT CITTA FROM TRUBRICA").toString(), QStringLiteral("Roma"));
     }
 
+    // Blobs are read when asked for: a report's one reading pairs every row with its own notes,
+    // identical names included; an edit of a row whose notes nobody showed keeps them.
+    void blobLettiQuandoServono()
+    {
+        ArchivioAperto a;
+        a.esegui("INSERT INTO TRUBRICA (ID, DENOMINAZIONE, EXTRA) VALUES (1, 'Rossi', 'uno')");
+        a.esegui("INSERT INTO TRUBRICA (ID, DENOMINAZIONE, EXTRA) VALUES (2, 'Rossi', 'due')");
+        a.esegui("INSERT INTO TRUBRICA (ID, DENOMINAZIONE) VALUES (3, 'Verdi')");
+        DataSet *r = a.dm->TRubrica;
+        r->impostaFiltro(Filtro().diverso("ID", 0));
+        r->apri();
+        a.esegui("UPDATE TRUBRICA SET EXTRA = 'tre' WHERE ID = 3");
+        r->leggiBlob();
+        a.esegui("UPDATE TRUBRICA SET EXTRA = 'dopo'");
+        QStringList note;
+        for (int i = 0; i < r->conteggio(); ++i)
+            note << r->valore(i, "ID").toString() + "=" + r->valore(i, "EXTRA").toString();
+        note.sort();
+        QCOMPARE(note, (QStringList{"1=uno", "2=due", "3=tre"}));
+
+        r->riapri();
+        r->primo();
+        r->modifica();
+        r->imposta("CITTA", "Roma");
+        r->registra();
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TRUBRICA WHERE EXTRA = 'dopo'").toInt(), 3);
+        QCOMPARE(a.valore("SELECT COUNT(*) FROM TRUBRICA WHERE CITTA = 'Roma'").toInt(), 1);
+    }
+
     // Two identical rows: one edit or one delete touches only one of them.
     void righeUgualiToccateUnaAllaVolta()
     {
@@ -207,6 +236,7 @@ private Q_SLOTS:
         if (tipo == "uguale") f.uguale("DENOMINAZIONE", testo);
         if (tipo == "cifra") f.iniziaConCifra("DENOMINAZIONE");
         a.dm->TRubrica->impostaFiltro(f);
+        a.dm->TRubrica->apri();
         QStringList trovati;
         for (int i = 0; i < a.dm->TRubrica->conteggio(); ++i)
             trovati << a.dm->TRubrica->valore(i, "DENOMINAZIONE").toString();

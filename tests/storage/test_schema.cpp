@@ -1,3 +1,4 @@
+#include "storage/Aggiornamento.h"
 #include "storage/Catalogo.h"
 #include "storage/TDM.h"
 #include "storage/Tabelle.h"
@@ -30,6 +31,16 @@ void confrontaConIlCatalogo(TDM &dm)
         }
 }
 
+// The indexes the lists' order relies on.
+void indici(TDM &dm)
+{
+    QVERIFY2(Catalogo::haIndice(dm.database(), "TRUBRICA", {"DENOMINAZIONE"}), "TRUBRICA (DENOMINAZIONE)");
+    QSqlQuery q(dm.database());
+    QVERIFY(q.exec("SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = S.RDB$INDEX_NAME "
+                   "WHERE I.RDB$RELATION_NAME = 'TRUBRICA' AND S.RDB$FIELD_NAME = 'DENOMINAZIONE'") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1); // one, not one per opening
+}
+
 } // namespace
 
 class TestSchema : public QObject {
@@ -41,6 +52,7 @@ private Q_SLOTS:
         TDM dm(c.percorso());
         dm.apriArchivio(c.nuovoArchivio(QStringLiteral("Nuovo")));
         confrontaConIlCatalogo(dm);
+        indici(dm);
     }
 
     void archivioVecchioAggiornato()
@@ -49,6 +61,9 @@ private Q_SLOTS:
         TDM dm(c.percorso());
         dm.apriArchivio(c.archivioVecchio(QStringLiteral("Vecchio")));
         confrontaConIlCatalogo(dm);
+        indici(dm);
+        QCOMPARE(Aggiornamento::esegui(dm.database()), 0); // a second upgrade finds nothing to do
+        indici(dm);
     }
 
     // An archive upgraded by an older release holds the due dates' amount as FLOAT: opening it

@@ -1,0 +1,223 @@
+// bench_rubrica [CONTROPARTI...]: the counterpart list "Rubrica" on large registries.
+// For each size (default 20,000) an archive is filled with the filler (one counterpart in three
+// with notes in "Extra"); it prints, each beside the bare engine statement that lists the same
+// rows (prepared, bound, run and read to the end through the same connection) and their ratio:
+// - the login's opening of every data set;
+// - opening the list (window built and shown, the whole registry in the grid, the last row's
+//   details in the pane);
+// - the letter "B" clicked in the open list, and clicked again (the whole registry back).
+#include "bench/Riempimento.h"
+#include "reference/Riferimenti.h"
+#include "reference/TFElencoAnagrafiche.h"
+#include "storage/Errori.h"
+#include "storage/TDM.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#ifndef CONTABRIO_PROGRAMMA
+#error "CONTABRIO_PROGRAMMA must name the built program folder"
+#endif
+
+namespace {
+
+double mediana(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Window and bare statement in turn, so that both meet the same load; the first round warms the
+// engine's page cache and the prepared plans.
+template<typename F, typename G>
+std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
+{
+    finestra();
+    bare();
+    QVector<double> a, b;
+    for (int i = 0; i < volte; ++i) {
+        a << finestra();
+        b << bare();
+    }
+    return {mediana(a), mediana(b)};
+}
+
+// The list's rows as the engine gives them: name order, every column but the notes.
+int nudo(QSqlDatabase db, const Filtro &f)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT ID, DENOMINAZIONE, INDIRIZZO, CITTA, PROVINCIA, CAP, TELLAVORO, TELCASA, "
+                                       "FAX, CEL1, CEL2, EMAIL1, EMAIL2, INSTANTMESSENGER, WEB, TIPO FROM TRUBRICA")
+                        + f.clausola() + QStringLiteral(" ORDER BY DENOMINAZIONE");
+    if (!q.prepare(sql))
+        throw ErroreDatabase::da(q.lastError());
+    for (const QVariant &p : f.parametri())
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    int n = 0;
+    const int colonne = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < colonne; ++c)
+            (void)q.value(c);
+        ++n;
+    }
+    return n;
+}
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void riga(const char *cosa, int righe, double finestra, double bare)
+{
+    std::printf("%-34s %7d %12.2f %10.2f %8.2f\n", cosa, righe, finestra, bare, finestra / bare);
+}
+
+void prova(int controparti)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Database/Archivi"));
+    const QString programma = QStringLiteral(CONTABRIO_PROGRAMMA);
+    const QString archivio = dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB"));
+    QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
+    QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+
+    TDM dm(dir.path());
+    dm.apriArchivio(archivio);
+    Riempimento::Opzioni o;
+    o.movimenti = 10000;
+    o.controparti = controparti;
+    QElapsedTimer t;
+    t.start();
+    Riempimento::riempi(dm.database(), o);
+    std::printf("\n%d controparti (riempite in %.1f s)\n", controparti, double(t.elapsed()) / 1000.0);
+    std::printf("%-34s %7s %12s %10s %8s\n", "", "righe", "finestra ms", "nudo ms", "rapporto");
+    const int volte = 21;
+    const Filtro tutte = Riferimenti::filtroRubrica(QString(), false, Riferimenti::tutti());
+    const Filtro b = Riferimenti::filtroRubrica(QStringLiteral("B"), false, Riferimenti::tutti());
+
+    const auto [login, loginNudo] = confronta(
+        volte,
+        [&] {
+            for (DataSet *ds : dm.dataSet())
+                ds->chiudi();
+            QElapsedTimer t;
+            t.start();
+            dm.apriDataSet();
+            return ms(t);
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), Filtro().nessuno());
+            return ms(t);
+        });
+    std::printf("%-34s %7s %12.2f\n", "apertura dei data set al login", "", login);
+    (void)loginNudo;
+
+    DataSet *r = dm.TRubrica;
+    // From the call to the list shown and waiting for the user; closed again each time.
+    auto apriElenco = [&](const std::function<void(QWidget *)> &dentro) {
+        QTimer::singleShot(0, [&, dentro] {
+            QWidget *elenco = QApplication::activeModalWidget();
+            dentro(elenco);
+            elenco->close();
+        });
+        TFElencoAnagrafiche::apri(nullptr);
+    };
+    int righe = 0;
+    const auto [apertura, aperturaNuda] = confronta(
+        volte,
+        [&] {
+            double tempo = 0;
+            QElapsedTimer t;
+            t.start();
+            apriElenco([&](QWidget *) {
+                tempo = ms(t);
+                righe = r->conteggio();
+            });
+            return tempo;
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            nudo(dm.database(), tutte);
+            return ms(t);
+        });
+    riga("apertura della rubrica", righe, apertura, aperturaNuda);
+
+    int righeB = 0, righeTutte = 0;
+    std::pair<double, double> lettera, ritorno;
+    apriElenco([&](QWidget *elenco) {
+        auto *bB = elenco->findChild<QAbstractButton *>(QStringLiteral("BB"));
+        lettera = confronta(
+            volte,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                bB->click(); // "B" highlighted
+                const double tempo = ms(t);
+                righeB = r->conteggio();
+                bB->click(); // and off again, outside the time
+                return tempo;
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                nudo(dm.database(), b);
+                return ms(t);
+            });
+        ritorno = confronta(
+            volte,
+            [&] {
+                bB->click();
+                QElapsedTimer t;
+                t.start();
+                bB->click(); // "B" off: the whole registry again
+                righeTutte = r->conteggio();
+                return ms(t);
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                nudo(dm.database(), tutte);
+                return ms(t);
+            });
+    });
+    riga("lettera \"B\"", righeB, lettera.first, lettera.second);
+    riga("lettera \"B\" tolta", righeTutte, ritorno.first, ritorno.second);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> dimensioni{20000};
+    if (argc > 1) {
+        dimensioni.clear();
+        for (int i = 1; i < argc; ++i)
+            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    try {
+        for (int n : dimensioni)
+            prova(n);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
