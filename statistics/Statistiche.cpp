@@ -138,19 +138,21 @@ QStringList nomiUsati(const QSqlDatabase &db, Raggruppamento r)
 // --- From the monthly summary TRIEPILOGO, where it holds every movement. Its rows are few (one per
 // month, name and kind of movement), so reading them costs a fraction of grouping the journal. Each
 // row holds the same four-decimal sums the statements over TPNOTA take, so the figures are the same.
+// The rows of a name are added up here rather than grouped by the engine, which would sort every
+// row at the name's full declared width.
 
 QString dimensione(Raggruppamento r) { return r == Raggruppamento::Categoria ? QStringLiteral("G") : QStringLiteral("C"); }
-const QString nettoRiepilogo = QStringLiteral("SUM(CA - CD + BA - BD + FC)");
+const QString nettoRiepilogo = QStringLiteral("CA - CD + BA - BD + FC");
 // A row with any sum other than 0 holds at least one movement of today: what a removed or changed
 // movement takes away cancels exactly what it added.
-const QString conMovimenti = QStringLiteral("MAX(IIF(CA <> 0 OR CD <> 0 OR BA <> 0 OR BD <> 0 OR FC <> 0, 1, 0))");
+const QString conMovimenti = QStringLiteral("IIF(CA <> 0 OR CD <> 0 OR BA <> 0 OR BD <> 0 OR FC <> 0, 1, 0)");
 
 // The all-time net amount of every name used by a movement, by the name as nomeDi gives it.
 QHash<QString, Importo> saldiDalRiepilogo(const QSqlDatabase &db, Raggruppamento r)
 {
     QHash<QString, Importo> saldi;
     QSet<QString> usati, dubbi;
-    QSqlQuery q = esegui(db, QStringLiteral("SELECT VALORE, %1, %2 FROM TRIEPILOGO WHERE DIM = ? GROUP BY VALORE")
+    QSqlQuery q = esegui(db, QStringLiteral("SELECT VALORE, %1, %2 FROM TRIEPILOGO WHERE DIM = ?")
                                  .arg(nettoRiepilogo, conMovimenti),
                          {dimensione(r)});
     while (q.next()) {
@@ -234,7 +236,7 @@ QVector<RigaRiepilogo> riepilogoDalRiepilogo(const QSqlDatabase &db, int anno, R
     const int primo = RiepilogoPNota::periodo(anno, 1);
     QSqlQuery q = esegui(db,
                          QStringLiteral("SELECT VALORE, PERIODO, %1 FROM TRIEPILOGO WHERE DIM = ? AND PERIODO >= ? "
-                                        "AND PERIODO <= ? GROUP BY VALORE, PERIODO")
+                                        "AND PERIODO <= ?")
                              .arg(nettoRiepilogo),
                          {dimensione(r), primo, RiepilogoPNota::periodo(anno, 12)});
     while (q.next()) {
