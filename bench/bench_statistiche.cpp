@@ -1,9 +1,10 @@
 // bench_statistiche [MOVIMENTI...]: the statistics window on large archives.
 // For each size an archive is filled with the filler over the ten years up to today. It prints the
-// window's opening (the current year) and a year change to a year in the middle, each with all
-// three tables, the grid models and the chart; each grouping choice alone; the three grouped
-// statements run bare through the same connection; and, side by side, the same figures computed
-// with one statement per month and per name, with the ratios.
+// grouped statements over the movements run bare through the same connection; the three tables
+// over the movements (the monthly summary marked incomplete) and from the journal's monthly
+// summary; the window's opening (the current year) and a year change to a year in the middle, each
+// with all three tables, the grid models and the chart; each grouping choice alone; and, side by
+// side, the same figures computed with one statement per month and per name, with the ratios.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "bench/StatisticheCiclo.h"
@@ -119,6 +120,19 @@ void prova(int movimenti)
     const double logica = Prova::misura(volte, [&] { calcola(db, mezzo, C, C); });
     const double logicaP = Prova::misura(volte, [&] { calcola(db, mezzo, P, P); });
     const double logicaMista = Prova::misura(volte, [&] { calcola(db, mezzo, P, C); });
+    // The same three tables where the monthly summary is not complete: grouped over the movements.
+    auto senzaRiepilogo = [&](auto &&f) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("DELETE FROM TRIEPILOGOSTATO")))
+            throw ErroreDatabase::da(q.lastError());
+        const double ms = f();
+        if (!q.exec(QStringLiteral("INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)")))
+            throw ErroreDatabase::da(q.lastError());
+        return ms;
+    };
+    const double suMovimenti = senzaRiepilogo([&] { return Prova::misura(volte, [&] { calcola(db, mezzo, C, C); }); });
+    const double suMovimentiP = senzaRiepilogo([&] { return Prova::misura(volte, [&] { calcola(db, mezzo, P, P); }); });
+    const double suMovimentiMisti = senzaRiepilogo([&] { return Prova::misura(volte, [&] { calcola(db, mezzo, P, C); }); });
 
     // The window: opening (current year) and year changes to the middle of the archive.
     const double apertura = Prova::misura(grande ? 3 : 5, [&] {
@@ -161,13 +175,16 @@ void prova(int movimenti)
     riga("istruzioni raggruppate nude (categoria)", bare);
     riga("le stesse raggruppate sulle colonne intere", diretto, bare);
     riga("istruzioni raggruppate nude (controparte)", bareP);
-    riga("tre tabelle, categoria/categoria", logica, bare);
-    riga("tre tabelle, controparte/controparte", logicaP, bareP);
+    riga("tre tabelle sui movimenti, categoria/categoria", suMovimenti, bare);
+    riga("tre tabelle dal riepilogo, categoria/categoria", logica, suMovimenti);
+    riga("tre tabelle sui movimenti, controparte/controparte", suMovimentiP, bareP);
+    riga("tre tabelle dal riepilogo, controparte/controparte", logicaP, suMovimentiP);
     riga("istruzioni raggruppate nude (controparte/categoria)", bareMisto);
-    riga("tre tabelle, controparte/categoria", logicaMista, bareMisto);
-    riga("finestra: apertura (anno corrente)", apertura, bare);
-    riga("finestra: cambio d'anno (categoria/categoria)", cambio, bare);
-    riga("finestra: cambio d'anno (controparte/categoria)", cambioMisto, bareMisto);
+    riga("tre tabelle sui movimenti, controparte/categoria", suMovimentiMisti, bareMisto);
+    riga("tre tabelle dal riepilogo, controparte/categoria", logicaMista, suMovimentiMisti);
+    riga("finestra: apertura (anno corrente)", apertura, logica);
+    riga("finestra: cambio d'anno (categoria/categoria)", cambio, logica);
+    riga("finestra: cambio d'anno (controparte/categoria)", cambioMisto, logicaMista);
     riga("finestra: Raggruppa per, Annuale", annuale);
     riga("finestra: Raggruppa per, Generale", generale);
 

@@ -1,10 +1,12 @@
 #include "statistics/Statistiche.h"
 #include "storage/Errori.h"
+#include "storage/RiepilogoPNota.h"
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <algorithm>
 
 namespace Statistiche {
@@ -133,11 +135,90 @@ QStringList nomiUsati(const QSqlDatabase &db, Raggruppamento r)
     return ordinati(nomi);
 }
 
-QVector<RigaRiepilogo> riepilogoDi(const QSqlDatabase &db, int anno, Raggruppamento r, const QStringList &nomi)
+// --- From the monthly summary TRIEPILOGO, where it holds every movement. Its rows are few (one per
+// month, name and kind of movement), so reading them costs a fraction of grouping the journal. Each
+// row holds the same four-decimal sums the statements over TPNOTA take, so the figures are the same.
+// The rows of a name are added up here rather than grouped by the engine, which would sort every
+// row at the name's full declared width.
+
+QString dimensione(Raggruppamento r) { return r == Raggruppamento::Categoria ? QStringLiteral("G") : QStringLiteral("C"); }
+const QString nettoRiepilogo = QStringLiteral("CA - CD + BA - BD + FC");
+// A row with any sum other than 0 holds at least one movement of today: what a removed or changed
+// movement takes away cancels exactly what it added.
+const QString conMovimenti = QStringLiteral("IIF(CA <> 0 OR CD <> 0 OR BA <> 0 OR BD <> 0 OR FC <> 0, 1, 0)");
+
+// The all-time net amount of every name used by a movement, by the name as nomeDi gives it.
+QHash<QString, Importo> saldiDalRiepilogo(const QSqlDatabase &db, Raggruppamento r)
+{
+    QHash<QString, Importo> saldi;
+    QSet<QString> usati, dubbi;
+    QSqlQuery q = esegui(db, QStringLiteral("SELECT VALORE, %1, %2 FROM TRIEPILOGO WHERE DIM = ?")
+                                 .arg(nettoRiepilogo, conMovimenti),
+                         {dimensione(r)});
+    while (q.next()) {
+        const QString nome = nomeDiTesto(q.value(0));
+        saldi[nome] += Importo::daColonna(q.value(1));
+        (q.value(2).toInt() ? usati : dubbi).insert(nome);
+    }
+    // Movements without a date belong to no month, so the summary leaves them out; the general
+    // summary counts them. The date index finds them.
+    QSqlQuery s = esegui(db, QStringLiteral("SELECT %1, SUM(%2) FROM TPNOTA WHERE DATA IS NULL GROUP BY 1")
+                                 .arg(colonna(r), nettoRiga()));
+    while (s.next()) {
+        const QString nome = nomeDiTesto(s.value(0));
+        saldi[nome] += Importo::daColonna(s.value(1));
+        usati.insert(nome);
+    }
+    // A name whose rows are all at 0 may have lost its last movement (removed, or moved to another
+    // name) or may only have movements without amounts: the journal tells.
+    dubbi -= usati;
+    if (!dubbi.isEmpty()) {
+        const QStringList nomi = nomiUsati(db, r);
+        for (const QString &n : std::as_const(dubbi))
+            if (!nomi.contains(n))
+                saldi.remove(n);
+    }
+    return saldi;
+}
+
+QStringList nomiDalRiepilogo(const QSqlDatabase &db, Raggruppamento r) { return ordinati(saldiDalRiepilogo(db, r).keys()); }
+
+QVector<RigaStats> righeMensili()
+{
+    QVector<RigaStats> righe(12);
+    for (int m = 1; m <= 12; ++m) {
+        righe[m - 1].NMese = m;
+        righe[m - 1].Mese = nomeMese(m);
+    }
+    return righe;
+}
+
+QVector<RigaStats> mensiliDalRiepilogo(const QSqlDatabase &db, int anno)
+{
+    QVector<RigaStats> righe = righeMensili();
+    QSqlQuery q = esegui(db,
+                         QStringLiteral("SELECT PERIODO, SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO "
+                                        "WHERE DIM = ? AND PERIODO >= ? AND PERIODO <= ? GROUP BY PERIODO"),
+                         {QStringLiteral("T"), RiepilogoPNota::periodo(anno, 1), RiepilogoPNota::periodo(anno, 12)});
+    while (q.next()) {
+        const int m = q.value(0).toInt() - RiepilogoPNota::periodo(anno, 1) + 1;
+        if (m < 1 || m > 12)
+            continue;
+        RigaStats &r = righe[m - 1];
+        r.EntrateCassa = Importo::daColonna(q.value(1));
+        r.UsciteCassa = Importo::daColonna(q.value(2));
+        r.EntrateBanca = Importo::daColonna(q.value(3));
+        r.UsciteBanca = Importo::daColonna(q.value(4));
+        r.FuoriCassa = Importo::daColonna(q.value(5));
+    }
+    return righe;
+}
+
+// The rows of the yearly summary for the given names, each month at zero.
+QVector<RigaRiepilogo> righeRiepilogo(Raggruppamento r, const QStringList &nomi, QHash<QString, int> &indice)
 {
     QVector<RigaRiepilogo> righe;
     righe.reserve(nomi.size());
-    QHash<QString, int> indice;
     for (const QString &n : nomi) {
         indice.insert(n, int(righe.size()));
         RigaRiepilogo riga;
@@ -145,6 +226,48 @@ QVector<RigaRiepilogo> riepilogoDi(const QSqlDatabase &db, int anno, Raggruppame
         riga.Descrizione = riga.senzaNome ? descrizioneSenzaNome(r) : n;
         righe << riga;
     }
+    return righe;
+}
+
+QVector<RigaRiepilogo> riepilogoDalRiepilogo(const QSqlDatabase &db, int anno, Raggruppamento r, const QStringList &nomi)
+{
+    QHash<QString, int> indice;
+    QVector<RigaRiepilogo> righe = righeRiepilogo(r, nomi, indice);
+    const int primo = RiepilogoPNota::periodo(anno, 1);
+    QSqlQuery q = esegui(db,
+                         QStringLiteral("SELECT VALORE, PERIODO, %1 FROM TRIEPILOGO WHERE DIM = ? AND PERIODO >= ? "
+                                        "AND PERIODO <= ?")
+                             .arg(nettoRiepilogo),
+                         {dimensione(r), primo, RiepilogoPNota::periodo(anno, 12)});
+    while (q.next()) {
+        const auto i = indice.constFind(nomeDiTesto(q.value(0)));
+        const int m = q.value(1).toInt() - primo + 1;
+        if (i != indice.constEnd() && m >= 1 && m <= 12)
+            righe[*i].mesi[m - 1] += Importo::daColonna(q.value(2));
+    }
+    return righe;
+}
+
+QVector<RigaRiepilogoGenerale> generaleDaSaldi(Raggruppamento r, const QHash<QString, Importo> &saldi)
+{
+    QVector<RigaRiepilogoGenerale> righe;
+    righe.reserve(saldi.size());
+    for (const QString &n : ordinati(saldi.keys())) {
+        RigaRiepilogoGenerale riga;
+        riga.senzaNome = n.isEmpty();
+        riga.Descrizione = riga.senzaNome ? descrizioneSenzaNome(r) : n;
+        riga.Saldo = saldi.value(n);
+        righe << riga;
+    }
+    return righe;
+}
+
+// --- Grouped over the journal's movements, where the summary is not complete.
+
+QVector<RigaRiepilogo> riepilogoDi(const QSqlDatabase &db, int anno, Raggruppamento r, const QStringList &nomi)
+{
+    QHash<QString, int> indice;
+    QVector<RigaRiepilogo> righe = righeRiepilogo(r, nomi, indice);
     auto aggiungi = [&](const QString &nome, const QVariant &mese, const QVariant &netto) {
         const auto i = indice.constFind(nome);
         const int m = mese.toInt();
@@ -184,14 +307,25 @@ QVector<RigaRiepilogoGenerale> generaleDi(const QSqlDatabase &db, Raggruppamento
         while (l.next())
             saldi[nomeDiTesto(l.value(0))] += Importo::daColonna(l.value(1));
     }
-    QVector<RigaRiepilogoGenerale> righe;
-    righe.reserve(saldi.size());
-    for (const QString &n : ordinati(saldi.keys())) {
-        RigaRiepilogoGenerale riga;
-        riga.senzaNome = n.isEmpty();
-        riga.Descrizione = riga.senzaNome ? descrizioneSenzaNome(r) : n;
-        riga.Saldo = saldi.value(n);
-        righe << riga;
+    return generaleDaSaldi(r, saldi);
+}
+
+QVector<RigaStats> mensiliDi(const QSqlDatabase &db, int anno, bool dalRiepilogo)
+{
+    if (dalRiepilogo)
+        return mensiliDalRiepilogo(db, anno);
+    QVector<RigaStats> righe = righeMensili();
+    QSqlQuery q = esegui(db, sqlMensili(), {primoGiorno(anno), ultimoGiorno(anno)});
+    while (q.next()) {
+        const int m = q.value(0).toInt();
+        if (m < 1 || m > 12)
+            continue;
+        RigaStats &r = righe[m - 1];
+        r.EntrateCassa = Importo::daColonna(q.value(1));
+        r.UsciteCassa = Importo::daColonna(q.value(2));
+        r.EntrateBanca = Importo::daColonna(q.value(3));
+        r.UsciteBanca = Importo::daColonna(q.value(4));
+        r.FuoriCassa = Importo::daColonna(q.value(5));
     }
     return righe;
 }
@@ -276,52 +410,45 @@ QString sqlNomi(Raggruppamento r) { return raggruppato(chiave(r), 2, QString(), 
 
 QVector<RigaStats> mensili(const QSqlDatabase &db, int anno)
 {
-    QVector<RigaStats> righe(12);
-    for (int m = 1; m <= 12; ++m) {
-        righe[m - 1].NMese = m;
-        righe[m - 1].Mese = nomeMese(m);
-    }
-    QSqlQuery q = esegui(db, sqlMensili(), {primoGiorno(anno), ultimoGiorno(anno)});
-    while (q.next()) {
-        const int m = q.value(0).toInt();
-        if (m < 1 || m > 12)
-            continue;
-        RigaStats &r = righe[m - 1];
-        r.EntrateCassa = Importo::daColonna(q.value(1));
-        r.UsciteCassa = Importo::daColonna(q.value(2));
-        r.EntrateBanca = Importo::daColonna(q.value(3));
-        r.UsciteBanca = Importo::daColonna(q.value(4));
-        r.FuoriCassa = Importo::daColonna(q.value(5));
-    }
-    return righe;
+    return inTransazione(db, [&] { return mensiliDi(db, anno, RiepilogoPNota::completo(db)); });
 }
 
 QVector<RigaRiepilogo> riepilogo(const QSqlDatabase &db, int anno, Raggruppamento r)
 {
-    return inTransazione(db, [&] { return riepilogoDi(db, anno, r, nomiUsati(db, r)); });
+    return inTransazione(db, [&] {
+        if (RiepilogoPNota::completo(db))
+            return riepilogoDalRiepilogo(db, anno, r, nomiDalRiepilogo(db, r));
+        return riepilogoDi(db, anno, r, nomiUsati(db, r));
+    });
 }
 
 QVector<RigaRiepilogoGenerale> riepilogoGenerale(const QSqlDatabase &db, Raggruppamento r)
 {
-    return generaleDi(db, r);
+    return inTransazione(db, [&] {
+        if (RiepilogoPNota::completo(db))
+            return generaleDaSaldi(r, saldiDalRiepilogo(db, r));
+        return generaleDi(db, r);
+    });
 }
 
 Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggruppamento generale)
 {
     return inTransazione(db, [&] {
+        // Read on the same transaction as the figures, so that it speaks for them.
+        const bool dalRiepilogo = RiepilogoPNota::completo(db);
         Tabelle t;
-        t.stats = mensili(db, anno);
-        t.generale = generaleDi(db, generale);
+        t.stats = mensiliDi(db, anno, dalRiepilogo);
+        t.generale = dalRiepilogo ? generaleDaSaldi(generale, saldiDalRiepilogo(db, generale)) : generaleDi(db, generale);
         // The general summary already lists every name used in any year: with the same grouping
-        // the yearly summary takes its names from there instead of reading the journal again.
+        // the yearly summary takes its names from there instead of reading the names again.
         QStringList nomi;
         if (annuale == generale) {
             for (const RigaRiepilogoGenerale &g : t.generale)
                 nomi << (g.senzaNome ? QString() : g.Descrizione);
         } else {
-            nomi = nomiUsati(db, annuale);
+            nomi = dalRiepilogo ? nomiDalRiepilogo(db, annuale) : nomiUsati(db, annuale);
         }
-        t.riepilogo = riepilogoDi(db, anno, annuale, nomi);
+        t.riepilogo = dalRiepilogo ? riepilogoDalRiepilogo(db, anno, annuale, nomi) : riepilogoDi(db, anno, annuale, nomi);
         return t;
     });
 }

@@ -8,8 +8,9 @@
 
 // The yearly statistics of the journal without their widgets: the month by month sums of a year,
 // the yearly summary of monthly net amounts per category or counterpart and the all-time net
-// amount per category or counterpart. Every figure comes from a few grouped statements over
-// TPNOTA, read as four-decimal amounts and combined in Importo.
+// amount per category or counterpart. Every figure comes from a few grouped statements, read as
+// four-decimal amounts and combined in Importo: over the journal's monthly summary TRIEPILOGO
+// while it holds every movement, over TPNOTA otherwise, with the same figures either way.
 namespace Statistiche {
 
 // "Gennaio" ... "Dicembre" (mese 1 to 12).
