@@ -21,6 +21,7 @@ FinestraEditor::FinestraEditor(DataSet *dataSet, QWidget *parent) : QDialog(pare
 
 void FinestraEditor::impostaPulsanti(QAbstractButton *pulsanteSalva, QAbstractButton *pulsanteAnnulla)
 {
+    m_salva = pulsanteSalva;
     for (QAbstractButton *b : {pulsanteSalva, pulsanteAnnulla})
         if (auto *p = qobject_cast<QPushButton *>(b))
             p->setAutoDefault(false);
@@ -116,6 +117,13 @@ void FinestraEditor::done(int risultato)
 
 void FinestraEditor::keyPressEvent(QKeyEvent *event)
 {
+    // F10 is the save action's shortcut; a key that reaches the editor itself (its window not yet
+    // the active one, as right after it opens) saves all the same.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && m_salva && m_salva->isEnabled()) {
+        m_salva->click();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QWidget *f = focusWidget();
         if (auto *b = qobject_cast<QAbstractButton *>(f)) {

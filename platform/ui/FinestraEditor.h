@@ -60,6 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QAbstractButton *m_salva = nullptr; // F10 reaches it also where the shortcut does not
     DataSet *m_ds;
     bool m_modificato = false;
     QList<std::function<void()>> m_trasferimenti; // controls whose shown value is written on save
