@@ -8,6 +8,7 @@
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
+#include "platform/ui/EditData.h"
 #include "platform/ui/Ritardo.h"
 #include "storage/Errori.h"
 #include "storage/TDM.h"
@@ -25,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 
 #ifndef CONTABRIO_PROGRAMMA
@@ -123,6 +125,24 @@ void prova(int movimenti)
             nome += QStringLiteral(" (descr.)");
         std::printf("%-30s %7d %11.1f %9.1f %8.2f %13.1f %13.1f\n", qPrintable(nome), righe, refresh, bare,
                     refresh / bare, riporti, lenti);
+    }
+    // The whole middle year, unfiltered, and the process's peak memory after it.
+    {
+        categoria->setEditText(QString());
+        finestra.findChild<QRadioButton *>("RBTutti")->setChecked(true);
+        if (descrizione)
+            descrizione->clear();
+        mese->setCurrentIndex(0); // "<PERIODO>"
+        finestra.findChild<EditData *>(QStringLiteral("DBDateStart"))->impostaData(QDate(mezzo.year(), 1, 1));
+        finestra.findChild<EditData *>(QStringLiteral("DBDateEnd"))->impostaData(QDate(mezzo.year(), 12, 31));
+        struct rusage prima = {};
+        getrusage(RUSAGE_SELF, &prima);
+        const double anno = Prova::misura(movimenti >= 1000000 ? 3 : 7, [&] { finestra.AggiornaElenco(); });
+        struct rusage dopo = {};
+        getrusage(RUSAGE_SELF, &dopo);
+        std::printf("%-30s %7d %11.1f   memoria di picco %.0f MB (prima dell'anno %.0f MB)\n",
+                    qPrintable(QStringLiteral("anno %1").arg(mezzo.year())), finestra.tabella()->conteggio(), anno,
+                    double(dopo.ru_maxrss) / 1024.0, double(prima.ru_maxrss) / 1024.0);
     }
     categoria->setEditText(QString());
     digitazione(finestra, o.fine);
