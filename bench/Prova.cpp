@@ -1,6 +1,10 @@
 #include "bench/Prova.h"
+#include "storage/Errori.h"
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -15,6 +19,26 @@ double mediana(QVector<double> v)
     return v[v.size() / 2];
 }
 
+int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroreDatabase::da(q.lastError());
+    for (const QVariant &p : parametri)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    int n = 0;
+    const int colonne = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < colonne; ++c)
+            (void)q.value(c);
+        ++n;
+    }
+    return n;
+}
+
 Cartella::Cartella(const QString &programma)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Database/Archivi"));
@@ -27,6 +51,24 @@ Cartella::Cartella(const QString &programma)
 }
 
 QString Cartella::archivio() const { return m_dir.filePath(QStringLiteral("Database/Archivi/Bench.CTBDB")); }
+
+Riempimento::Risultato riempi(QSqlDatabase db, const Riempimento::Opzioni &opzioni)
+{
+    QElapsedTimer t;
+    t.start();
+    const Riempimento::Risultato r = Riempimento::riempi(db, opzioni);
+    std::printf("\n%d movimenti (riempiti in %.1f s)\n", opzioni.movimenti, double(t.elapsed()) / 1000.0);
+    return r;
+}
+
+Riempimento::Opzioni dieciAnni(int movimenti)
+{
+    Riempimento::Opzioni o;
+    o.movimenti = movimenti;
+    o.anni = 10;
+    o.fine = QDate(2024, 12, 31);
+    return o;
+}
 
 int esegui(int argc, char **argv, const QList<int> &predefinite, const std::function<void(int)> &prova)
 {

@@ -1,11 +1,15 @@
 #pragma once
+#include "bench/Riempimento.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSqlDatabase>
+#include <QVariantList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
 #include <functional>
+#include <utility>
 
 // What every benchmark shares: a program folder of its own with an archive from the real template,
 // medians of repeated runs, and a main that takes the sizes to try from its arguments.
@@ -30,6 +34,26 @@ double misura(int volte, F &&f)
     return mediana(tempi);
 }
 
+// The window's work and its bare statements in turn, so that both meet the same load of the
+// machine; each call gives its own time (ms), the two medians come back. The first round warms the
+// engine's page cache and the prepared plans.
+template <typename F, typename G>
+std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
+{
+    finestra();
+    bare();
+    QVector<double> a, b;
+    for (int i = 0; i < volte; ++i) {
+        a << finestra();
+        b << bare();
+    }
+    return {mediana(a), mediana(b)};
+}
+
+// A statement run bare: prepared, bound, executed and every column of every row read, nothing else;
+// the rows read. A failure throws ErroreDatabase.
+int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri = {});
+
 // A fresh program folder in a temporary directory, from the built one (`programma`): the
 // installation settings, the report layouts and an archive copied from the template into
 // Database/Archivi/Bench.CTBDB.
@@ -43,6 +67,11 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Fills the archive with the filler and prints "N movimenti (riempiti in S s)".
+Riempimento::Risultato riempi(QSqlDatabase db, const Riempimento::Opzioni &opzioni);
+// The usual archive: `movimenti` movements over the ten years up to 31/12/2024.
+Riempimento::Opzioni dieciAnni(int movimenti);
 
 // The body of a benchmark's main: the offscreen platform unless another is asked for, one run of
 // `prova` per size given as an argument (or per default size), a failure printed with its message.

@@ -35,25 +35,6 @@
 
 namespace {
 
-// The two statements of a refresh, prepared, bound, run and read to the end, nothing else.
-int nudo(QSqlDatabase db, const QString &sql, const Filtro &f)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &p : f.parametri())
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    int n = 0;
-    while (q.next()) {
-        (void)q.value(0);
-        ++n;
-    }
-    return n;
-}
-
 void digitazione(TFElencoPNota &finestra, const QDate &mese);
 
 void prova(int movimenti)
@@ -63,14 +44,8 @@ void prova(int movimenti)
 
     TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
-    Riempimento::Opzioni o;
-    o.movimenti = movimenti;
-    o.anni = 10;
-    o.fine = QDate(2024, 12, 31);
-    QElapsedTimer t;
-    t.start();
-    Riempimento::riempi(dm.database(), o);
-    std::printf("\n%d movimenti (riempiti in %.1f s)\n", movimenti, double(t.elapsed()) / 1000.0);
+    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
+    Prova::riempi(dm.database(), o);
     dm.apriDataSet();
 
     const QDate mezzo = o.fine.addYears(-o.anni / 2);
@@ -110,8 +85,8 @@ void prova(int movimenti)
         const QString sqlElenco = dm.TPNota->sqlSelezione(), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
         // The bare statements: the period's rows and today's sum over every earlier movement.
         const double bare = Prova::misura(volte, [&] {
-            nudo(dm.database(), sqlElenco, condElenco);
-            nudo(dm.database(), sqlRiporto, condRiporto);
+            Prova::nudo(dm.database(), sqlElenco, condElenco.parametri());
+            Prova::nudo(dm.database(), sqlRiporto, condRiporto.parametri());
         });
         const double riporti = Prova::misura(volte, [&] { SaldiPNota::calcolaRiporti(dm.database(), f); });
         const double lenti = Prova::misura(volte, [&] { SaldiPNota::sommaDeiMovimenti(dm.database(), f); });

@@ -6,6 +6,7 @@
 // - opening the list (window built and shown, the whole registry in the grid, the last row's
 //   details in the pane);
 // - the letter "B" clicked in the open list, and clicked again (the whole registry back).
+#include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "reference/Riferimenti.h"
 #include "reference/TFElencoAnagrafiche.h"
@@ -31,49 +32,13 @@
 
 namespace {
 
-double mediana(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Window and bare statement in turn, so that both meet the same load; the first round warms the
-// engine's page cache and the prepared plans.
-template<typename F, typename G>
-std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
-{
-    finestra();
-    bare();
-    QVector<double> a, b;
-    for (int i = 0; i < volte; ++i) {
-        a << finestra();
-        b << bare();
-    }
-    return {mediana(a), mediana(b)};
-}
-
 // The list's rows as the engine gives them: name order, every column but the notes.
 int nudo(QSqlDatabase db, const Filtro &f)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT ID, DENOMINAZIONE, INDIRIZZO, CITTA, PROVINCIA, CAP, TELLAVORO, TELCASA, "
                                        "FAX, CEL1, CEL2, EMAIL1, EMAIL2, INSTANTMESSENGER, WEB, TIPO FROM TRUBRICA")
                         + f.clausola() + QStringLiteral(" ORDER BY DENOMINAZIONE");
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &p : f.parametri())
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    int n = 0;
-    const int colonne = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < colonne; ++c)
-            (void)q.value(c);
-        ++n;
-    }
-    return n;
+    return Prova::nudo(db, sql, f.parametri());
 }
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -107,7 +72,7 @@ void prova(int controparti)
     const Filtro tutte = Riferimenti::filtroRubrica(QString(), false, Riferimenti::tutti());
     const Filtro b = Riferimenti::filtroRubrica(QStringLiteral("B"), false, Riferimenti::tutti());
 
-    const auto [login, loginNudo] = confronta(
+    const auto [login, loginNudo] = Prova::confronta(
         volte,
         [&] {
             for (DataSet *ds : dm.dataSet())
@@ -137,7 +102,7 @@ void prova(int controparti)
         TFElencoAnagrafiche::apri(nullptr);
     };
     int righe = 0;
-    const auto [apertura, aperturaNuda] = confronta(
+    const auto [apertura, aperturaNuda] = Prova::confronta(
         volte,
         [&] {
             double tempo = 0;
@@ -161,7 +126,7 @@ void prova(int controparti)
     std::pair<double, double> lettera, ritorno;
     apriElenco([&](QWidget *elenco) {
         auto *bB = elenco->findChild<QAbstractButton *>(QStringLiteral("BB"));
-        lettera = confronta(
+        lettera = Prova::confronta(
             volte,
             [&] {
                 QElapsedTimer t;
@@ -178,7 +143,7 @@ void prova(int controparti)
                 nudo(dm.database(), b);
                 return ms(t);
             });
-        ritorno = confronta(
+        ritorno = Prova::confronta(
             volte,
             [&] {
                 bB->click();
@@ -201,23 +166,4 @@ void prova(int controparti)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QList<int> dimensioni{20000};
-    if (argc > 1) {
-        dimensioni.clear();
-        for (int i = 1; i < argc; ++i)
-            dimensioni << QString::fromLocal8Bit(argv[i]).toInt();
-    }
-    try {
-        for (int n : dimensioni)
-            prova(n);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return Prova::esegui(argc, argv, {20000}, prova); }

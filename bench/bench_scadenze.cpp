@@ -36,42 +36,6 @@
 
 namespace {
 
-// The window's work and its bare statements run in turn, so that both meet the same load of the
-// machine; each gives its time (ms), the medians come back. The first round warms the engine's
-// page cache and the prepared plans.
-template<typename F, typename G>
-std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
-{
-    finestra();
-    bare();
-    QVector<double> a, b;
-    for (int i = 0; i < volte; ++i) {
-        a << finestra();
-        b << bare();
-    }
-    return {Prova::mediana(a), Prova::mediana(b)};
-}
-
-int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &p : parametri)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    int n = 0;
-    const int colonne = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < colonne; ++c)
-            (void)q.value(c);
-        ++n;
-    }
-    return n;
-}
-
 void riga(const char *cosa, int righe, double finestra, double bare)
 {
     std::printf("%-34s %7d %12.2f %10.2f %8.2f\n", cosa, righe, finestra, bare, finestra / bare);
@@ -128,7 +92,7 @@ void prova(int scadenze, bool inSospeso)
         });
         scadenzario->click();
     };
-    const auto [apertura, aperturaNuda] = confronta(
+    const auto [apertura, aperturaNuda] = Prova::confronta(
         volte,
         [&] {
             double ms = 0;
@@ -142,8 +106,8 @@ void prova(int scadenze, bool inSospeso)
         [&] {
             QElapsedTimer t;
             t.start();
-            nudo(dm.database(), nomi);
-            nudo(dm.database(), sqlElenco, fElenco.parametri());
+            Prova::nudo(dm.database(), nomi);
+            Prova::nudo(dm.database(), sqlElenco, fElenco.parametri());
             return double(t.nsecsElapsed()) / 1e6;
         });
     riga("apertura elenco", righeElenco, apertura, aperturaNuda);
@@ -158,7 +122,7 @@ void prova(int scadenze, bool inSospeso)
     apriElenco([&](QWidget *elenco) {
         auto *cerca = elenco->findChild<QLineEdit *>(QStringLiteral("ECerca"));
         int k = 0, j = 0;
-        tasto = confronta(
+        tasto = Prova::confronta(
             volte,
             [&] {
                 QElapsedTimer t;
@@ -174,7 +138,7 @@ void prova(int scadenze, bool inSospeso)
                 const QString sql = QString(sqlElenco).replace(fElenco.clausola(), f.clausola());
                 QElapsedTimer t;
                 t.start();
-                nudo(dm.database(), sql, f.parametri());
+                Prova::nudo(dm.database(), sql, f.parametri());
                 return double(t.nsecsElapsed()) / 1e6;
             });
     });
@@ -185,7 +149,7 @@ void prova(int scadenze, bool inSospeso)
     principale.applicaFiltroScadenze();
     const QString sqlPannello = s->sqlSelezione();
     const QVariantList pPannello = s->filtro().parametri();
-    const auto [pannello, pannelloNudo] = confronta(
+    const auto [pannello, pannelloNudo] = Prova::confronta(
         volte,
         [&] {
             QElapsedTimer t;
@@ -197,7 +161,7 @@ void prova(int scadenze, bool inSospeso)
         [&] {
             QElapsedTimer t;
             t.start();
-            nudo(dm.database(), sqlPannello, pPannello);
+            Prova::nudo(dm.database(), sqlPannello, pPannello);
             return double(t.nsecsElapsed()) / 1e6;
         });
     riga("pannello della finestra principale", righePannello, pannello, pannelloNudo);
@@ -212,14 +176,14 @@ void prova(int scadenze, bool inSospeso)
         righePannello = s->conteggio();
         return double(t.nsecsElapsed()) / 1e6;
     };
-    const auto [senza, senzaNudo] = confronta(volte, ritorno, [&] {
+    const auto [senza, senzaNudo] = Prova::confronta(volte, ritorno, [&] {
         QElapsedTimer t;
         t.start();
-        nudo(dm.database(), sqlPannello, pPannello);
+        Prova::nudo(dm.database(), sqlPannello, pPannello);
         return double(t.nsecsElapsed()) / 1e6;
     });
     riga("ritorno senza modifiche", righePannello, senza, senzaNudo);
-    const auto [dopo, dopoNudo] = confronta(
+    const auto [dopo, dopoNudo] = Prova::confronta(
         volte,
         [&] {
             s->primo();
@@ -230,7 +194,7 @@ void prova(int scadenze, bool inSospeso)
         [&] {
             QElapsedTimer t;
             t.start();
-            nudo(dm.database(), sqlPannello, pPannello);
+            Prova::nudo(dm.database(), sqlPannello, pPannello);
             return double(t.nsecsElapsed()) / 1e6;
         });
     riga("ritorno dopo una modifica", righePannello, dopo, dopoNudo);

@@ -79,14 +79,8 @@ void prova(int movimenti)
 
     TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
-    Riempimento::Opzioni o;
-    o.movimenti = movimenti;
-    o.anni = 10;
-    o.fine = QDate(2024, 12, 31);
-    QElapsedTimer t;
-    t.start();
-    Riempimento::riempi(dm.database(), o);
-    std::printf("\n%d movimenti (riempiti in %.1f s)\n", movimenti, double(t.elapsed()) / 1000.0);
+    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
+    Prova::riempi(dm.database(), o);
     dm.apriDataSet();
     TDatiAzienda ditta;
     ditta.Denominazione = QStringLiteral("Ditta Rossi Srl");

@@ -40,25 +40,6 @@ double unaVolta(F &&f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// A statement prepared, bound, run and read to the end, nothing else.
-int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &p : parametri)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    int n = 0;
-    while (q.next()) {
-        (void)q.value(0);
-        ++n;
-    }
-    return n;
-}
-
 void riga(const char *cosa, double ms, double riferimento = 0)
 {
     if (riferimento > 0)
@@ -93,28 +74,28 @@ void prova(int movimenti)
     const QVariantList anno{primoGiorno(mezzo), ultimoGiorno(mezzo)};
     const auto C = Raggruppamento::Categoria, P = Raggruppamento::Controparte;
     const double bare = Prova::misura(volte, [&] {
-        nudo(db, sqlMensili(), anno);
-        nudo(db, sqlGenerale(C), {});
-        nudo(db, sqlRiepilogo(C), anno);
+        Prova::nudo(db, sqlMensili(), anno);
+        Prova::nudo(db, sqlGenerale(C), {});
+        Prova::nudo(db, sqlRiepilogo(C), anno);
     });
     const double bareP = Prova::misura(volte, [&] {
-        nudo(db, sqlMensili(), anno);
-        nudo(db, sqlGenerale(P), {});
-        nudo(db, sqlRiepilogo(P), anno);
+        Prova::nudo(db, sqlMensili(), anno);
+        Prova::nudo(db, sqlGenerale(P), {});
+        Prova::nudo(db, sqlRiepilogo(P), anno);
     });
     const double bareMisto = Prova::misura(volte, [&] {
-        nudo(db, sqlMensili(), anno);
-        nudo(db, sqlGenerale(C), {});
-        nudo(db, sqlNomi(P), {});
-        nudo(db, sqlRiepilogo(P), anno);
+        Prova::nudo(db, sqlMensili(), anno);
+        Prova::nudo(db, sqlGenerale(C), {});
+        Prova::nudo(db, sqlNomi(P), {});
+        Prova::nudo(db, sqlRiepilogo(P), anno);
     });
     // The same figures grouped straight on the journal's columns, for comparison: the engine then sorts
     // whole rows with the names at their declared width.
     const QString cinque = QStringLiteral("SUM(CASSAAVERE), SUM(CASSADARE), SUM(BANCAAVERE), SUM(BANCADARE), SUM(FUORICASSA)");
     const double diretto = Prova::misura(volte, [&] {
-        nudo(db, sqlMensili(), anno);
-        nudo(db, QStringLiteral("SELECT GRUPPO, %1 FROM TPNOTA GROUP BY 1").arg(cinque), {});
-        nudo(db, QStringLiteral("SELECT GRUPPO, EXTRACT(MONTH FROM DATA), %1 FROM TPNOTA WHERE DATA >= ? AND DATA <= ? "
+        Prova::nudo(db, sqlMensili(), anno);
+        Prova::nudo(db, QStringLiteral("SELECT GRUPPO, %1 FROM TPNOTA GROUP BY 1").arg(cinque), {});
+        Prova::nudo(db, QStringLiteral("SELECT GRUPPO, EXTRACT(MONTH FROM DATA), %1 FROM TPNOTA WHERE DATA >= ? AND DATA <= ? "
                                 "GROUP BY 1, 2").arg(cinque), anno);
     });
     const double logica = Prova::misura(volte, [&] { calcola(db, mezzo, C, C); });

@@ -51,14 +51,8 @@ void prova(int movimenti)
 
     TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
-    Riempimento::Opzioni o;
-    o.movimenti = movimenti;
-    o.anni = 10;
-    o.fine = QDate(2024, 12, 31);
-    QElapsedTimer t;
-    t.start();
-    Riempimento::riempi(dm.database(), o);
-    std::printf("\n%d movimenti (riempiti in %.1f s)\n", movimenti, double(t.elapsed()) / 1000.0);
+    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
+    Prova::riempi(dm.database(), o);
     dm.apriDataSet();
 
     const int anno = o.fine.year() - o.anni / 2;
@@ -73,7 +67,8 @@ void prova(int movimenti)
         ElencoPNota elenco(dm);
         elenco.filtro().inizio = inizio;
         elenco.filtro().fine = fine;
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         elenco.aggiorna();
         const double lettura = double(t.nsecsElapsed()) / 1e6;
         righe = elenco.tabella()->righe();

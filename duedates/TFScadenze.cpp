@@ -92,18 +92,7 @@ void TFScadenze::costruisci()
     griglia->addWidget(suiDBCheckBox1, 3, 3, Qt::AlignRight);
     griglia->setColumnStretch(2, 1);
 
-    BSalva = new QPushButton(QStringLiteral("&Salva (F10)"), this);
-    BSalva->setObjectName(QStringLiteral("BSalva"));
-    BAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    BAnnulla->setObjectName(QStringLiteral("BAnnulla"));
-    for (QPushButton *b : {BSalva, BAnnulla}) {
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumWidth(110);
-    }
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BSalva);
-    pulsanti->addWidget(BAnnulla);
+    QHBoxLayout *pulsanti = creaPulsanti(BSalva, BAnnulla);
 
     auto *principale = new QVBoxLayout(this);
     principale->addLayout(griglia);

@@ -113,18 +113,7 @@ void TFPNota::costruisci()
     suiImageButton1->setFocusPolicy(Qt::NoFocus);
     conPulsante(QStringLiteral("Banca :"), CBBanca, suiImageButton1);
 
-    BSalva = new QPushButton(QStringLiteral("&Salva (F10)"), this);
-    BSalva->setObjectName(QStringLiteral("BSalva"));
-    BAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    BAnnulla->setObjectName(QStringLiteral("BAnnulla"));
-    for (QPushButton *b : {BSalva, BAnnulla}) {
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumWidth(110);
-    }
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BSalva);
-    pulsanti->addWidget(BAnnulla);
+    QHBoxLayout *pulsanti = creaPulsanti(BSalva, BAnnulla);
 
     auto *principale = new QVBoxLayout(this);
     principale->addLayout(griglia);

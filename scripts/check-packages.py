@@ -157,9 +157,9 @@ def strip_arch(name):
 def closure(packages, graph):
     """What installing the packages without recommends brings: apt takes the first alternative of
     each group and, for a virtual name, the first package providing it."""
-    seen, todo = set(), [strip_arch(p) for p in packages]
-    while todo:
-        p = todo.pop()
+    seen, da_visitare = set(), [strip_arch(p) for p in packages]
+    while da_visitare:
+        p = da_visitare.pop()
         if p in seen:
             continue
         seen.add(p)
@@ -167,7 +167,7 @@ def closure(packages, graph):
             if any(name in seen for name, _ in group):
                 continue
             name, providers = group[0]
-            todo.append(providers[0] if providers else name)
+            da_visitare.append(providers[0] if providers else name)
     return seen
 
 

@@ -6,17 +6,18 @@ cd "$(dirname "$0")/.."
 
 # Complete for a machine with nothing but the base system: the test run's package check
 # (scripts/check-packages.py) fails when a file the build or the tests use comes from elsewhere.
+# libegl-dev and libglu1-mesa-dev are found by CMake's OpenGL search through Qt when present, and
+# listed so that every machine configures alike; desktop-file-utils and appstream are the
+# validators of the desktop entry and the metainfo, run by the tests. (No comments inside the
+# list: a reader that takes it line by line must see every package.)
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libqt6sql6-ibase
-  # CMake's OpenGL search (through Qt) finds these libraries when present: listed so that every
-  # machine configures alike.
   libegl-dev libglu1-mesa-dev
   firebird3.0-server-core libfbclient2 firebird3.0-utils
   libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev openssl
   fonts-crosextra-carlito fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   python3-aiosmtpd poppler-utils xvfb imagemagick
-  # The desktop entry's and metainfo's validators, run by the tests.
   desktop-file-utils appstream
 )
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,22 @@
 FinestraEditor::FinestraEditor(DataSet *dataSet, QWidget *parent) : QDialog(parent), m_ds(dataSet)
 {
     setModal(true);
+}
+
+QHBoxLayout *FinestraEditor::creaPulsanti(QPushButton *&salva, QPushButton *&annulla)
+{
+    salva = new QPushButton(QStringLiteral("&Salva (F10)"), this);
+    salva->setObjectName(QStringLiteral("BSalva"));
+    annulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    annulla->setObjectName(QStringLiteral("BAnnulla"));
+    auto *riga = new QHBoxLayout;
+    riga->addStretch();
+    for (QPushButton *b : {salva, annulla}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumWidth(110);
+        riga->addWidget(b);
+    }
+    return riga;
 }
 
 void FinestraEditor::impostaPulsanti(QAbstractButton *pulsanteSalva, QAbstractButton *pulsanteAnnulla)

@@ -6,6 +6,8 @@
 class DataSet;
 class EditData;
 class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -48,6 +50,10 @@ public:
 protected:
     // The window's own "&Salva (F10)" and "&Annulla"; F10 clicks the first one.
     void impostaPulsanti(QAbstractButton *pulsanteSalva, QAbstractButton *pulsanteAnnulla);
+    // The usual pair, made here: "&Salva (F10)" (BSalva) and "&Annulla" (BAnnulla), hand cursor, at
+    // least 110 pixels wide, at the right of the row returned. Wire them with impostaPulsanti once the
+    // tab order is set.
+    QHBoxLayout *creaPulsanti(QPushButton *&salva, QPushButton *&annulla);
     // Before the checks (e.g. the focus to the name field, as the user left it).
     virtual void primaDiSalvare() {}
     // The checks: on failure say why (TDM::notifica), focus the field and return false.

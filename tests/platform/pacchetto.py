@@ -5,7 +5,8 @@ file it loads belongs to a package its Depends bring.
 
     pacchetto.py CPACK BUILD_DIR CHECK_PACKAGES_PY
 """
-import importlib.util
+import runpy
+import types
 import os
 import re
 import subprocess
@@ -30,10 +31,8 @@ DICHIARATI = {"fonts-crosextra-carlito", "fonts-liberation2", "fonts-dejavu-core
 
 
 def carica(percorso):
-    spec = importlib.util.spec_from_file_location("check_packages", percorso)
-    modulo = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(modulo)
-    return modulo
+    # The package check's own functions, run from its file without its command line.
+    return types.SimpleNamespace(**runpy.run_path(percorso, run_name="check_packages"))
 
 
 def esegui(*cmd):
