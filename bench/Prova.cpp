@@ -1,6 +1,9 @@
 #include "bench/Prova.h"
 #include "storage/Errori.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace Prova {
 
@@ -59,6 +63,37 @@ Riempimento::Risultato riempi(QSqlDatabase db, const Riempimento::Opzioni &opzio
     const Riempimento::Risultato r = Riempimento::riempi(db, opzioni);
     std::printf("\n%d movimenti (riempiti in %.1f s)\n", opzioni.movimenti, double(t.elapsed()) / 1000.0);
     return r;
+}
+
+void riempiAParte(const Cartella &cartella, const Riempimento::Opzioni &o)
+{
+    QElapsedTimer t;
+    t.start();
+    const QString deposito = qEnvironmentVariable("CONTABRIO_BENCH_ARCHIVI");
+    const QString nome = QStringLiteral("movimenti-%1-anni-%2-fine-%3-seme-%4-scadenze-%5.fdb")
+                             .arg(o.movimenti).arg(o.anni).arg(o.fine.toString(Qt::ISODate)).arg(o.seme).arg(o.scadenze);
+    const QString tenuto = deposito.isEmpty() ? QString() : QDir(deposito).filePath(nome);
+    if (!tenuto.isEmpty() && QFile::exists(tenuto)) {
+        QFile::remove(cartella.archivio());
+        if (!QFile::copy(tenuto, cartella.archivio()))
+            throw std::runtime_error("copia non riuscita: " + tenuto.toStdString());
+        QFile::setPermissions(cartella.archivio(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        std::printf("\n%d movimenti (da %s, %.1f s)\n", o.movimenti, qPrintable(tenuto), double(t.elapsed()) / 1000.0);
+        return;
+    }
+    QProcess filler;
+    filler.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    filler.start(QCoreApplication::applicationDirPath() + QStringLiteral("/riempi"),
+                 {cartella.archivio(), QString::number(o.movimenti), QString::number(o.anni), QString::number(o.seme),
+                  QString::number(o.scadenze), o.fine.toString(Qt::ISODate)});
+    if (!filler.waitForFinished(-1) || filler.exitStatus() != QProcess::NormalExit || filler.exitCode() != 0)
+        throw std::runtime_error("riempimento non riuscito");
+    if (!tenuto.isEmpty()) {
+        QDir().mkpath(deposito);
+        QFile::copy(cartella.archivio(), tenuto + QStringLiteral(".parziale"));
+        QFile::rename(tenuto + QStringLiteral(".parziale"), tenuto);
+    }
+    std::printf("\n%d movimenti (riempiti in %.1f s)\n", o.movimenti, double(t.elapsed()) / 1000.0);
 }
 
 Riempimento::Opzioni dieciAnni(int movimenti)

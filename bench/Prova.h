@@ -70,6 +70,11 @@ private:
 
 // Fills the archive with the filler and prints "N movimenti (riempiti in S s)".
 Riempimento::Risultato riempi(QSqlDatabase db, const Riempimento::Opzioni &opzioni);
+// Fills the folder's archive in a child process, the filler `riempi` built beside the benchmark, so
+// that the benchmark's peak memory is that of its own work. With CONTABRIO_BENCH_ARCHIVI naming a
+// folder, each filled archive is kept there under its options and later runs copy it from there.
+// Prints the same line as riempi(). Call it before the archive is opened.
+void riempiAParte(const Cartella &cartella, const Riempimento::Opzioni &opzioni);
 // The usual archive: `movimenti` movements over the ten years up to 31/12/2024.
 Riempimento::Opzioni dieciAnni(int movimenti);
 

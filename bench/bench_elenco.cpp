@@ -37,15 +37,23 @@ namespace {
 
 void digitazione(TFElencoPNota &finestra, const QDate &mese);
 
+// The process's peak resident memory so far.
+double piccoMB()
+{
+    struct rusage r = {};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}
+
 void prova(int movimenti)
 {
     const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
     const QString archivio = dir.archivio();
 
+    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
+    Prova::riempiAParte(dir, o);
     TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
-    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
-    Prova::riempi(dm.database(), o);
     dm.apriDataSet();
 
     const QDate mezzo = o.fine.addYears(-o.anni / 2);
@@ -61,8 +69,8 @@ void prova(int movimenti)
     anno->setValue(mezzo.year());
     mese->setCurrentIndex(mezzo.month());
 
-    std::printf("%-30s %7s %11s %9s %8s %13s %13s\n", "mese", "righe", "refresh ms", "nudo ms", "rapporto",
-                "riporti ms", "da movimenti");
+    std::printf("%-30s %7s %11s %9s %8s %13s %13s %9s\n", "mese", "righe", "refresh ms", "nudo ms", "rapporto",
+                "riporti ms", "da movimenti", "picco MB");
     auto *banca = finestra.findChild<QComboBox *>(QStringLiteral("CBBanca"));
     auto *descrizione = finestra.findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
     struct Caso { QDate mese; QString categoria, banca, descrizione; };
@@ -82,7 +90,7 @@ void prova(int movimenti)
         const int righe = finestra.tabella()->conteggio();
         const FiltroPNota &f = finestra.elenco().filtro();
         const Filtro condElenco = f.elenco(), condRiporto = f.riporto();
-        const QString sqlElenco = dm.TPNota->sqlSelezione(), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
+        const QString sqlElenco = dm.TPNota->sqlSelezione(condElenco), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
         // The bare statements: the period's rows and today's sum over every earlier movement.
         const double bare = Prova::misura(volte, [&] {
             Prova::nudo(dm.database(), sqlElenco, condElenco.parametri());
@@ -98,8 +106,8 @@ void prova(int movimenti)
             nome += QStringLiteral(" (banca)");
         if (!c.descrizione.isEmpty())
             nome += QStringLiteral(" (descr.)");
-        std::printf("%-30s %7d %11.1f %9.1f %8.2f %13.1f %13.1f\n", qPrintable(nome), righe, refresh, bare,
-                    refresh / bare, riporti, lenti);
+        std::printf("%-30s %7d %11.1f %9.1f %8.2f %13.1f %13.1f %9.0f\n", qPrintable(nome), righe, refresh, bare,
+                    refresh / bare, riporti, lenti, piccoMB());
     }
     // The whole middle year, unfiltered, and the process's peak memory after it.
     {
@@ -108,16 +116,22 @@ void prova(int movimenti)
         if (descrizione)
             descrizione->clear();
         mese->setCurrentIndex(0); // "<PERIODO>"
-        finestra.findChild<EditData *>(QStringLiteral("DBDateStart"))->impostaData(QDate(mezzo.year(), 1, 1));
-        finestra.findChild<EditData *>(QStringLiteral("DBDateEnd"))->impostaData(QDate(mezzo.year(), 12, 31));
         struct rusage prima = {};
         getrusage(RUSAGE_SELF, &prima);
+        // The end first: the other order would list six years for a moment.
+        finestra.findChild<EditData *>(QStringLiteral("DBDateEnd"))->impostaData(QDate(mezzo.year(), 12, 31));
+        finestra.findChild<EditData *>(QStringLiteral("DBDateStart"))->impostaData(QDate(mezzo.year(), 1, 1));
         const double anno = Prova::misura(movimenti >= 1000000 ? 3 : 7, [&] { finestra.AggiornaElenco(); });
         struct rusage dopo = {};
         getrusage(RUSAGE_SELF, &dopo);
-        std::printf("%-30s %7d %11.1f   memoria di picco %.0f MB (prima dell'anno %.0f MB)\n",
+        const Filtro condElenco = finestra.elenco().filtro().elenco();
+        const QString sqlElenco = dm.TPNota->sqlSelezione(condElenco);
+        const double bare = Prova::misura(movimenti >= 1000000 ? 3 : 7, [&] {
+            Prova::nudo(dm.database(), sqlElenco, condElenco.parametri());
+        });
+        std::printf("%-30s %7d %11.1f %9.1f %8.2f   memoria di picco %.0f MB (prima dell'anno %.0f MB)\n",
                     qPrintable(QStringLiteral("anno %1").arg(mezzo.year())), finestra.tabella()->conteggio(), anno,
-                    double(dopo.ru_maxrss) / 1024.0, double(prima.ru_maxrss) / 1024.0);
+                    bare, anno / bare, double(dopo.ru_maxrss) / 1024.0, double(prima.ru_maxrss) / 1024.0);
     }
     categoria->setEditText(QString());
     digitazione(finestra, o.fine);

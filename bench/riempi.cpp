@@ -1,7 +1,9 @@
-// riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE]: fills an archive with realistic data for trials.
+// riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE] [FINE]: fills an archive with realistic data for
+// trials; FINE (yyyy-MM-dd) is the last day that gets movements, today when not given.
 #include "bench/Riempimento.h"
 #include "storage/Errori.h"
 #include "storage/Aggiornamento.h"
+#include <QDate>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -15,7 +17,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 2) {
-        std::fprintf(stderr, "uso: riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE]\n");
+        std::fprintf(stderr, "uso: riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE] [FINE]\n");
         return 2;
     }
     Riempimento::Opzioni o;
@@ -23,6 +25,11 @@ int main(int argc, char **argv)
     if (a.size() > 3) o.anni = a[3].toInt();
     if (a.size() > 4) o.seme = a[4].toUInt();
     if (a.size() > 5) o.scadenze = a[5].toInt();
+    if (a.size() > 6) o.fine = QDate::fromString(a[6], Qt::ISODate);
+    if (!o.fine.isValid()) {
+        std::fprintf(stderr, "data finale non valida: %s\n", qPrintable(a[6]));
+        return 2;
+    }
     try {
         if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
             const QString lock = QDir::temp().filePath(QStringLiteral("contabrio-riempi-lock"));

@@ -1,8 +1,47 @@
 #include "journal/ElencoPNota.h"
 #include "storage/TDM.h"
+#include <QSet>
+#include <QSqlQuery>
 #include <stdexcept>
 
 ElencoPNota::ElencoPNota(TDM &dm) : m_dm(dm) {}
+
+// The rows go straight from the archive into the list's own typed rows (the journal data set holds
+// only the movement being edited or deleted, see rendiCorrente). They are gathered in blocks and
+// moved once into a list of the exact size: a growing list would hold up to twice a year's rows
+// while it copies them.
+QVector<RigaTotali> ElencoPNota::leggiRighe(const Filtro &condizioni) const
+{
+    constexpr qsizetype blocco = 4096;
+    QVector<QVector<RigaTotali>> blocchi;
+    qsizetype quante = 0;
+    QSet<QString> nomi;
+    m_dm.TPNota->scorri(condizioni, [&](const QSqlQuery &q) {
+        if (blocchi.isEmpty() || blocchi.back().size() == blocco) {
+            blocchi.emplace_back();
+            blocchi.back().reserve(blocco);
+        }
+        RigaTotali &r = blocchi.back().emplace_back();
+        ColonnePNota::leggi(q, r);
+        // A few hundred names recur over thousands of rows: each is held once.
+        for (QString *nome : {&r.Controparte, &r.Banca, &r.Gruppo}) {
+            const auto visto = nomi.constFind(*nome);
+            if (visto != nomi.cend())
+                *nome = *visto;
+            else
+                nomi.insert(*nome);
+        }
+        ++quante;
+    });
+    QVector<RigaTotali> righe;
+    righe.reserve(quante);
+    for (QVector<RigaTotali> &b : blocchi) {
+        for (RigaTotali &r : b)
+            righe.push_back(std::move(r));
+        b = {};
+    }
+    return righe;
+}
 
 ElencoPNota::~ElencoPNota() = default;
 
@@ -14,22 +53,25 @@ bool ElencoPNota::aggiorna()
     } catch (const std::invalid_argument &) {
         return false;
     }
-    DataSet &pnota = *m_dm.TPNota;
-    pnota.annulla();
-    pnota.chiudi();
-    pnota.impostaFiltro(condizioni);
-    pnota.apri();
-    QVector<Movimento> movimenti;
-    movimenti.reserve(pnota.conteggio());
-    for (int i = 0; i < pnota.conteggio(); ++i)
-        movimenti.push_back(ColonnePNota::daRiga(pnota.datiRiga(i)));
+    // The rows of the last refresh go before the new ones are read, so that a long period is
+    // never held twice; a reading that fails leaves an empty list with no balance known.
+    m_totali.carica({}, {}, false);
+    m_risultato = TotaliPNota();
+    m_risultato.saldiNoti = false;
+    QVector<RigaTotali> righe;
+    try {
+        righe = leggiRighe(condizioni);
+    } catch (const std::exception &e) {
+        m_risultato.errore = QString::fromUtf8(e.what());
+        throw;
+    }
 
     TotaliPNota t;
     t.riporti = SaldiPNota::calcolaRiporti(m_dm.database(), m_filtro);
     t.saldiNoti = t.riporti.riuscito;
     t.errore = t.riporti.errore;
-    const Saldi saldi = SaldiPNota::calcola(t.riporti, movimenti);
-    m_totali.carica(movimenti, saldi, t.saldiNoti);
+    const Saldi saldi = SaldiPNota::calcola(t.riporti, righe);
+    m_totali.carica(std::move(righe), saldi, t.saldiNoti);
     t.somme = m_totali.somme();
     if (t.saldiNoti) {
         t.saldoCassa = saldi.cassa;
@@ -40,4 +82,28 @@ bool ElencoPNota::aggiorna()
     }
     m_risultato = t;
     return true;
+}
+
+bool ElencoPNota::rendiCorrente(int riga)
+{
+    if (riga < 0 || riga >= m_totali.conteggio())
+        return false;
+    const Movimento &listato = m_totali.riga(riga);
+    // Every listed movement has a date (the list's period has both ends): date and identity find
+    // it through the journal's index.
+    Filtro questo;
+    questo.uguale(QString::fromLatin1(ColonnePNota::DATA), listato.Data);
+    questo.uguale(QString::fromLatin1(ColonnePNota::ID), listato.Id);
+    DataSet &pnota = *m_dm.TPNota;
+    if (pnota.inModifica())
+        pnota.annulla();
+    pnota.chiudi();
+    pnota.impostaFiltro(questo);
+    pnota.apri();
+    // Two movements may share date and identity in an archive without keys: the one listed is
+    // the one with every value equal.
+    for (int i = 0; i < pnota.conteggio(); ++i)
+        if (ColonnePNota::daRiga(pnota.datiRiga(i)) == listato)
+            return pnota.vaiA(i);
+    return false;
 }

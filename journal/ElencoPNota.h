@@ -37,11 +37,19 @@ public:
     const TotaliPNota &totali() const { return m_risultato; }
 
     // Reads the period again (CaricaMovimenti) and computes the totals. False, with rows and totals
-    // left as they were, when the period's dates are incomplete; engine errors while reading the
-    // rows throw ErroreDatabase; a failure of the carried-forward sums leaves totali().saldiNoti false.
+    // left as they were, when the period's dates are incomplete. An engine error while reading the
+    // rows throws ErroreDatabase and leaves the list empty with no balance known; a failure of the
+    // carried-forward sums leaves totali().saldiNoti false.
     bool aggiorna();
+    // The movement of a list row becomes the journal data set's current record, read again from
+    // the archive by its date and identity: the editor and the deletion work on it. False when the
+    // row is out of range or the movement is no longer in the archive as listed (changed or
+    // deleted since the refresh).
+    bool rendiCorrente(int riga);
 
 private:
+    QVector<RigaTotali> leggiRighe(const Filtro &condizioni) const;
+
     TDM &m_dm;
     FiltroPNota m_filtro;
     VTTotali m_totali;

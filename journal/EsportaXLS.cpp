@@ -119,9 +119,9 @@ public:
         } else {
             vuota(QStringLiteral("Giorno"));
         }
-        cella(r.OperazioneControparte, QStringLiteral("Testo"));
+        cella(r.operazioneControparte(), QStringLiteral("Testo"));
         cella(r.Banca, QStringLiteral("Testo"));
-        for (Importo v : {r.FuoriCassa, r.AvereC, r.DareC, r.AvereB, r.DareB, r.SaldoCassa, r.SaldoBanca})
+        for (Importo v : {r.FuoriCassa, r.CassaAvere, r.CassaDare, r.BancaAvere, r.BancaDare, r.SaldoCassa, r.SaldoBanca})
             importo(v, QStringLiteral("Importo"));
         x.writeEndElement();
     }

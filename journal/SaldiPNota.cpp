@@ -56,20 +56,4 @@ Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro)
     return r;
 }
 
-Saldi calcola(const Riporti &riporti, const QVector<Movimento> &movimenti)
-{
-    Saldi s;
-    s.cassa = riporti.RiportoCassa;
-    s.banca = riporti.RiportoBanca;
-    s.fuoriCassa = riporti.RiportoFuoriCassa;
-    s.righe.reserve(movimenti.size());
-    for (const Movimento &m : movimenti) {
-        s.cassa += m.nettoCassa();
-        s.banca += m.nettoBanca();
-        s.fuoriCassa += m.FuoriCassa;
-        s.righe.push_back({s.cassa, s.banca, s.fuoriCassa});
-    }
-    return s;
-}
-
 } // namespace SaldiPNota

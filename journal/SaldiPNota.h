@@ -43,6 +43,22 @@ QString sqlRiporti(const Filtro &condizioni);
 // The balance after each movement is what is carried forward plus the net amounts of the
 // movements up to it, in list order (date, then identity); the closing balances follow the last
 // one (an empty list closes on what is carried forward).
-Saldi calcola(const Riporti &riporti, const QVector<Movimento> &movimenti);
+// Any list of movements will do, the list's own rows included.
+template <typename Movimenti>
+Saldi calcola(const Riporti &riporti, const Movimenti &movimenti)
+{
+    Saldi s;
+    s.cassa = riporti.RiportoCassa;
+    s.banca = riporti.RiportoBanca;
+    s.fuoriCassa = riporti.RiportoFuoriCassa;
+    s.righe.reserve(movimenti.size());
+    for (const Movimento &m : movimenti) {
+        s.cassa += m.nettoCassa();
+        s.banca += m.nettoBanca();
+        s.fuoriCassa += m.FuoriCassa;
+        s.righe.push_back({s.cassa, s.banca, s.fuoriCassa});
+    }
+    return s;
+}
 
 } // namespace SaldiPNota

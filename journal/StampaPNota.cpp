@@ -26,17 +26,17 @@ public:
         case 0: return r.Id;
         case 1: return QVariant::fromValue(r.SaldoCassa);
         case 2: return QVariant::fromValue(r.SaldoBanca);
-        case 3: return r.Operazione;
-        case 4: return QVariant::fromValue(r.DareC);
-        case 5: return QVariant::fromValue(r.AvereC);
-        case 6: return QVariant::fromValue(r.DareB);
-        case 7: return QVariant::fromValue(r.AvereB);
+        case 3: return r.operazione();
+        case 4: return QVariant::fromValue(r.CassaDare);
+        case 5: return QVariant::fromValue(r.CassaAvere);
+        case 6: return QVariant::fromValue(r.BancaDare);
+        case 7: return QVariant::fromValue(r.BancaAvere);
         case 8: return r.Data;
         case 9: return r.Controparte;
         case 10: return r.Banca;
         case 11: return QVariant::fromValue(r.FuoriCassa);
-        case 12: return r.Gruppo;
-        case 13: return r.OperazioneControparte;
+        case 12: return r.gruppo();
+        case 13: return r.operazioneControparte();
         default: return {};
         }
     }

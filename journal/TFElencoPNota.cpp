@@ -240,12 +240,17 @@ void TFElencoPNota::AggiornaElenco()
     ImpostaPeriodo();
     PFiltri->leggi(m_elenco->filtro());
     bool aggiornato = false;
-    eseguiProtetto([&] { aggiornato = m_elenco->aggiorna(); });
+    const bool letto = eseguiProtetto([&] { aggiornato = m_elenco->aggiorna(); });
     // An incomplete period leaves the rows and totals of the last refresh.
-    if (!aggiornato)
+    if (letto && !aggiornato)
         return;
     PRiporti->mostra(m_elenco->totali().riporti);
     PTotali->mostra(m_elenco->totali());
+    // A reading that failed (already reported) leaves an empty list and no balance.
+    if (!letto) {
+        mostraDettagli(-1);
+        return;
+    }
     // Without the carried-forward balances no balance is shown, and the user is told why.
     if (!m_elenco->totali().saldiNoti)
         Dialoghi::attivi().errore(QStringLiteral("Non è stato possibile calcolare i riporti del periodo: ")
@@ -290,14 +295,9 @@ void TFElencoPNota::RBBancaClick()
 
 bool TFElencoPNota::rendiCorrente(int riga)
 {
-    VTTotali *vt = m_elenco->tabella();
-    if (riga < 0 || riga >= vt->conteggio())
-        return false;
-    DataSet &pnota = *TDM::dm().TPNota;
-    if (pnota.inModifica())
-        pnota.annulla();
-    const int i = pnota.cerca(QStringLiteral("ID"), vt->riga(riga).Id);
-    return i >= 0 && pnota.vaiA(i);
+    bool trovato = false;
+    eseguiProtetto([&] { trovato = m_elenco->rendiCorrente(riga); });
+    return trovato;
 }
 
 void TFElencoPNota::BDareClick()

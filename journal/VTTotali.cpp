@@ -9,10 +9,10 @@ Importo importoDi(const RigaTotali &r, int colonna)
 {
     switch (colonna) {
     case VTTotali::FuoriCassa: return r.FuoriCassa;
-    case VTTotali::AvereC: return r.AvereC;
-    case VTTotali::DareC: return r.DareC;
-    case VTTotali::AvereB: return r.AvereB;
-    case VTTotali::DareB: return r.DareB;
+    case VTTotali::AvereC: return r.CassaAvere;
+    case VTTotali::DareC: return r.CassaDare;
+    case VTTotali::AvereB: return r.BancaAvere;
+    case VTTotali::DareB: return r.BancaDare;
     case VTTotali::SaldoCassa: return r.SaldoCassa;
     case VTTotali::SaldoBanca: return r.SaldoBanca;
     default: return {};
@@ -23,7 +23,7 @@ QVariant valoreDi(const RigaTotali &r, int colonna)
 {
     switch (colonna) {
     case VTTotali::Data: return r.Data;
-    case VTTotali::OperazioneControparte: return r.OperazioneControparte;
+    case VTTotali::OperazioneControparte: return r.operazioneControparte();
     default: return QVariant::fromValue(importoDi(r, colonna));
     }
 }
@@ -32,32 +32,16 @@ QVariant valoreDi(const RigaTotali &r, int colonna)
 
 VTTotali::VTTotali(QObject *parent) : QAbstractTableModel(parent) {}
 
-void VTTotali::carica(const QVector<Movimento> &movimenti, const Saldi &saldi, bool saldiNoti)
+void VTTotali::carica(QVector<RigaTotali> righe, const Saldi &saldi, bool saldiNoti)
 {
     beginResetModel();
-    m_righe.clear();
-    m_righe.reserve(movimenti.size());
-    for (int i = 0; i < movimenti.size(); ++i) {
-        const Movimento &m = movimenti[i];
-        RigaTotali t;
-        t.Id = m.Id;
-        t.saldiNoti = saldiNoti;
-        if (saldiNoti && i < saldi.righe.size()) {
-            t.SaldoCassa = saldi.righe[i].cassa;
-            t.SaldoBanca = saldi.righe[i].banca;
-        }
-        t.Operazione = m.Descrizione.left(250);
-        t.DareC = m.CassaDare;
-        t.AvereC = m.CassaAvere;
-        t.DareB = m.BancaDare;
-        t.AvereB = m.BancaAvere;
-        t.Data = m.Data;
-        t.Controparte = m.Controparte;
-        t.Banca = m.Banca;
-        t.FuoriCassa = m.FuoriCassa;
-        t.Gruppo = m.Gruppo.left(20);
-        t.OperazioneControparte = (m.Descrizione + QStringLiteral(" - ") + t.Controparte).left(1000);
-        m_righe.push_back(std::move(t));
+    m_righe = std::move(righe);
+    for (qsizetype i = 0; i < m_righe.size(); ++i) {
+        RigaTotali &r = m_righe[i];
+        r.saldiNoti = saldiNoti;
+        const bool noto = saldiNoti && i < saldi.righe.size();
+        r.SaldoCassa = noto ? saldi.righe[i].cassa : Importo();
+        r.SaldoBanca = noto ? saldi.righe[i].banca : Importo();
     }
     ricalcolaSomme();
     endResetModel();
@@ -68,10 +52,10 @@ void VTTotali::ricalcolaSomme()
     SommeTotali s;
     for (const RigaTotali &r : m_righe) {
         s.FuoriCassa += r.FuoriCassa;
-        s.AvereC += r.AvereC;
-        s.DareC += r.DareC;
-        s.AvereB += r.AvereB;
-        s.DareB += r.DareB;
+        s.AvereC += r.CassaAvere;
+        s.DareC += r.CassaDare;
+        s.AvereB += r.BancaAvere;
+        s.DareB += r.BancaDare;
     }
     s.conteggio = int(m_righe.size());
     m_somme = s;
@@ -112,7 +96,7 @@ QVariant VTTotali::data(const QModelIndex &index, int role) const
         if (c == Data)
             return Formati::data(r.Data);
         if (c == OperazioneControparte)
-            return r.OperazioneControparte;
+            return r.operazioneControparte();
         if ((c == SaldoCassa || c == SaldoBanca) && !r.saldiNoti)
             return QString();
         return importoDi(r, c).valuta();

@@ -6,19 +6,15 @@
 #include <QDate>
 #include <QVector>
 
-// One listed movement with the balances after it, as the journal list, its report and its
-// export show it.
-struct RigaTotali {
-    int Id = 0;
+// One listed movement as read from the archive, with the balances after it: the one copy of it
+// that the journal list, its report and its export show.
+struct RigaTotali : Movimento {
     Importo SaldoCassa, SaldoBanca;
-    QString Operazione;
-    Importo DareC, AvereC, DareB, AvereB;
-    QDate Data;
-    QString Controparte, Banca;
-    Importo FuoriCassa;
-    QString Gruppo;                // the category cut to its first 20 characters
-    QString OperazioneControparte; // "operation - counterpart"
-    bool saldiNoti = true;         // false: the balances are unknown (carried forward not read)
+    bool saldiNoti = true; // false: the balances are unknown (carried forward not read)
+
+    QString operazione() const { return Descrizione.left(250); }
+    QString gruppo() const { return Gruppo.left(20); } // the category as the list shows it
+    QString operazioneControparte() const { return (Descrizione + QStringLiteral(" - ") + Controparte).left(1000); }
 };
 
 // The sums of the list: the number of rows and the five amount columns of the period.
@@ -27,8 +23,8 @@ struct SommeTotali {
     Importo FuoriCassa, AvereC, DareC, AvereB, DareB;
 };
 
-// The journal list's in-memory table: copies of the listed movements in list order, rebuilt at
-// every refresh, exposed to the grid as a table model with the columns of the list.
+// The journal list's in-memory table: the listed movements in list order, replaced at every
+// refresh, exposed to the grid as a table model with the columns of the list.
 class VTTotali : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -39,9 +35,9 @@ public:
 
     explicit VTTotali(QObject *parent = nullptr);
 
-    // Rebuilds the rows from the period's movements and their balances (left empty when the
-    // balances are not known).
-    void carica(const QVector<Movimento> &movimenti, const Saldi &saldi, bool saldiNoti);
+    // Takes the period's movements and gives each its balances (left empty when the balances are
+    // not known).
+    void carica(QVector<RigaTotali> righe, const Saldi &saldi, bool saldiNoti);
 
     const QVector<RigaTotali> &righe() const { return m_righe; }
     const RigaTotali &riga(int i) const { return m_righe.at(i); }

@@ -58,14 +58,14 @@ void DataSet::impostaFiltro(const Filtro &filtro)
 }
 
 // Blob columns are left out: they are read row by row when asked for (caricaBlob).
-QString DataSet::sqlSelezione() const
+QString DataSet::sqlSelezione(const Filtro &filtro) const
 {
     QStringList nomi;
     for (int i = 0; i < m_campi.size(); ++i)
         if (!eBlob(m_campi[i].tipo))
             nomi << m_campi[i].nome;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(nomi.join(QStringLiteral(", ")), m_tabella);
-    sql += m_filtro.clausola();
+    sql += filtro.clausola();
     if (!m_ordine.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + m_ordine;
     return sql;
@@ -174,6 +174,24 @@ void DataSet::apri()
     Q_EMIT righeReimpostate();
     Q_EMIT statoCambiato();
     Q_EMIT posizioneCambiata(m_corrente);
+}
+
+void DataSet::scorri(const Filtro &filtro, const std::function<void(const QSqlQuery &)> &riga) const
+{
+    if (filtro.escludeTutto())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sqlSelezione(filtro)))
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    for (const QVariant &p : filtro.parametri())
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError(), objectName());
+    while (q.next())
+        riga(q);
+    if (q.lastError().isValid())
+        throw ErroreDatabase::da(q.lastError(), objectName());
 }
 
 void DataSet::verifica() const

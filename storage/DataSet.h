@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
+
+class QSqlQuery;
 
 // The kinds of column a data set knows; they decide how values are read, bound and shown.
 enum class TipoCampo { Intero, Piccolo, Reale, Data, Testo, Memo, Binario };
@@ -44,6 +47,11 @@ public:
     const Filtro &filtro() const { return m_filtro; }
 
     void apri();
+    // Runs the reading statement under `filtro` and hands each row to `riga` as the engine returns
+    // it, its columns in the order of campi() without the blobs; the data set keeps none of them and
+    // its own rows and state do not change. For a list that holds its rows in a typed form of its
+    // own. Throws ErroreDatabase.
+    void scorri(const Filtro &filtro, const std::function<void(const QSqlQuery &)> &riga) const;
     // The reading statement prepared by the engine and not run: throws ErroreDatabase when the
     // table or a column is missing, as apri() would.
     void verifica() const;
@@ -92,7 +100,8 @@ public:
     quint64 generazione() const { return m_generazione; }
 
     // The statements the data set sends, for tests and readers.
-    QString sqlSelezione() const;
+    QString sqlSelezione() const { return sqlSelezione(m_filtro); }
+    QString sqlSelezione(const Filtro &filtro) const;
     QString sqlInserimento() const;
     QString sqlAggiornamento() const;
     QString sqlEliminazione() const;

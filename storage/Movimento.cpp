@@ -1,4 +1,5 @@
 #include "storage/Movimento.h"
+#include <QSqlQuery>
 #include <variant>
 
 namespace ColonnePNota {
@@ -73,6 +74,15 @@ Movimento daRiga(const DataSet::Riga &riga)
     for (int i = 0; i < d.size() && i < riga.size(); ++i)
         std::visit(Lettore{m, riga[i]}, d[i].membro);
     return m;
+}
+
+void leggi(const QSqlQuery &q, Movimento &m)
+{
+    const QVector<Descrizione> &d = descrizioni();
+    for (int i = 0; i < d.size(); ++i) {
+        const QVariant v = q.value(i);
+        std::visit(Lettore{m, v}, d[i].membro);
+    }
 }
 
 void imposta(DataSet &pnota, const Movimento &m)

@@ -67,14 +67,14 @@ void DettagliElenco::mostra(const RigaTotali &r)
 {
     LDettData->setText(Formati::data(r.Data));
     LDettControparte->setText(r.Controparte);
-    LDettGruppo->setText(r.Gruppo);
+    LDettGruppo->setText(r.gruppo());
     LDettBanca->setText(r.Banca);
-    MDettOperazione->setPlainText(r.Operazione);
-    LDettDareC->setText(r.DareC.valuta());
-    LDettAvereC->setText(r.AvereC.valuta());
+    MDettOperazione->setPlainText(r.operazione());
+    LDettDareC->setText(r.CassaDare.valuta());
+    LDettAvereC->setText(r.CassaAvere.valuta());
     LDettFuoriCassa->setText(r.FuoriCassa.valuta());
-    LDettDareB->setText(r.DareB.valuta());
-    LDettAvereB->setText(r.AvereB.valuta());
+    LDettDareB->setText(r.BancaDare.valuta());
+    LDettAvereB->setText(r.BancaAvere.valuta());
 }
 
 void DettagliElenco::posiziona(const QWidget *celle)

@@ -445,6 +445,37 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toInt(), si ? 0 : 1);
     }
 
+    // The list's rows are its own: the journal data set is read again for the one movement to
+    // edit or delete, and finds the movement listed even when another shares its date and number.
+    void movimentoDaModificare()
+    {
+        riempi();
+        movimento(2, QDate(2010, 3, 5), "Affitto doppio", 0, 300, 0, 0, 0, "Affitto");
+        ElencoPNota elenco(*dm);
+        elenco.filtro().inizio = QDate(2010, 3, 1);
+        elenco.filtro().fine = QDate(2010, 3, 31);
+        QVERIFY(elenco.aggiorna());
+        QCOMPARE(dm->TPNota->conteggio(), 0);
+        QCOMPARE(elenco.tabella()->conteggio(), 5);
+        for (int riga : {0, 1}) {
+            QVERIFY(elenco.rendiCorrente(riga));
+            QCOMPARE(dm->TPNota->testo("DESCRIZIONE"), elenco.tabella()->riga(riga).Descrizione);
+        }
+        QVERIFY(!elenco.rendiCorrente(-1));
+        QVERIFY(!elenco.rendiCorrente(5));
+        // Deleting one of the two leaves the other.
+        const int doppio = elenco.tabella()->riga(0).Descrizione == QStringLiteral("Affitto doppio") ? 0 : 1;
+        QVERIFY(elenco.rendiCorrente(doppio));
+        dm->TPNota->elimina();
+        QVERIFY(elenco.aggiorna());
+        QCOMPARE(elenco.tabella()->riga(0).Descrizione, QStringLiteral("Affitto"));
+        QCOMPARE(elenco.tabella()->riga(1).Descrizione, QStringLiteral("Parcella"));
+        // Changed by someone else since the refresh: not found, nothing to edit.
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("UPDATE TPNOTA SET DESCRIZIONE = 'Cambiata' WHERE ID = 3"));
+        QVERIFY(!elenco.rendiCorrente(1));
+    }
+
     void nuovoMovimento()
     {
         riempi();

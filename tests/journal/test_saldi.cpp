@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(s.banca, euro(-2000.0));
         QCOMPARE(s.fuoriCassa, euro(-1000.0));
         QCOMPARE(s.totale(), euro(-2899.90));
-        QCOMPARE(SaldiPNota::calcola(r, {}).totale(), euro(0.10)); // an empty list closes on what is carried
+        QCOMPARE(SaldiPNota::calcola(r, QVector<Movimento>{}).totale(), euro(0.10)); // an empty list closes on what is carried
     }
 
     void saldiProgressivi_data()
