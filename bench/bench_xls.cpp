@@ -61,7 +61,7 @@ void prova(int movimenti)
     const QString percorso = dir.file(QStringLiteral("Anno.xls"));
 
     // The workbook written from the list's rows, as the export does after the dialog.
-    QVector<RigaTotali> righe;
+    RigheTotali righe;
     EsportaXLS::Testata testata;
     {
         ElencoPNota elenco(dm);

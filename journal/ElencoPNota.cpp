@@ -1,49 +1,20 @@
 #include "journal/ElencoPNota.h"
+#include "storage/LetturaMotore.h"
 #include "storage/TDM.h"
-#include <QSet>
-#include <QSqlQuery>
 #include <stdexcept>
 
 ElencoPNota::ElencoPNota(TDM &dm) : m_dm(dm) {}
 
+ElencoPNota::~ElencoPNota() = default;
+
 // The rows go straight from the archive into the list's own typed rows (the journal data set holds
-// only the movement being edited or deleted, see rendiCorrente). They are gathered in blocks and
-// moved once into a list of the exact size: a growing list would hold up to twice a year's rows
-// while it copies them.
-QVector<RigaTotali> ElencoPNota::leggiRighe(const Filtro &condizioni) const
+// only the movement being edited or deleted, see rendiCorrente).
+RigheTotali ElencoPNota::leggiRighe(const Filtro &condizioni) const
 {
-    constexpr qsizetype blocco = 4096;
-    QVector<QVector<RigaTotali>> blocchi;
-    qsizetype quante = 0;
-    QSet<QString> nomi;
-    m_dm.TPNota->scorri(condizioni, [&](const QSqlQuery &q) {
-        if (blocchi.isEmpty() || blocchi.back().size() == blocco) {
-            blocchi.emplace_back();
-            blocchi.back().reserve(blocco);
-        }
-        RigaTotali &r = blocchi.back().emplace_back();
-        ColonnePNota::leggi(q, r);
-        // A few hundred names recur over thousands of rows: each is held once.
-        for (QString *nome : {&r.Controparte, &r.Banca, &r.Gruppo}) {
-            const auto visto = nomi.constFind(*nome);
-            if (visto != nomi.cend())
-                *nome = *visto;
-            else
-                nomi.insert(*nome);
-        }
-        ++quante;
-    });
-    QVector<RigaTotali> righe;
-    righe.reserve(quante);
-    for (QVector<RigaTotali> &b : blocchi) {
-        for (RigaTotali &r : b)
-            righe.push_back(std::move(r));
-        b = {};
-    }
+    RigheTotali righe;
+    m_dm.TPNota->scorri(condizioni, [&righe](LetturaMotore &riga) { ColonnePNota::leggi(riga, righe.nuova()); });
     return righe;
 }
-
-ElencoPNota::~ElencoPNota() = default;
 
 bool ElencoPNota::aggiorna()
 {
@@ -58,7 +29,7 @@ bool ElencoPNota::aggiorna()
     m_totali.carica({}, {}, false);
     m_risultato = TotaliPNota();
     m_risultato.saldiNoti = false;
-    QVector<RigaTotali> righe;
+    RigheTotali righe;
     try {
         righe = leggiRighe(condizioni);
     } catch (const std::exception &e) {

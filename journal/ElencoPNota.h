@@ -48,7 +48,7 @@ public:
     bool rendiCorrente(int riga);
 
 private:
-    QVector<RigaTotali> leggiRighe(const Filtro &condizioni) const;
+    RigheTotali leggiRighe(const Filtro &condizioni) const;
 
     TDM &m_dm;
     FiltroPNota m_filtro;

@@ -306,7 +306,7 @@ QString percorsoFile(const QString &scelto)
 // Both cases: on this system file names are told apart by case.
 QString filtro() { return QStringLiteral("XLS|*.XLS *.xls"); }
 
-bool scrivi(QIODevice &uscita, const QVector<RigaTotali> &righe, const Testata &testata,
+bool scrivi(QIODevice &uscita, const RigheTotali &righe, const Testata &testata,
             const Avanzamento &avanzamento)
 {
     const int totali = int(righe.size());
@@ -331,7 +331,7 @@ bool scrivi(QIODevice &uscita, const QVector<RigaTotali> &righe, const Testata &
     return true;
 }
 
-bool scrivi(const QString &percorso, const QVector<RigaTotali> &righe, const Testata &testata,
+bool scrivi(const QString &percorso, const RigheTotali &righe, const Testata &testata,
             const Avanzamento &avanzamento)
 {
     const auto fallito = [&](const QString &motivo) {

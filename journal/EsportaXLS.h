@@ -33,13 +33,13 @@ QString percorsoFile(const QString &scelto);
 QString filtro();
 
 // Writes the workbook to an open device. False when `avanzamento` stopped it.
-bool scrivi(QIODevice &uscita, const QVector<RigaTotali> &righe, const Testata &testata,
+bool scrivi(QIODevice &uscita, const RigheTotali &righe, const Testata &testata,
             const Avanzamento &avanzamento = {});
 // Writes the workbook to a file, replacing one already there. It is written beside it under a
 // temporary name and renamed only once complete, so a failure or a stop leaves the old file (or no
 // file) under that name. Throws std::runtime_error with the reason when the file cannot be written.
 // False when `avanzamento` stopped it.
-bool scrivi(const QString &percorso, const QVector<RigaTotali> &righe, const Testata &testata,
+bool scrivi(const QString &percorso, const RigheTotali &righe, const Testata &testata,
             const Avanzamento &avanzamento = {});
 
 } // namespace EsportaXLS

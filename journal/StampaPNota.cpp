@@ -8,7 +8,7 @@ namespace {
 // The list's rows as the report reads them, without copying them (the rows are shared).
 class SorgentePNota : public SorgenteDati {
 public:
-    explicit SorgentePNota(const QVector<RigaTotali> &righe)
+    explicit SorgentePNota(const RigheTotali &righe)
         : SorgenteDati(QStringLiteral("DSPNota"),
                        {QStringLiteral("Id"), QStringLiteral("SaldoCassa"), QStringLiteral("SaldoBanca"),
                         QStringLiteral("Operazione"), QStringLiteral("DareC"), QStringLiteral("AvereC"),
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    QVector<RigaTotali> m_righe;
+    RigheTotali m_righe;
 };
 
 QVariant importo(Importo i) { return QVariant::fromValue(i); }

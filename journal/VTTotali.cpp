@@ -32,7 +32,7 @@ QVariant valoreDi(const RigaTotali &r, int colonna)
 
 VTTotali::VTTotali(QObject *parent) : QAbstractTableModel(parent) {}
 
-void VTTotali::carica(QVector<RigaTotali> righe, const Saldi &saldi, bool saldiNoti)
+void VTTotali::carica(RigheTotali righe, const Saldi &saldi, bool saldiNoti)
 {
     beginResetModel();
     m_righe = std::move(righe);

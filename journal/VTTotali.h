@@ -1,21 +1,11 @@
 #pragma once
+#include "journal/RigheTotali.h"
 #include "journal/SaldiPNota.h"
 #include "storage/Movimento.h"
 #include "storage/Importo.h"
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QVector>
-
-// One listed movement as read from the archive, with the balances after it: the one copy of it
-// that the journal list, its report and its export show.
-struct RigaTotali : Movimento {
-    Importo SaldoCassa, SaldoBanca;
-    bool saldiNoti = true; // false: the balances are unknown (carried forward not read)
-
-    QString operazione() const { return Descrizione.left(250); }
-    QString gruppo() const { return Gruppo.left(20); } // the category as the list shows it
-    QString operazioneControparte() const { return (Descrizione + QStringLiteral(" - ") + Controparte).left(1000); }
-};
 
 // The sums of the list: the number of rows and the five amount columns of the period.
 struct SommeTotali {
@@ -37,9 +27,9 @@ public:
 
     // Takes the period's movements and gives each its balances (left empty when the balances are
     // not known).
-    void carica(QVector<RigaTotali> righe, const Saldi &saldi, bool saldiNoti);
+    void carica(RigheTotali righe, const Saldi &saldi, bool saldiNoti);
 
-    const QVector<RigaTotali> &righe() const { return m_righe; }
+    const RigheTotali &righe() const { return m_righe; }
     const RigaTotali &riga(int i) const { return m_righe.at(i); }
     int conteggio() const { return int(m_righe.size()); }
     const SommeTotali &somme() const { return m_somme; }
@@ -54,7 +44,7 @@ public:
 
 private:
     void ricalcolaSomme();
-    QVector<RigaTotali> m_righe;
+    RigheTotali m_righe;
     SommeTotali m_somme;
     Importo m_minimi[NumeroColonne] = {}, m_massimi[NumeroColonne] = {};
 };

@@ -1,5 +1,6 @@
 #include "storage/DataSet.h"
 #include "storage/Errori.h"
+#include "storage/LetturaMotore.h"
 #include <QDate>
 #include <QHash>
 #include <QSqlDatabase>
@@ -176,22 +177,13 @@ void DataSet::apri()
     Q_EMIT posizioneCambiata(m_corrente);
 }
 
-void DataSet::scorri(const Filtro &filtro, const std::function<void(const QSqlQuery &)> &riga) const
+void DataSet::scorri(const Filtro &filtro, const std::function<void(LetturaMotore &)> &riga) const
 {
     if (filtro.escludeTutto())
         return;
-    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sqlSelezione(filtro)))
-        throw ErroreDatabase::da(q.lastError(), objectName());
-    for (const QVariant &p : filtro.parametri())
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError(), objectName());
-    while (q.next())
-        riga(q);
-    if (q.lastError().isValid())
-        throw ErroreDatabase::da(q.lastError(), objectName());
+    LetturaMotore lettura(QSqlDatabase::database(m_connessione, false), sqlSelezione(filtro), filtro.parametri());
+    while (lettura.prossima())
+        riga(lettura);
 }
 
 void DataSet::verifica() const

@@ -6,7 +6,7 @@
 #include <QVector>
 #include <functional>
 
-class QSqlQuery;
+class LetturaMotore;
 
 // The kinds of column a data set knows; they decide how values are read, bound and shown.
 enum class TipoCampo { Intero, Piccolo, Reale, Data, Testo, Memo, Binario };
@@ -47,11 +47,11 @@ public:
     const Filtro &filtro() const { return m_filtro; }
 
     void apri();
-    // Runs the reading statement under `filtro` and hands each row to `riga` as the engine returns
-    // it, its columns in the order of campi() without the blobs; the data set keeps none of them and
-    // its own rows and state do not change. For a list that holds its rows in a typed form of its
-    // own. Throws ErroreDatabase.
-    void scorri(const Filtro &filtro, const std::function<void(const QSqlQuery &)> &riga) const;
+    // Runs the reading statement under `filtro` straight through the engine and hands each row to
+    // `riga` as it comes, its columns in the order of campi() without the blobs; the data set keeps
+    // none of them and its own rows and state do not change. For a list that holds its rows in a
+    // typed form of its own. Throws ErroreDatabase.
+    void scorri(const Filtro &filtro, const std::function<void(LetturaMotore &)> &riga) const;
     // The reading statement prepared by the engine and not run: throws ErroreDatabase when the
     // table or a column is missing, as apri() would.
     void verifica() const;

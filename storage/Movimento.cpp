@@ -1,5 +1,5 @@
 #include "storage/Movimento.h"
-#include <QSqlQuery>
+#include "storage/LetturaMotore.h"
 #include <variant>
 
 namespace ColonnePNota {
@@ -34,6 +34,17 @@ struct Lettore {
     void operator()(Importo Movimento::*p) const { m.*p = Importo::daColonna(v); }
     void operator()(QDate Movimento::*p) const { m.*p = v.toDate(); }
     void operator()(int Movimento::*p) const { m.*p = v.toInt(); }
+};
+
+// The same from a direct reading: the operation's text is the one text that differs row by row.
+struct LettoreMotore {
+    Movimento &m;
+    LetturaMotore &r;
+    int c;
+    void operator()(QString Movimento::*p) const { m.*p = p == &Movimento::Descrizione ? r.testo(c) : r.nome(c); }
+    void operator()(Importo Movimento::*p) const { m.*p = Importo::daDouble(r.reale(c)); }
+    void operator()(QDate Movimento::*p) const { m.*p = r.data(c); }
+    void operator()(int Movimento::*p) const { m.*p = int(r.intero(c)); }
 };
 
 struct Scrittore {
@@ -76,13 +87,11 @@ Movimento daRiga(const DataSet::Riga &riga)
     return m;
 }
 
-void leggi(const QSqlQuery &q, Movimento &m)
+void leggi(LetturaMotore &riga, Movimento &m)
 {
     const QVector<Descrizione> &d = descrizioni();
-    for (int i = 0; i < d.size(); ++i) {
-        const QVariant v = q.value(i);
-        std::visit(Lettore{m, v}, d[i].membro);
-    }
+    for (int i = 0; i < d.size(); ++i)
+        std::visit(LettoreMotore{m, riga, i}, d[i].membro);
 }
 
 void imposta(DataSet &pnota, const Movimento &m)

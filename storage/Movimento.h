@@ -5,7 +5,7 @@
 #include <QString>
 #include <array>
 
-class QSqlQuery;
+class LetturaMotore;
 
 // One journal movement (a row of TPNOTA) as the program's rules see it.
 struct Movimento {
@@ -44,8 +44,9 @@ const std::array<ColonnaImporto, 5> &importi();
 
 // A row of the journal data set, read in the order of campi(), as a movement.
 Movimento daRiga(const DataSet::Riga &riga);
-// The row a data set's reading statement (DataSet::scorri) is on, read straight into the movement.
-void leggi(const QSqlQuery &q, Movimento &m);
+// The row a reading of the journal data set (DataSet::scorri) is on, read straight into the
+// movement; names (counterpart, bank, category) recurring over the reading share one string.
+void leggi(LetturaMotore &riga, Movimento &m);
 // Writes every column of the movement into the row being inserted or edited.
 void imposta(DataSet &pnota, const Movimento &m);
 

@@ -10,7 +10,7 @@
 
 namespace EsportazioneXLS {
 
-void esegui(QWidget *finestra, const FiltriElenco &filtri, const QVector<RigaTotali> &righe, const Riporti &riporti)
+void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &righe, const Riporti &riporti)
 {
     const QString mese = filtri.CBMese->currentIndex() > 0 ? filtri.CBMese->currentText() : QString();
     const QString nome = EsportaXLS::nomeProposto(mese, filtri.SEAnno->value(), filtri.DBDateStart->data(),

@@ -10,5 +10,5 @@ class QWidget;
 // A file that cannot be written reaches the error report.
 namespace EsportazioneXLS {
 // The rows and the carried-forward balances are those of the list's last refresh.
-void esegui(QWidget *finestra, const FiltriElenco &filtri, const QVector<RigaTotali> &righe, const Riporti &riporti);
+void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &righe, const Riporti &riporti);
 }

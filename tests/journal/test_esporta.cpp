@@ -383,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(vecchio.open(QIODevice::WriteOnly));
         vecchio.write("vecchio");
         vecchio.close();
-        const QVector<RigaTotali> righe(1200);
+        const RigheTotali righe(1200);
         const bool scritta = EsportaXLS::scrivi(file("Journal.xls"), righe, {},
                                                 [](int scritte, int) { return scritte < 500; });
         QVERIFY(!scritta);
