@@ -51,6 +51,10 @@ int esegui(QSqlDatabase db)
     // whole table at every filter.
     if (!Catalogo::haIndice(db, QStringLiteral("TRUBRICA"), {QStringLiteral("DENOMINAZIONE")}))
         fatti += prova(db, "CREATE INDEX IX_TRUBRICA_DENOMINAZIONE ON TRUBRICA (DENOMINAZIONE)");
+    // The list's initial letter and typed name are matched in any case: an index on the name in
+    // capitals answers them without reading the whole registry.
+    if (!Catalogo::haIndiceCalcolato(db, QStringLiteral("TRUBRICA"), QStringLiteral("UPPER(DENOMINAZIONE)")))
+        fatti += prova(db, "CREATE INDEX IX_TRUBRICA_DENOMINAZ_MAIUSC ON TRUBRICA COMPUTED BY (UPPER(DENOMINAZIONE))");
     fatti += RiepilogoPNota::prepara(db);
     return fatti;
 }

@@ -1,6 +1,7 @@
 #include "storage/Catalogo.h"
 #include "storage/Errori.h"
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -49,6 +50,48 @@ bool haIndice(const QSqlDatabase &db, const QString &tabella, const QStringList 
         cercate << c.toUpper();
     for (const QStringList &segmenti : std::as_const(indici))
         if (segmenti == cercate)
+            return true;
+    return false;
+}
+
+namespace {
+
+// An expression as the catalogue keeps its source, reduced to a form two spellings share.
+QString espressioneNormale(QString e)
+{
+    e.remove(QRegularExpression(QStringLiteral("\\s+")));
+    e = e.toUpper();
+    while (e.startsWith(QLatin1Char('(')) && e.endsWith(QLatin1Char(')'))) {
+        // Strip only parentheses that enclose the whole expression: "(A)+(B)" keeps its own.
+        int livello = 0;
+        bool racchiude = true;
+        for (int i = 0; i < e.size() - 1 && racchiude; ++i) {
+            livello += e[i] == QLatin1Char('(') ? 1 : e[i] == QLatin1Char(')') ? -1 : 0;
+            racchiude = livello > 0;
+        }
+        if (!racchiude)
+            break;
+        e = e.mid(1, e.size() - 2);
+    }
+    return e;
+}
+
+} // namespace
+
+bool haIndiceCalcolato(const QSqlDatabase &db, const QString &tabella, const QString &espressione)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT I.RDB$EXPRESSION_SOURCE FROM RDB$INDICES I "
+        "WHERE I.RDB$RELATION_NAME = ? AND I.RDB$EXPRESSION_BLR IS NOT NULL "
+        "AND COALESCE(I.RDB$INDEX_TYPE, 0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0"));
+    q.addBindValue(tabella.toUpper());
+    if (!q.exec())
+        throw ErroreDatabase::da(q.lastError());
+    const QString cercata = espressioneNormale(espressione);
+    while (q.next())
+        if (espressioneNormale(q.value(0).toString()) == cercata)
             return true;
     return false;
 }

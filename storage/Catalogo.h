@@ -26,6 +26,11 @@ std::optional<Colonna> colonna(const QSqlDatabase &db, const QString &tabella, c
 // this order. Engine errors throw ErroreDatabase.
 bool haIndice(const QSqlDatabase &db, const QString &tabella, const QStringList &colonne);
 
+// True when the table has an active ascending expression index computed by this expression
+// (compared without spaces, case or enclosing parentheses: "UPPER(DENOMINAZIONE)").
+// Engine errors throw ErroreDatabase.
+bool haIndiceCalcolato(const QSqlDatabase &db, const QString &tabella, const QString &espressione);
+
 // The column a field description asks for: the type the archive stores it as.
 Colonna attesa(const Campo &campo);
 

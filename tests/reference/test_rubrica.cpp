@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -156,6 +157,33 @@ private Q_SLOTS:
         QCOMPARE(elencati(), QStringList{"Alfa"});
         QTest::qWait(2 * Ritardo::pausaMs);
         QCOMPARE(filtri.count(), 2);
+    }
+
+    // The engine answers an initial letter or a typed name from the index on the name in
+    // capitals, and gives the rows in name order by walking the index on the name.
+    void piano_data()
+    {
+        QTest::addColumn<QString>("prefisso");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("lettera") << "B" << Riferimenti::tutti();
+        QTest::newRow("testo e tipo") << "ro" << "Clienti";
+    }
+    void piano()
+    {
+        QFETCH(QString, prefisso);
+        QFETCH(QString, tipo);
+        const QString sql = rubrica()->sqlSelezione(Riferimenti::filtroRubrica(prefisso, false, tipo));
+        const QString archivio = a->dm->archivio();
+        a->dm.reset(); // the engine lets one process at a time hold the archive
+        a->cartella.scrivi("piano.sql", QStringLiteral("CONNECT '%1' USER 'SYSDBA';\nSET PLANONLY ON;\n%2;\n")
+                                            .arg(archivio, sql)
+                                            .toUtf8());
+        QProcess isql;
+        isql.start("isql-fb", {"-q", "-i", a->cartella.file("piano.sql")});
+        QVERIFY(isql.waitForFinished(30000));
+        const QString piano = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
+        QVERIFY2(piano.contains("ORDER IX_TRUBRICA_DENOMINAZIONE INDEX (IX_TRUBRICA_DENOMINAZ_MAIUSC)"),
+                 qPrintable(sql + "\n" + piano));
     }
 
     // Edit, delete, print, double click and Enter do nothing on an empty list.

@@ -215,6 +215,8 @@ private Q_SLOTS:
         QTest::newRow("contiene %") << "contiene" << "10%" << QStringList{"Sconto 10%"};
         QTest::newRow("contiene _") << "contiene" << "a_b" << QStringList{"a_b"};
         QTest::newRow("inizia con apostrofo") << "inizia" << "d'a" << QStringList{"D'Angelo"};
+        QTest::newRow("inizia con %") << "inizia" << "sconto 10%" << QStringList{"Sconto 10%"};
+        QTest::newRow("inizia con _") << "inizia" << "A_" << QStringList{"a_b"};
         QTest::newRow("uguale") << "uguale" << "rossi" << QStringList{"ROSSI"};
         QTest::newRow("cifra") << "cifra" << "" << QStringList{"3M Italia"};
     }

@@ -39,6 +39,12 @@ void indici(TDM &dm)
     QVERIFY(q.exec("SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = S.RDB$INDEX_NAME "
                    "WHERE I.RDB$RELATION_NAME = 'TRUBRICA' AND S.RDB$FIELD_NAME = 'DENOMINAZIONE'") && q.next());
     QCOMPARE(q.value(0).toInt(), 1); // one, not one per opening
+    // The initial letter's filter matches the name in capitals.
+    QVERIFY2(Catalogo::haIndiceCalcolato(dm.database(), "TRUBRICA", "UPPER(DENOMINAZIONE)"),
+             "TRUBRICA (UPPER(DENOMINAZIONE))");
+    QVERIFY(q.exec("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TRUBRICA' "
+                   "AND RDB$EXPRESSION_BLR IS NOT NULL") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
 }
 
 } // namespace
