@@ -3,8 +3,9 @@
 // years, without a text filter and with a category text, it prints the full refresh of the list
 // window (carry-forward sums, rows with running balances, totals and labels, reset of the grid's
 // model) and the same two statements run bare through the same connection, with their ratio.
-// Then the cost of a key typed into "Categoria :" (the list waits for the pause) and the time from
-// the first key of "affitto" to the list refreshed after the pause.
+// Then, for "Categoria :" and for the operation text, the cost of a key typed (the list waits for
+// the pause), the time from the first key of "affitto" to the rows and to the balances, and the
+// longest stretch the interface went without handling its events meanwhile.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
@@ -26,6 +27,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <sys/resource.h>
 #include <cstdio>
 
@@ -36,6 +38,7 @@
 namespace {
 
 void digitazione(TFElencoPNota &finestra, const QDate &mese);
+void tasto(QWidget *campo, QChar c);
 
 // The process's peak resident memory so far.
 double piccoMB()
@@ -147,25 +150,32 @@ void tasto(QWidget *campo, QChar c)
     QApplication::sendEvent(campo, &su);
 }
 
-// "affitto" typed into "Categoria :" on the current month: each key's own cost, and the time
-// from the first key to the rows of the whole word (the pause after the last key included).
-void digitazione(TFElencoPNota &finestra, const QDate &mese)
+// "affitto" typed into a filter field on the current month: each key's own cost, the time from the
+// first key to the rows of the whole word (the pause after the last key included), and to the
+// balances (summed in the background where the monthly summary cannot answer the text).
+void digita(TFElencoPNota &finestra, QWidget *campo, const char *nomeCampo, const std::function<void()> &svuota)
 {
-    finestra.findChild<QRadioButton *>("RBTutti")->setChecked(true);
-    finestra.findChild<QComboBox *>(QStringLiteral("CBBanca"))->setEditText(QString());
-    finestra.findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"))->clear();
-    finestra.findChild<QSpinBox *>(QStringLiteral("SEAnno"))->setValue(mese.year());
-    finestra.findChild<QComboBox *>(QStringLiteral("CBMese"))->setCurrentIndex(mese.month());
-    QWidget *campo = finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"))->lineEdit();
     const QString parola = QStringLiteral("affitto");
-    QVector<double> tasti, pronti;
+    QVector<double> tasti, righe, saldi, bloccato;
+    double ultimaRiga = 0;
+    QElapsedTimer tutto;
+    QObject::connect(finestra.tabella(), &QAbstractItemModel::modelReset, &finestra,
+                     [&] { ultimaRiga = double(tutto.nsecsElapsed()) / 1e6; });
     for (int volta = 0; volta < 5; ++volta) {
-        finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"))->setEditText(QString());
+        svuota();
         finestra.AggiornaElenco();
         QEventLoop attesa;
         QObject::connect(&finestra, &TFElencoPNota::elencoAggiornato, &attesa, &QEventLoop::quit);
-        QTimer::singleShot(10000, &attesa, &QEventLoop::quit);
-        QElapsedTimer tutto;
+        QTimer::singleShot(20000, &attesa, &QEventLoop::quit);
+        // The longest the interface went without handling its events while the list worked.
+        QElapsedTimer battito;
+        double piuLungo = 0;
+        QTimer polso;
+        polso.setInterval(5);
+        QObject::connect(&polso, &QTimer::timeout, &finestra, [&] {
+            piuLungo = std::max(piuLungo, double(battito.nsecsElapsed()) / 1e6);
+            battito.restart();
+        });
         tutto.start();
         for (QChar c : parola) {
             QElapsedTimer t;
@@ -173,13 +183,32 @@ void digitazione(TFElencoPNota &finestra, const QDate &mese)
             tasto(campo, c);
             tasti << double(t.nsecsElapsed()) / 1e6;
         }
+        battito.start();
+        polso.start();
         attesa.exec();
-        pronti << double(tutto.nsecsElapsed()) / 1e6;
+        polso.stop();
+        saldi << double(tutto.nsecsElapsed()) / 1e6;
+        righe << ultimaRiga;
+        bloccato << piuLungo;
     }
-    std::printf("tasto in \"Categoria :\" %.3f ms (mediana di %lld); \"affitto\" digitato: righe %d dopo %.1f ms "
-                "dal primo tasto (pausa di %d ms compresa)\n",
-                Prova::mediana(tasti), qlonglong(tasti.size()), finestra.tabella()->conteggio(), Prova::mediana(pronti),
-                Ritardo::pausaMs);
+    std::printf("tasto in \"%s\" %.3f ms (mediana di %lld); \"affitto\" digitato: righe %lld dopo %.1f ms, saldi dopo "
+                "%.1f ms dal primo tasto (pausa di %d ms compresa); interfaccia ferma al massimo %.1f ms\n",
+                nomeCampo, Prova::mediana(tasti), qlonglong(tasti.size()), qlonglong(finestra.tabella()->conteggio()),
+                Prova::mediana(righe), Prova::mediana(saldi), Ritardo::pausaMs, Prova::mediana(bloccato));
+}
+
+void digitazione(TFElencoPNota &finestra, const QDate &mese)
+{
+    finestra.findChild<QRadioButton *>("RBTutti")->setChecked(true);
+    finestra.findChild<QComboBox *>(QStringLiteral("CBBanca"))->setEditText(QString());
+    auto *descrizione = finestra.findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
+    auto *categoria = finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"));
+    descrizione->clear();
+    finestra.findChild<QSpinBox *>(QStringLiteral("SEAnno"))->setValue(mese.year());
+    finestra.findChild<QComboBox *>(QStringLiteral("CBMese"))->setCurrentIndex(mese.month());
+    digita(finestra, categoria->lineEdit(), "Categoria :", [&] { categoria->setEditText(QString()); });
+    categoria->setEditText(QString());
+    digita(finestra, descrizione, "Operazione :", [&] { descrizione->clear(); });
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "journal/ElencoPNota.h"
+#include "journal/RiportiInSottofondo.h"
+#include "journal/RiportiRiepilogo.h"
 #include "storage/LetturaMotore.h"
 #include "storage/TDM.h"
 #include <stdexcept>
@@ -16,7 +18,7 @@ RigheTotali ElencoPNota::leggiRighe(const Filtro &condizioni) const
     return righe;
 }
 
-bool ElencoPNota::aggiorna()
+bool ElencoPNota::aggiorna(Attesa attesa)
 {
     Filtro condizioni;
     try {
@@ -24,6 +26,7 @@ bool ElencoPNota::aggiorna()
     } catch (const std::invalid_argument &) {
         return false;
     }
+    ++m_richiesta;
     // The rows of the last refresh go before the new ones are read, so that a long period is
     // never held twice; a reading that fails leaves an empty list with no balance known.
     m_totali.carica({}, {}, false);
@@ -36,23 +39,52 @@ bool ElencoPNota::aggiorna()
         m_risultato.errore = QString::fromUtf8(e.what());
         throw;
     }
+    m_totali.carica(std::move(righe), {}, false);
 
+    if (attesa == Attesa::InSottofondo) {
+        if (const std::optional<Riporti> riepilogo = RiportiRiepilogo::calcola(m_dm.database(), m_filtro)) {
+            concludi(*riepilogo);
+            return true;
+        }
+        if (!m_sottofondo)
+            m_sottofondo = std::make_unique<RiportiInSottofondo>(
+                m_dm.database().connectionName(), [this](quint64 n, const Riporti &r) { riportiArrivati(n, r); });
+        m_sottofondo->richiedi(m_richiesta, m_filtro);
+        m_risultato.somme = m_totali.somme();
+        m_risultato.inAttesa = true;
+        return true;
+    }
+    concludi(SaldiPNota::calcolaRiporti(m_dm.database(), m_filtro));
+    return true;
+}
+
+// The running balances of the rows held and the totals, from what is carried into the period.
+void ElencoPNota::concludi(const Riporti &riporti)
+{
     TotaliPNota t;
-    t.riporti = SaldiPNota::calcolaRiporti(m_dm.database(), m_filtro);
-    t.saldiNoti = t.riporti.riuscito;
-    t.errore = t.riporti.errore;
-    const Saldi saldi = SaldiPNota::calcola(t.riporti, righe);
-    m_totali.carica(std::move(righe), saldi, t.saldiNoti);
+    t.riporti = riporti;
+    t.saldiNoti = riporti.riuscito;
+    t.errore = riporti.errore;
+    const Saldi saldi = SaldiPNota::calcola(riporti, m_totali.righe());
+    m_totali.impostaSaldi(saldi, t.saldiNoti);
     t.somme = m_totali.somme();
     if (t.saldiNoti) {
         t.saldoCassa = saldi.cassa;
         t.saldoBanca = saldi.banca;
         t.saldoFuoriCassa = saldi.fuoriCassa;
         t.saldoTotale = saldi.totale();
-        t.fuoriCassa = t.somme.FuoriCassa + t.riporti.RiportoFuoriCassa;
+        t.fuoriCassa = t.somme.FuoriCassa + riporti.RiportoFuoriCassa;
     }
     m_risultato = t;
-    return true;
+}
+
+void ElencoPNota::riportiArrivati(quint64 richiesta, const Riporti &riporti)
+{
+    if (richiesta != m_richiesta || !m_risultato.inAttesa)
+        return;
+    concludi(riporti);
+    if (m_saldiPronti)
+        m_saldiPronti();
 }
 
 bool ElencoPNota::rendiCorrente(int riga)

@@ -67,7 +67,9 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
     connect(PFiltri->CBMese, &QComboBox::currentIndexChanged, this, &TFElencoPNota::CBMeseChange);
     connect(PFiltri->SEAnno, &QSpinBox::valueChanged, this, &TFElencoPNota::CBMeseChange);
     // Typed texts refresh once the user pauses; a name chosen from a list at once.
-    m_digitazione = new Ritardo(this, [this] { CBMeseChange(); });
+    // The balances a typed text needs summed over every earlier movement follow in the background.
+    m_digitazione = new Ritardo(this, [this] { aggiorna(ElencoPNota::Attesa::InSottofondo); });
+    m_elenco->quandoSaldiPronti([this] { mostraTotali(); });
     for (QComboBox *c : {PFiltri->CBBanca, PFiltri->EFiltroControparte, PFiltri->EFiltroCategoria})
         m_digitazione->segui(c);
     m_digitazione->segui(PFiltri->EFiltroOperazione);
@@ -232,7 +234,9 @@ void TFElencoPNota::CaricaCategorie()
 
 void TFElencoPNota::ImpostaPeriodo() { PFiltri->impostaPeriodo(); }
 
-void TFElencoPNota::AggiornaElenco()
+void TFElencoPNota::AggiornaElenco() { aggiorna(ElencoPNota::Attesa::Attendi); }
+
+void TFElencoPNota::aggiorna(ElencoPNota::Attesa attesa)
 {
     m_digitazione->annulla(); // this refresh reads the texts typed so far
     if (!m_mostrata)
@@ -240,26 +244,37 @@ void TFElencoPNota::AggiornaElenco()
     ImpostaPeriodo();
     PFiltri->leggi(m_elenco->filtro());
     bool aggiornato = false;
-    const bool letto = eseguiProtetto([&] { aggiornato = m_elenco->aggiorna(); });
+    const bool letto = eseguiProtetto([&] { aggiornato = m_elenco->aggiorna(attesa); });
     // An incomplete period leaves the rows and totals of the last refresh.
     if (letto && !aggiornato)
         return;
-    PRiporti->mostra(m_elenco->totali().riporti);
-    PTotali->mostra(m_elenco->totali());
     // A reading that failed (already reported) leaves an empty list and no balance.
     if (!letto) {
+        PRiporti->mostra(m_elenco->totali().riporti);
+        PTotali->mostra(m_elenco->totali());
         mostraDettagli(-1);
         return;
     }
-    // Without the carried-forward balances no balance is shown, and the user is told why.
-    if (!m_elenco->totali().saldiNoti)
-        Dialoghi::attivi().errore(QStringLiteral("Non è stato possibile calcolare i riporti del periodo: ")
-                                  + m_elenco->totali().errore);
-    adattaColonne();
     if (DBGPNota->righe() > 0)
         DBGPNota->vaiARiga(DBGPNota->righe() - 1);
     // An empty list moves no current row: the details must not keep a movement no longer listed.
     mostraDettagli(DBGPNota->rigaCorrente());
+    mostraTotali();
+}
+
+// The carried-forward balances and the totals of the refresh, once they are known; the rows'
+// balances may widen their columns.
+void TFElencoPNota::mostraTotali()
+{
+    const TotaliPNota &t = m_elenco->totali();
+    PRiporti->mostra(t.riporti);
+    PTotali->mostra(t);
+    adattaColonne();
+    if (t.inAttesa)
+        return;
+    // Without the carried-forward balances no balance is shown, and the user is told why.
+    if (!t.saldiNoti)
+        Dialoghi::attivi().errore(QStringLiteral("Non è stato possibile calcolare i riporti del periodo: ") + t.errore);
     Q_EMIT elencoAggiornato();
 }
 
@@ -344,9 +359,14 @@ void TFElencoPNota::BEliminaClick()
 }
 
 // Without the carried-forward balances a report, sheet or mail would show 0 as every balance: the
-// user is told, and nothing is written.
-static bool saldiNoti(const ElencoPNota &elenco)
+// user is told, and nothing is written. A refresh still waiting for the user's pause runs first,
+// and balances still being summed in the background are summed now.
+bool TFElencoPNota::saldiNoti()
 {
+    m_digitazione->completa();
+    if (m_elenco->totali().inAttesa)
+        AggiornaElenco();
+    const ElencoPNota &elenco = *m_elenco;
     if (elenco.totali().saldiNoti)
         return true;
     TDM::dm().notifica(QStringLiteral(
@@ -356,8 +376,7 @@ static bool saldiNoti(const ElencoPNota &elenco)
 
 void TFElencoPNota::LbButton2Click()
 {
-    m_digitazione->completa(); // the rows of the texts shown
-    if (!saldiNoti(*m_elenco)) {
+    if (!saldiNoti()) {
         DBGPNota->setFocus();
         return;
     }
@@ -369,7 +388,7 @@ void TFElencoPNota::LbButton2Click()
 void TFElencoPNota::BStampaClick()
 {
     m_digitazione->completa(); // the rows of the texts shown
-    if (m_elenco->tabella()->conteggio() == 0 || !saldiNoti(*m_elenco))
+    if (m_elenco->tabella()->conteggio() == 0 || !saldiNoti())
         return;
     eseguiProtetto([this] {
         TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
@@ -380,8 +399,7 @@ void TFElencoPNota::BStampaClick()
 // The journal report of the rows listed, mailed to the accountant as a PDF named after the month or the period.
 void TFElencoPNota::BInvioClick()
 {
-    m_digitazione->completa(); // the rows of the texts shown
-    if (!saldiNoti(*m_elenco)) {
+    if (!saldiNoti()) {
         DBGPNota->setFocus();
         return;
     }

@@ -55,6 +55,9 @@ private:
     void nascondiDettagli();
     void posizionaDettagli();
     void adattaColonne();
+    void aggiorna(ElencoPNota::Attesa attesa);
+    void mostraTotali();
+    bool saldiNoti(); // the balances the report, the sheet and the mail need
     bool rendiCorrente(int riga); // the movement of a list row becomes the journal's current record
     void ricaricaFiltro(QComboBox *combo, const std::function<QStringList()> &voci);
 

@@ -36,6 +36,21 @@ void VTTotali::carica(RigheTotali righe, const Saldi &saldi, bool saldiNoti)
 {
     beginResetModel();
     m_righe = std::move(righe);
+    assegnaSaldi(saldi, saldiNoti);
+    ricalcolaSomme();
+    endResetModel();
+}
+
+void VTTotali::impostaSaldi(const Saldi &saldi, bool saldiNoti)
+{
+    assegnaSaldi(saldi, saldiNoti);
+    ricalcolaSomme();
+    if (!m_righe.isEmpty())
+        Q_EMIT dataChanged(index(0, SaldoCassa), index(int(m_righe.size()) - 1, SaldoBanca));
+}
+
+void VTTotali::assegnaSaldi(const Saldi &saldi, bool saldiNoti)
+{
     for (qsizetype i = 0; i < m_righe.size(); ++i) {
         RigaTotali &r = m_righe[i];
         r.saldiNoti = saldiNoti;
@@ -43,8 +58,6 @@ void VTTotali::carica(RigheTotali righe, const Saldi &saldi, bool saldiNoti)
         r.SaldoCassa = noto ? saldi.righe[i].cassa : Importo();
         r.SaldoBanca = noto ? saldi.righe[i].banca : Importo();
     }
-    ricalcolaSomme();
-    endResetModel();
 }
 
 void VTTotali::ricalcolaSomme()

@@ -28,6 +28,8 @@ public:
     // Takes the period's movements and gives each its balances (left empty when the balances are
     // not known).
     void carica(RigheTotali righe, const Saldi &saldi, bool saldiNoti);
+    // Gives the rows held their balances, once they are known.
+    void impostaSaldi(const Saldi &saldi, bool saldiNoti);
 
     const RigheTotali &righe() const { return m_righe; }
     const RigaTotali &riga(int i) const { return m_righe.at(i); }
@@ -44,6 +46,7 @@ public:
 
 private:
     void ricalcolaSomme();
+    void assegnaSaldi(const Saldi &saldi, bool saldiNoti);
     RigheTotali m_righe;
     SommeTotali m_somme;
     Importo m_minimi[NumeroColonne] = {}, m_massimi[NumeroColonne] = {};

@@ -221,12 +221,9 @@ struct LetturaMotore::Stato {
 LetturaMotore::LetturaMotore(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri)
     : d(std::make_unique<Stato>())
 {
-    // The engine's driver hands out the connection's handle as a plain unsigned number.
-    const QVariant maniglia = db.driver() ? db.driver()->handle() : QVariant();
-    if (!db.isOpen() || db.driverName() != QLatin1String("QIBASE") || maniglia.typeId() != QMetaType::UInt)
+    d->db = isc_db_handle(maniglia(db));
+    if (!d->db)
         throw ErroreDatabase(QStringLiteral("Nessun archivio aperto per la lettura"));
-    static_assert(sizeof(isc_db_handle) == sizeof(uint));
-    d->db = isc_db_handle(maniglia.toUInt());
 
     ISC_STATUS_ARRAY s;
     static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
@@ -253,6 +250,25 @@ LetturaMotore::LetturaMotore(const QSqlDatabase &db, const QString &sql, const Q
 }
 
 LetturaMotore::~LetturaMotore() = default;
+
+// The engine's driver hands out the connection's handle as a plain unsigned number.
+quint32 LetturaMotore::maniglia(const QSqlDatabase &db)
+{
+    static_assert(sizeof(isc_db_handle) == sizeof(quint32));
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!db.isOpen() || db.driverName() != QLatin1String("QIBASE") || h.typeId() != QMetaType::UInt)
+        return 0;
+    return h.toUInt();
+}
+
+void LetturaMotore::interrompi(quint32 maniglia)
+{
+    if (!maniglia)
+        return;
+    ISC_STATUS_ARRAY s;
+    isc_db_handle h = maniglia;
+    fb_cancel_operation(s, &h, fb_cancel_raise); // an idle connection answers "nothing to stop"
+}
 
 int LetturaMotore::colonne() const { return d->uscita->sqld; }
 

@@ -35,6 +35,13 @@ public:
     qint64 intero(int colonna) const;
     QDate data(int colonna) const;
 
+    // The engine's handle of an open connection, taken in the thread that uses the connection, so
+    // that another thread can stop its statement with interrompi(); 0 when it has none.
+    static quint32 maniglia(const QSqlDatabase &db);
+    // Stops the statement running on the connection with that handle, from any thread: the
+    // statement ends with an error. Nothing happens when none is running.
+    static void interrompi(quint32 maniglia);
+
 private:
     struct Stato;
     std::unique_ptr<Stato> d;

@@ -274,7 +274,52 @@ private Q_SLOTS:
             qobject_cast<QLineEdit *>(w)->setText(testo);
         QVERIFY(dopoLaPausa(f.get()));
         QTEST(ids(), "righe");
-        QTEST(this->testo("LMSaldoCassa"), "riportoCassa");
+        // An operation text has its balances summed in the background: they follow the rows.
+        QFETCH(QString, riportoCassa);
+        QTRY_COMPARE(this->testo("LMSaldoCassa"), riportoCassa);
+        QCOMPARE(dialoghi.errori, QStringList());
+    }
+
+    // Typed text the monthly summary cannot answer: the rows come after the pause with no balance,
+    // the balances follow from the background, those of a text typed over are never shown, and the
+    // window closes at once with a sum still running.
+    void saldiInSottofondo()
+    {
+        riempi();
+        movimento(7, QDate(2010, 1, 15), "Affitto gennaio", 0, 150, 0, 0, 0, "Affitto");
+        apri();
+        scegliMese(3, 2010);
+        QSignalSpy aggiornamenti(f.get(), &TFElencoPNota::elencoAggiornato);
+        auto *descrizione = c<QLineEdit>("EFiltroOperazione");
+        descrizione->setText(QStringLiteral("affitto"));
+        QVERIFY(QTest::qWaitFor([&] { return f->elenco().totali().inAttesa || aggiornamenti.count() > 0; }, 5000));
+        QCOMPARE(ids(), QList<int>{2});
+        QVERIFY(aggiornamenti.wait(5000));
+        QCOMPARE(aggiornamenti.count(), 1);
+        QCOMPARE(testo("LMSaldoCassa"), QStringLiteral("-150,00 €"));
+        QCOMPARE(testo("LSaldoC"), QStringLiteral("-350,00 €"));
+        QCOMPARE(griglia()->model()->index(0, VTTotali::SaldoCassa).data().toString(), QStringLiteral("-350,00 €"));
+        // The same figures as a refresh that waits for them.
+        f->AggiornaElenco();
+        QCOMPARE(testo("LSaldoC"), QStringLiteral("-350,00 €"));
+
+        // Two texts in a row: only the second one's balances ever reach the list.
+        aggiornamenti.clear();
+        auto *pausa = f->findChild<Ritardo *>();
+        descrizione->setText(QStringLiteral("a"));
+        pausa->completa();
+        descrizione->setText(QStringLiteral("incassi"));
+        pausa->completa();
+        QCOMPARE(ids(), QList<int>{});
+        QVERIFY(aggiornamenti.wait(5000));
+        QTest::qWait(100);
+        QCOMPARE(aggiornamenti.count(), 1);
+        QCOMPARE(testo("LMSaldoCassa"), QStringLiteral("1.000,00 €"));
+
+        descrizione->setText(QStringLiteral("mance"));
+        QVERIFY(dopoLaPausa(f.get()));
+        f.reset();
+        QTest::qWait(100);
         QCOMPARE(dialoghi.errori, QStringList());
     }
 
