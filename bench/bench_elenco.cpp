@@ -135,6 +135,40 @@ void prova(int movimenti)
         std::printf("%-30s %7d %11.1f %9.1f %8.2f   memoria di picco %.0f MB (prima dell'anno %.0f MB)\n",
                     qPrintable(QStringLiteral("anno %1").arg(mezzo.year())), finestra.tabella()->conteggio(), anno,
                     bare, anno / bare, double(dopo.ru_maxrss) / 1024.0, double(prima.ru_maxrss) / 1024.0);
+        // The same year with each kind of filter, after the memory was read.
+        for (const Caso &c : casi) {
+            // One row per filter: the current month's cases with a text.
+            if (c.mese != o.fine || (c.categoria.isEmpty() && c.banca.isEmpty() && c.descrizione.isEmpty()))
+                continue;
+            categoria->setEditText(c.categoria);
+            finestra.findChild<QRadioButton *>(c.banca.isEmpty() ? "RBTutti" : "RBBanca")->setChecked(true);
+            if (banca)
+                banca->setEditText(c.banca);
+            if (descrizione)
+                descrizione->setText(c.descrizione);
+            const double filtrato = Prova::misura(movimenti >= 1000000 ? 3 : 7, [&] { finestra.AggiornaElenco(); });
+            const Filtro cond = finestra.elenco().filtro().elenco();
+            const QString sql = dm.TPNota->sqlSelezione(cond);
+            const double nudo = Prova::misura(movimenti >= 1000000 ? 3 : 7, [&] {
+                Prova::nudo(dm.database(), sql, cond.parametri());
+            });
+            QString nome = QStringLiteral("anno %1").arg(mezzo.year());
+            for (const QString &t : {c.categoria, c.banca, c.descrizione})
+                if (!t.isEmpty())
+                    nome += QStringLiteral(" \"") + t + '"';
+            if (!c.banca.isEmpty())
+                nome += QStringLiteral(" (banca)");
+            if (!c.descrizione.isEmpty())
+                nome += QStringLiteral(" (descr.)");
+            std::printf("%-30s %7d %11.1f %9.1f %8.2f\n", qPrintable(nome), finestra.tabella()->conteggio(), filtrato,
+                        nudo, filtrato / nudo);
+        }
+        categoria->setEditText(QString());
+        finestra.findChild<QRadioButton *>("RBTutti")->setChecked(true);
+        if (banca)
+            banca->setEditText(QString());
+        if (descrizione)
+            descrizione->clear();
     }
     categoria->setEditText(QString());
     digitazione(finestra, o.fine);

@@ -163,9 +163,13 @@ struct LetturaMotore::Stato {
             case QMetaType::QString:
             case QMetaType::QByteArray:
                 testi[i] = p.typeId() == QMetaType::QString ? p.toString().toUtf8() : p.toByteArray();
+                // The engine takes at most 32,765 bytes of text in a parameter: a longer one is
+                // refused, never cut (a cut search text would find other rows).
+                if (testi[i].size() > 32765)
+                    throw ErroreDatabase(QStringLiteral("Testo troppo lungo per la ricerca (%1 byte)").arg(testi[i].size()));
                 v.sqltype = SQL_TEXT | 1;
                 v.sqlsubtype = caratteriUtf8;
-                v.sqllen = short(std::min<qsizetype>(testi[i].size(), 32765));
+                v.sqllen = short(testi[i].size());
                 v.sqldata = testi[i].data();
                 break;
             case QMetaType::QDate: {

@@ -138,6 +138,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase, LetturaMotore(db, "SELECT ID FROM TPNOTA WHERE ID = ?"));
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase, LetturaMotore(db, "SELECT ID FROM TPNOTA", {1}));
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase, LetturaMotore(QSqlDatabase(), "SELECT ID FROM TPNOTA"));
+        QVERIFY_THROWS_EXCEPTION(ErroreDatabase, LetturaMotore(db, "SELECT ID FROM TPNOTA WHERE DESCRIZIONE = ?",
+                                                               {QString(40000, QLatin1Char('x'))}));
         // The connection is still usable after every failure.
         LetturaMotore l(db, "SELECT COUNT(*) FROM TPNOTA");
         QVERIFY(l.prossima());
