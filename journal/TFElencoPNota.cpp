@@ -308,10 +308,16 @@ void TFElencoPNota::RBBancaClick()
 
 // --- movements ------------------------------------------------------------------------------
 
+// A movement changed or deleted since the list was read is not edited as it was listed: the user
+// is told, and the caller reads the list again.
 bool TFElencoPNota::rendiCorrente(int riga)
 {
     bool trovato = false;
-    eseguiProtetto([&] { trovato = m_elenco->rendiCorrente(riga); });
+    if (!eseguiProtetto([&] { trovato = m_elenco->rendiCorrente(riga); }))
+        return false;
+    if (!trovato)
+        TDM::dm().notifica(
+            QStringLiteral("Il movimento è stato modificato o eliminato nel frattempo: l'elenco viene aggiornato."));
     return trovato;
 }
 
@@ -347,8 +353,12 @@ void TFElencoPNota::BModificaClick()
 
 void TFElencoPNota::BEliminaClick()
 {
-    if (m_elenco->tabella()->conteggio() == 0 || !rendiCorrente(DBGPNota->rigaCorrente()))
+    if (m_elenco->tabella()->conteggio() == 0)
         return;
+    if (!rendiCorrente(DBGPNota->rigaCorrente())) {
+        AggiornaElenco();
+        return;
+    }
     nascondiDettagli();
     TDM &dm = TDM::dm();
     if (!dm.conferma(TDM::testoEliminazione(dm.TPNota->testo(QStringLiteral("DESCRIZIONE")))))

@@ -521,6 +521,32 @@ private Q_SLOTS:
         QVERIFY(!elenco.rendiCorrente(1));
     }
 
+    // Edited or deleted from elsewhere since the list was read: neither button acts on the row as
+    // listed; the user is told and the list is read again.
+    void cambiatoNelFrattempo_data()
+    {
+        QTest::addColumn<QString>("pulsante");
+        QTest::newRow("modifica") << "BModifica";
+        QTest::newRow("elimina") << "BElimina";
+    }
+    void cambiatoNelFrattempo()
+    {
+        QFETCH(QString, pulsante);
+        riempi();
+        apri();
+        scegliMese(3, 2010);
+        griglia()->vaiARiga(0);
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("UPDATE TPNOTA SET DESCRIZIONE = 'Affitto di marzo' WHERE ID = 2"));
+        c<QPushButton>(qPrintable(pulsante))->click();
+        QCOMPARE(dialoghi.notifiche, QStringList{QStringLiteral(
+            "Il movimento è stato modificato o eliminato nel frattempo: l'elenco viene aggiornato.")});
+        QVERIFY(dialoghi.conferme.isEmpty());
+        dialoghi.azzera();
+        QCOMPARE(f->tabella()->riga(0).Descrizione, QStringLiteral("Affitto di marzo"));
+        QCOMPARE(ids(), (QList<int>{2, 3, 4, 5}));
+    }
+
     void nuovoMovimento()
     {
         riempi();
