@@ -278,31 +278,33 @@ void TFElencoPNota::mostraTotali()
     Q_EMIT elencoAggiornato();
 }
 
-void TFElencoPNota::CBMeseChange() { AggiornaElenco(); }
+// A period or kind chosen by the user: as for typing, balances that need every earlier movement
+// summed follow in the background.
+void TFElencoPNota::CBMeseChange() { aggiorna(ElencoPNota::Attesa::InSottofondo); }
 
 void TFElencoPNota::DBDateStartChange()
 {
     PFiltri->dataScritta(PFiltri->DBDateStart);
-    AggiornaElenco();
+    aggiorna(ElencoPNota::Attesa::InSottofondo);
 }
 
 void TFElencoPNota::DBDateEndChange()
 {
     PFiltri->dataScritta(PFiltri->DBDateEnd);
-    AggiornaElenco();
+    aggiorna(ElencoPNota::Attesa::InSottofondo);
 }
 
 void TFElencoPNota::RBTuttiClick()
 {
     PFiltri->disattivaBanca();
-    AggiornaElenco();
+    aggiorna(ElencoPNota::Attesa::InSottofondo);
 }
 
 void TFElencoPNota::RBCassaClick() { RBTuttiClick(); }
 
 void TFElencoPNota::RBBancaClick()
 {
-    AggiornaElenco();
+    aggiorna(ElencoPNota::Attesa::InSottofondo);
     PFiltri->CBBanca->setEnabled(true);
 }
 

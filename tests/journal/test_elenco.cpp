@@ -190,8 +190,9 @@ private Q_SLOTS:
         dialoghi.azzera();
         scegliMese(3, 2010);
         QCOMPARE(ids(), QList<int>{2});
-        // Choosing the year and then the month refreshes the list each time.
-        QVERIFY(!dialoghi.errori.isEmpty());
+        // A summary that cannot hold such sums leaves them to the movements, summed in the
+        // background after the rows: the error comes once they fail.
+        QTRY_VERIFY(!dialoghi.errori.isEmpty());
         for (const QString &e : dialoghi.errori)
             QVERIFY2(e.startsWith("Non è stato possibile calcolare i riporti del periodo: "), qPrintable(e));
         for (const char *l : {"LMSaldoCassa", "LMSaldoBanca", "LRipFuorCassa", "LSaldoC", "LSaldoB", "LSaldoT",
