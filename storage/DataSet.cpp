@@ -141,32 +141,35 @@ QVariant DataSet::leggi(const Campo &c, const QVariant &grezzo) const
     return grezzo;
 }
 
+QVariant DataSet::leggi(const Campo &c, const LetturaMotore &l, int colonna) const
+{
+    if (l.nullo(colonna))
+        return nullo(c);
+    switch (c.tipo) {
+    case TipoCampo::Intero:
+    case TipoCampo::Piccolo: return int(l.intero(colonna));
+    case TipoCampo::Reale: return l.reale(colonna);
+    case TipoCampo::Data: return l.data(colonna);
+    default: return l.testo(colonna);
+    }
+}
+
 void DataSet::apri()
 {
     if (aperto())
         return;
-    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.setForwardOnly(true);
-    // The engine would still walk the whole ordered table to find that nothing matches.
-    const bool nessuna = m_filtro.escludeTutto();
-    if (!nessuna) {
-        if (!q.prepare(sqlSelezione()))
-            throw ErroreDatabase::da(q.lastError(), objectName());
-        for (const QVariant &p : m_filtro.parametri())
-            q.addBindValue(p);
-        if (!q.exec())
-            throw ErroreDatabase::da(q.lastError(), objectName());
-    }
-
+    // The rows come straight through the engine (LetturaMotore), each value made once in the
+    // type of its column. The engine would still walk the whole ordered table to find that nothing
+    // matches an empty filter, so such a filter reads nothing.
     QVector<Riga> righe;
-    while (!nessuna && q.next()) {
+    scorri(m_filtro, [&](LetturaMotore &l) {
         Riga r(m_campi.size());
         int k = 0;
         for (int i = 0; i < m_campi.size(); ++i)
             if (!eBlob(m_campi[i].tipo))
-                r[i] = leggi(m_campi[i], q.value(k++));
+                r[i] = leggi(m_campi[i], l, k++);
         righe.push_back(std::move(r));
-    }
+    });
 
     m_righe = std::move(righe);
     m_pendenti.clear();

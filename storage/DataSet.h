@@ -123,6 +123,7 @@ private:
     QString condizioneVecchi() const;
     QVariant nullo(const Campo &c) const;
     QVariant leggi(const Campo &c, const QVariant &grezzo) const;
+    QVariant leggi(const Campo &c, const LetturaMotore &riga, int colonna) const;
     void esegui(Operazione op, const Riga &vecchia, Riga &nuova);
     void richiediStato(bool modifica) const;
     bool blobNonLetto(int riga, int campo) const;
