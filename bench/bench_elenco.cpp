@@ -48,6 +48,34 @@ double piccoMB()
     return double(r.ru_maxrss) / 1024.0;
 }
 
+// One filter the list is timed with: its texts (empty: none) typed into the list's own fields.
+struct Caso {
+    QDate mese;
+    QString categoria, banca, descrizione;
+
+    bool filtrato() const { return !categoria.isEmpty() || !banca.isEmpty() || !descrizione.isEmpty(); }
+    void imposta(TFElencoPNota &finestra) const
+    {
+        finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"))->setEditText(categoria);
+        finestra.findChild<QRadioButton *>(banca.isEmpty() ? "RBTutti" : "RBBanca")->setChecked(true);
+        finestra.findChild<QComboBox *>(QStringLiteral("CBBanca"))->setEditText(banca);
+        finestra.findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"))->setText(descrizione);
+    }
+    // The line's name: the period, then the texts.
+    QString nome(const QString &periodo) const
+    {
+        QString n = periodo;
+        for (const QString &t : {categoria, banca, descrizione})
+            if (!t.isEmpty())
+                n += QStringLiteral(" \"") + t + '"';
+        if (!banca.isEmpty())
+            n += QStringLiteral(" (banca)");
+        if (!descrizione.isEmpty())
+            n += QStringLiteral(" (descr.)");
+        return n;
+    }
+};
+
 void prova(int movimenti)
 {
     const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
@@ -68,27 +96,18 @@ void prova(int movimenti)
     finestra.show();
     auto *anno = finestra.findChild<QSpinBox *>(QStringLiteral("SEAnno"));
     auto *mese = finestra.findChild<QComboBox *>(QStringLiteral("CBMese"));
-    auto *categoria = finestra.findChild<QComboBox *>(QStringLiteral("EFiltroCategoria"));
     anno->setValue(mezzo.year());
     mese->setCurrentIndex(mezzo.month());
 
     std::printf("%-30s %7s %11s %9s %8s %13s %13s %9s\n", "mese", "righe", "refresh ms", "nudo ms", "rapporto",
                 "riporti ms", "da movimenti", "picco MB");
-    auto *banca = finestra.findChild<QComboBox *>(QStringLiteral("CBBanca"));
-    auto *descrizione = finestra.findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
-    struct Caso { QDate mese; QString categoria, banca, descrizione; };
     const QList<Caso> casi{{mezzo, {}, {}, {}}, {mezzo, QStringLiteral("affitto"), {}, {}},
                            {o.fine, {}, {}, {}}, {o.fine, QStringLiteral("affitto"), {}, {}},
                            {o.fine, {}, QStringLiteral("popolare"), {}}, {o.fine, {}, {}, QStringLiteral("affitto")}};
     for (const Caso &c : casi) {
         anno->setValue(c.mese.year());
         mese->setCurrentIndex(c.mese.month());
-        categoria->setEditText(c.categoria);
-        finestra.findChild<QRadioButton *>(c.banca.isEmpty() ? "RBTutti" : "RBBanca")->setChecked(true);
-        if (banca)
-            banca->setEditText(c.banca);
-        if (descrizione)
-            descrizione->setText(c.descrizione);
+        c.imposta(finestra);
         const double refresh = Prova::misura(volte, [&] { finestra.AggiornaElenco(); });
         const int righe = finestra.tabella()->conteggio();
         const FiltroPNota &f = finestra.elenco().filtro();
@@ -101,23 +120,13 @@ void prova(int movimenti)
         });
         const double riporti = Prova::misura(volte, [&] { SaldiPNota::calcolaRiporti(dm.database(), f); });
         const double lenti = Prova::misura(volte, [&] { SaldiPNota::sommaDeiMovimenti(dm.database(), f); });
-        QString nome = QStringLiteral("%1/%2").arg(c.mese.month(), 2, 10, QLatin1Char('0')).arg(c.mese.year());
-        for (const QString &t : {c.categoria, c.banca, c.descrizione})
-            if (!t.isEmpty())
-                nome += QStringLiteral(" \"") + t + '"';
-        if (!c.banca.isEmpty())
-            nome += QStringLiteral(" (banca)");
-        if (!c.descrizione.isEmpty())
-            nome += QStringLiteral(" (descr.)");
+        const QString nome = c.nome(QStringLiteral("%1/%2").arg(c.mese.month(), 2, 10, QLatin1Char('0')).arg(c.mese.year()));
         std::printf("%-30s %7d %11.1f %9.1f %8.2f %13.1f %13.1f %9.0f\n", qPrintable(nome), righe, refresh, bare,
                     refresh / bare, riporti, lenti, piccoMB());
     }
     // The whole middle year, unfiltered, and the process's peak memory after it.
     {
-        categoria->setEditText(QString());
-        finestra.findChild<QRadioButton *>("RBTutti")->setChecked(true);
-        if (descrizione)
-            descrizione->clear();
+        Caso().imposta(finestra);
         mese->setCurrentIndex(0); // "<PERIODO>"
         struct rusage prima = {};
         getrusage(RUSAGE_SELF, &prima);
@@ -138,39 +147,20 @@ void prova(int movimenti)
         // The same year with each kind of filter, after the memory was read.
         for (const Caso &c : casi) {
             // One row per filter: the current month's cases with a text.
-            if (c.mese != o.fine || (c.categoria.isEmpty() && c.banca.isEmpty() && c.descrizione.isEmpty()))
+            if (c.mese != o.fine || !c.filtrato())
                 continue;
-            categoria->setEditText(c.categoria);
-            finestra.findChild<QRadioButton *>(c.banca.isEmpty() ? "RBTutti" : "RBBanca")->setChecked(true);
-            if (banca)
-                banca->setEditText(c.banca);
-            if (descrizione)
-                descrizione->setText(c.descrizione);
+            c.imposta(finestra);
             const double filtrato = Prova::misura(movimenti >= 1000000 ? 3 : 7, [&] { finestra.AggiornaElenco(); });
             const Filtro cond = finestra.elenco().filtro().elenco();
             const QString sql = dm.TPNota->sqlSelezione(cond);
             const double nudo = Prova::misura(movimenti >= 1000000 ? 3 : 7, [&] {
                 Prova::nudo(dm.database(), sql, cond.parametri());
             });
-            QString nome = QStringLiteral("anno %1").arg(mezzo.year());
-            for (const QString &t : {c.categoria, c.banca, c.descrizione})
-                if (!t.isEmpty())
-                    nome += QStringLiteral(" \"") + t + '"';
-            if (!c.banca.isEmpty())
-                nome += QStringLiteral(" (banca)");
-            if (!c.descrizione.isEmpty())
-                nome += QStringLiteral(" (descr.)");
-            std::printf("%-30s %7d %11.1f %9.1f %8.2f\n", qPrintable(nome), finestra.tabella()->conteggio(), filtrato,
+            std::printf("%-30s %7d %11.1f %9.1f %8.2f\n", qPrintable(c.nome(QStringLiteral("anno %1").arg(mezzo.year()))), finestra.tabella()->conteggio(), filtrato,
                         nudo, filtrato / nudo);
         }
-        categoria->setEditText(QString());
-        finestra.findChild<QRadioButton *>("RBTutti")->setChecked(true);
-        if (banca)
-            banca->setEditText(QString());
-        if (descrizione)
-            descrizione->clear();
     }
-    categoria->setEditText(QString());
+    Caso().imposta(finestra);
     digitazione(finestra, o.fine);
 }
 

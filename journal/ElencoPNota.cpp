@@ -29,7 +29,7 @@ bool ElencoPNota::aggiorna(Attesa attesa)
     ++m_richiesta;
     // The rows of the last refresh go before the new ones are read, so that a long period is
     // never held twice; a reading that fails leaves an empty list with no balance known.
-    m_totali.carica({}, {}, false);
+    m_totali.carica({});
     m_risultato = TotaliPNota();
     m_risultato.saldiNoti = false;
     RigheTotali righe;
@@ -39,7 +39,7 @@ bool ElencoPNota::aggiorna(Attesa attesa)
         m_risultato.errore = QString::fromUtf8(e.what());
         throw;
     }
-    m_totali.carica(std::move(righe), {}, false);
+    m_totali.carica(std::move(righe));
 
     if (attesa == Attesa::InSottofondo) {
         if (const std::optional<Riporti> riepilogo = RiportiRiepilogo::calcola(m_dm.database(), m_filtro)) {

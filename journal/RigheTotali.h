@@ -8,7 +8,6 @@
 // that the journal list, its report and its export show.
 struct RigaTotali : Movimento {
     Importo SaldoCassa, SaldoBanca;
-    bool saldiNoti = true; // false: the balances are unknown (carried forward not read)
 
     QString operazione() const { return Descrizione.left(250); }
     QString gruppo() const { return Gruppo.left(20); } // the category as the list shows it

@@ -378,8 +378,7 @@ bool TFElencoPNota::saldiNoti()
     m_digitazione->completa();
     if (m_elenco->totali().inAttesa)
         AggiornaElenco();
-    const ElencoPNota &elenco = *m_elenco;
-    if (elenco.totali().saldiNoti)
+    if (m_elenco->totali().saldiNoti)
         return true;
     TDM::dm().notifica(QStringLiteral(
         "I saldi del periodo non sono noti: la prima nota non può essere stampata, esportata o inviata."));

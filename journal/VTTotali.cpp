@@ -32,36 +32,11 @@ QVariant valoreDi(const RigaTotali &r, int colonna)
 
 VTTotali::VTTotali(QObject *parent) : QAbstractTableModel(parent) {}
 
-void VTTotali::carica(RigheTotali righe, const Saldi &saldi, bool saldiNoti)
+void VTTotali::carica(RigheTotali righe)
 {
     beginResetModel();
     m_righe = std::move(righe);
-    assegnaSaldi(saldi, saldiNoti);
-    ricalcolaSomme();
-    endResetModel();
-}
-
-void VTTotali::impostaSaldi(const Saldi &saldi, bool saldiNoti)
-{
-    assegnaSaldi(saldi, saldiNoti);
-    ricalcolaSomme();
-    if (!m_righe.isEmpty())
-        Q_EMIT dataChanged(index(0, SaldoCassa), index(int(m_righe.size()) - 1, SaldoBanca));
-}
-
-void VTTotali::assegnaSaldi(const Saldi &saldi, bool saldiNoti)
-{
-    for (qsizetype i = 0; i < m_righe.size(); ++i) {
-        RigaTotali &r = m_righe[i];
-        r.saldiNoti = saldiNoti;
-        const bool noto = saldiNoti && i < saldi.righe.size();
-        r.SaldoCassa = noto ? saldi.righe[i].cassa : Importo();
-        r.SaldoBanca = noto ? saldi.righe[i].banca : Importo();
-    }
-}
-
-void VTTotali::ricalcolaSomme()
-{
+    m_saldiNoti = false;
     SommeTotali s;
     for (const RigaTotali &r : m_righe) {
         s.FuoriCassa += r.FuoriCassa;
@@ -72,7 +47,28 @@ void VTTotali::ricalcolaSomme()
     }
     s.conteggio = int(m_righe.size());
     m_somme = s;
-    for (int c = FuoriCassa; c < NumeroColonne; ++c) {
+    ricalcolaEstremi(FuoriCassa, SaldoCassa);
+    ricalcolaEstremi(SaldoCassa, NumeroColonne); // the balances are not known yet: all 0
+    endResetModel();
+}
+
+void VTTotali::impostaSaldi(const Saldi &saldi, bool saldiNoti)
+{
+    m_saldiNoti = saldiNoti;
+    for (qsizetype i = 0; i < m_righe.size(); ++i) {
+        RigaTotali &r = m_righe[i];
+        const bool noto = saldiNoti && i < saldi.righe.size();
+        r.SaldoCassa = noto ? saldi.righe[i].cassa : Importo();
+        r.SaldoBanca = noto ? saldi.righe[i].banca : Importo();
+    }
+    ricalcolaEstremi(SaldoCassa, NumeroColonne);
+    if (!m_righe.isEmpty())
+        Q_EMIT dataChanged(index(0, SaldoCassa), index(int(m_righe.size()) - 1, SaldoBanca));
+}
+
+void VTTotali::ricalcolaEstremi(int prima, int dopoUltima)
+{
+    for (int c = prima; c < dopoUltima; ++c) {
         Importo minimo, massimo;
         for (const RigaTotali &r : m_righe) {
             const Importo v = importoDi(r, c);
@@ -110,7 +106,7 @@ QVariant VTTotali::data(const QModelIndex &index, int role) const
             return Formati::data(r.Data);
         if (c == OperazioneControparte)
             return r.operazioneControparte();
-        if ((c == SaldoCassa || c == SaldoBanca) && !r.saldiNoti)
+        if ((c == SaldoCassa || c == SaldoBanca) && !m_saldiNoti)
             return QString();
         return importoDi(r, c).valuta();
     case Qt::TextAlignmentRole:

@@ -25,16 +25,17 @@ public:
 
     explicit VTTotali(QObject *parent = nullptr);
 
-    // Takes the period's movements and gives each its balances (left empty when the balances are
-    // not known).
-    void carica(RigheTotali righe, const Saldi &saldi, bool saldiNoti);
-    // Gives the rows held their balances, once they are known.
+    // Takes the period's movements, their balances not yet known (shown empty), and sums them.
+    void carica(RigheTotali righe);
+    // Gives the rows held their balances, once they are known (left empty when they cannot be).
     void impostaSaldi(const Saldi &saldi, bool saldiNoti);
 
     const RigheTotali &righe() const { return m_righe; }
     const RigaTotali &riga(int i) const { return m_righe.at(i); }
     int conteggio() const { return int(m_righe.size()); }
     const SommeTotali &somme() const { return m_somme; }
+    // False while the rows' balances are not known (then shown empty).
+    bool saldiNoti() const { return m_saldiNoti; }
     // Of an amount column, the value that takes the most room when shown (the largest or the most
     // negative one), so that the column can be made wide enough for every row.
     Importo valorePiuLargo(int colonna) const;
@@ -45,9 +46,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void ricalcolaSomme();
-    void assegnaSaldi(const Saldi &saldi, bool saldiNoti);
+    // The smallest and largest value of the columns prima .. dopoUltima - 1.
+    void ricalcolaEstremi(int prima, int dopoUltima);
     RigheTotali m_righe;
     SommeTotali m_somme;
     Importo m_minimi[NumeroColonne] = {}, m_massimi[NumeroColonne] = {};
+    bool m_saldiNoti = false; // false: the balance columns are shown empty
 };

@@ -60,26 +60,29 @@ int spazio(const XSQLVAR &v)
     }
 }
 
+// A value of type T at the start of a column's buffer (the buffer need not be aligned for T).
+template <typename T>
+T valore(const XSQLVAR &v)
+{
+    T n;
+    std::memcpy(&n, v.sqldata, sizeof n);
+    return n;
+}
+
 // A whole-number column's stored value, before its decimal scale.
 qint64 interoGrezzo(const XSQLVAR &v)
 {
     switch (tipo(v)) {
-    case SQL_SHORT: {
-        short n;
-        std::memcpy(&n, v.sqldata, sizeof n);
-        return n;
+    case SQL_SHORT: return valore<short>(v);
+    case SQL_LONG: return valore<ISC_LONG>(v);
+    default: return valore<ISC_INT64>(v);
     }
-    case SQL_LONG: {
-        ISC_LONG n;
-        std::memcpy(&n, v.sqldata, sizeof n);
-        return n;
-    }
-    default: {
-        ISC_INT64 n;
-        std::memcpy(&n, v.sqldata, sizeof n);
-        return n;
-    }
-    }
+}
+
+// The bytes of a VARCHAR value: a two-byte length, then the text.
+std::string_view byteVariabili(const XSQLVAR &v)
+{
+    return std::string_view(v.sqldata + 2, size_t(std::max<short>(valore<short>(v), 0)));
 }
 
 // A CHAR value: the engine pads it with spaces to the bytes its longest characters would take, the
@@ -296,9 +299,8 @@ QString LetturaMotore::testo(int colonna) const
         return QString();
     switch (tipo(v)) {
     case SQL_VARYING: {
-        short lunghezza = 0;
-        std::memcpy(&lunghezza, v.sqldata, sizeof lunghezza);
-        return QString::fromUtf8(v.sqldata + 2, lunghezza);
+        const std::string_view byte = byteVariabili(v);
+        return QString::fromUtf8(byte.data(), qsizetype(byte.size()));
     }
     case SQL_TEXT: return testoFisso(v);
     case SQL_TYPE_DATE: return data(colonna).toString(Qt::ISODate);
@@ -311,9 +313,7 @@ QString LetturaMotore::nome(int colonna)
     const XSQLVAR &v = d->colonna(colonna);
     if (*v.sqlind < 0 || tipo(v) != SQL_VARYING)
         return testo(colonna);
-    short lunghezza = 0;
-    std::memcpy(&lunghezza, v.sqldata, sizeof lunghezza);
-    const std::string_view byte(v.sqldata + 2, size_t(std::max<short>(lunghezza, 0)));
+    const std::string_view byte = byteVariabili(v);
     const auto visto = d->nomi.find(byte);
     if (visto != d->nomi.end())
         return visto->second;
@@ -327,16 +327,8 @@ double LetturaMotore::reale(int colonna) const
         return 0;
     switch (tipo(v)) {
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-        double r;
-        std::memcpy(&r, v.sqldata, sizeof r);
-        return r;
-    }
-    case SQL_FLOAT: {
-        float r;
-        std::memcpy(&r, v.sqldata, sizeof r);
-        return r;
-    }
+    case SQL_D_FLOAT: return valore<double>(v);
+    case SQL_FLOAT: return valore<float>(v);
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return double(interoGrezzo(v)) * std::pow(10.0, v.sqlscale);
@@ -367,16 +359,8 @@ QDate LetturaMotore::data(int colonna) const
     if (*v.sqlind < 0)
         return QDate();
     switch (tipo(v)) {
-    case SQL_TYPE_DATE: {
-        ISC_DATE giorno;
-        std::memcpy(&giorno, v.sqldata, sizeof giorno);
-        return QDate::fromJulianDay(qint64(giorno) + giornoZero);
-    }
-    case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP t;
-        std::memcpy(&t, v.sqldata, sizeof t);
-        return QDate::fromJulianDay(qint64(t.timestamp_date) + giornoZero);
-    }
+    case SQL_TYPE_DATE: return QDate::fromJulianDay(qint64(valore<ISC_DATE>(v)) + giornoZero);
+    case SQL_TIMESTAMP: return QDate::fromJulianDay(qint64(valore<ISC_TIMESTAMP>(v).timestamp_date) + giornoZero);
     default: return QDate();
     }
 }

@@ -25,7 +25,7 @@ public:
     bool prossima();
 
     // Values of the current row by column position. A NULL is the empty text, 0 or the invalid
-    // date. Texts are returned as stored (a CHAR column keeps its padding).
+    // date. A CHAR value comes with the length its column declares, padding included.
     bool nullo(int colonna) const;
     QString testo(int colonna) const;
     // The same text for a value that recurs over many rows (a counterpart, a bank, a category):

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY2(t.errore.contains("overflow", Qt::CaseInsensitive), qPrintable(t.errore));
         QCOMPARE(t.somme.conteggio, 1);
         QCOMPARE(t.somme.AvereC, euro(12.5));
-        QCOMPARE(elenco.tabella()->riga(0).saldiNoti, false);
+        QCOMPARE(elenco.tabella()->saldiNoti(), false);
         QCOMPARE(elenco.tabella()->index(0, VTTotali::SaldoCassa).data().toString(), QString());
         QCOMPARE(elenco.tabella()->index(0, VTTotali::AvereC).data().toString(), QStringLiteral("12,50 €"));
     }
