@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/Archivi.h"
+#include "files/Archivi.h"
 #include <QDialog>
 
 class Collegamento;

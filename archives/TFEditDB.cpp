@@ -1,8 +1,8 @@
 #include "archives/TFEditDB.h"
 #include "platform/Dialoghi.h"
-#include "platform/ui/Finestre.h"
-#include "platform/ui/Protezione.h"
-#include "platform/ui/Grafica.h"
+#include "widgets/Finestre.h"
+#include "widgets/Protezione.h"
+#include "widgets/Grafica.h"
 #include "storage/TDM.h"
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "archives/TFSelDatabase.h"
-#include "platform/ui/Finestre.h"
-#include "platform/ui/Protezione.h"
-#include "platform/ui/Grafica.h"
+#include "widgets/Finestre.h"
+#include "widgets/Protezione.h"
+#include "widgets/Grafica.h"
 #include "storage/TDM.h"
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "bench/Prova.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "bench/Riempimento.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "bench/StatisticheCiclo.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include <QSqlError>
 #include <QSqlQuery>
 

@@ -9,9 +9,9 @@
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
-#include "platform/ui/EditData.h"
-#include "platform/ui/Ritardo.h"
-#include "storage/Errori.h"
+#include "widgets/EditData.h"
+#include "widgets/Ritardo.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QComboBox>

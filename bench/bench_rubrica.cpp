@@ -10,7 +10,7 @@
 #include "bench/Riempimento.h"
 #include "reference/Riferimenti.h"
 #include "reference/TFElencoAnagrafiche.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QAbstractButton>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "duedates/RegoleScadenze.h"
 #include "duedates/TFElencoScadenze.h"
 #include "startup/TFMain.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QAbstractButton>
 #include <QApplication>

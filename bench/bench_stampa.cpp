@@ -8,9 +8,9 @@
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
 #include "journal/StampaPNota.h"
-#include "storage/ArchivioAzienda.h"
+#include "files/ArchivioAzienda.h"
 #include "reports/TFAnteprima.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "bench/StatisticheCiclo.h"
 #include "statistics/Statistiche.h"
 #include "statistics/TFStatistiche.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "journal/EsportaXLS.h"
 #include "journal/TFElencoPNota.h"
 #include "platform/Dialoghi.h"
-#include "platform/ui/EditData.h"
-#include "storage/Errori.h"
+#include "widgets/EditData.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE] [FINE]: fills an archive with realistic data for
 // trials; FINE (yyyy-MM-dd) is the last day that gets movements, today when not given.
 #include "bench/Riempimento.h"
-#include "storage/Errori.h"
-#include "storage/Aggiornamento.h"
+#include "engine/Errori.h"
+#include "schema/Aggiornamento.h"
 #include <QDate>
 #include <QDir>
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
 #include "duedates/RegoleScadenze.h"
-#include "storage/Formati.h"
+#include "values/Formati.h"
 
 namespace RegoleScadenze {
 

@@ -1,6 +1,6 @@
 #include "duedates/StampaScadenze.h"
 #include "storage/DataSet.h"
-#include "storage/Importo.h"
+#include "values/Importo.h"
 #include <memory>
 
 namespace StampaScadenze {

@@ -1,11 +1,11 @@
 #include "duedates/TFPopUpScadenza.h"
 #include "duedates/RegoleScadenze.h"
 #include "journal/TFPNota.h"
-#include "platform/ui/Finestre.h"
-#include "platform/ui/GrigliaDati.h"
-#include "platform/ui/Protezione.h"
+#include "widgets/Finestre.h"
+#include "widgets/GrigliaDati.h"
+#include "widgets/Protezione.h"
 #include "storage/DataSetModel.h"
-#include "storage/Importo.h"
+#include "values/Importo.h"
 #include "storage/TDM.h"
 #include <QGridLayout>
 #include <QGroupBox>

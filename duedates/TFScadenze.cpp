@@ -1,10 +1,10 @@
 #include "duedates/TFScadenze.h"
-#include "platform/ui/EditData.h"
-#include "platform/ui/Finestre.h"
-#include "platform/ui/Protezione.h"
+#include "widgets/EditData.h"
+#include "widgets/Finestre.h"
+#include "widgets/Protezione.h"
 #include "reference/Riferimenti.h"
 #include "reference/TFElencoAnagrafiche.h"
-#include "storage/Importo.h"
+#include "values/Importo.h"
 #include "storage/TDM.h"
 #include <QCheckBox>
 #include <QComboBox>

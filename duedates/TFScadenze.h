@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/FinestraEditor.h"
+#include "widgets/FinestraEditor.h"
 #include <QString>
 
 class EditData;

@@ -1,6 +1,6 @@
 #include "journal/ElenchiPNota.h"
 #include "reference/Riferimenti.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,8 @@
 #include "journal/ElencoPNota.h"
+#include "storage/ColonnePNota.h"
 #include "journal/RiportiInSottofondo.h"
 #include "journal/RiportiRiepilogo.h"
-#include "storage/LetturaMotore.h"
+#include "engine/LetturaMotore.h"
 #include "storage/TDM.h"
 #include <stdexcept>
 

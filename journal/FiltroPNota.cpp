@@ -1,5 +1,5 @@
 #include "journal/FiltroPNota.h"
-#include "storage/Movimento.h"
+#include "storage/ColonnePNota.h"
 #include <stdexcept>
 
 void FiltroPNota::aggiungiTestiETipo(Filtro &f) const

@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/Movimento.h"
+#include "values/Movimento.h"
 #include <optional>
 
 // What the movement editor enforces, without its widgets: the defaults of a new movement, the one

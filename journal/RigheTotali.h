@@ -1,6 +1,6 @@
 #pragma once
-#include "storage/Importo.h"
-#include "storage/Movimento.h"
+#include "values/Importo.h"
+#include "values/Movimento.h"
 #include <QString>
 #include <QVector>
 

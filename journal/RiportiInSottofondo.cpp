@@ -1,5 +1,5 @@
 #include "journal/RiportiInSottofondo.h"
-#include "storage/LetturaMotore.h"
+#include "engine/LetturaMotore.h"
 #include <QSqlDatabase>
 #include <QThread>
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "journal/RiportiRiepilogo.h"
-#include "storage/RiepilogoPNota.h"
+#include "schema/RiepilogoPNota.h"
 #include <QSqlQuery>
 
 namespace RiportiRiepilogo {

@@ -1,6 +1,7 @@
 #include "journal/SaldiPNota.h"
+#include "storage/ColonnePNota.h"
 #include "journal/RiportiRiepilogo.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 #include "journal/FiltroPNota.h"
-#include "storage/Importo.h"
-#include "storage/Movimento.h"
+#include "values/Importo.h"
+#include "values/Movimento.h"
 #include <QSqlDatabase>
 #include <QVector>
 

@@ -1,6 +1,6 @@
 #include "journal/StampaPNota.h"
 #include "journal/ElencoPNota.h"
-#include "storage/ArchivioAzienda.h"
+#include "files/ArchivioAzienda.h"
 #include "storage/TDM.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "journal/TFMail.h"
 #include "journal/ElencoPNota.h"
 #include "platform/Dialoghi.h"
-#include "platform/ui/Finestre.h"
+#include "widgets/Finestre.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/ui/FinestraEditor.h"
-#include "storage/Importo.h"
+#include "widgets/FinestraEditor.h"
+#include "values/Importo.h"
 
 class EditData;
 class QComboBox;

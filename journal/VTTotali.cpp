@@ -1,6 +1,6 @@
 #include "journal/VTTotali.h"
-#include "storage/Formati.h"
-#include "storage/Importo.h"
+#include "values/Formati.h"
+#include "values/Importo.h"
 #include <algorithm>
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 #include "journal/RigheTotali.h"
 #include "journal/SaldiPNota.h"
-#include "storage/Movimento.h"
-#include "storage/Importo.h"
+#include "values/Movimento.h"
+#include "values/Importo.h"
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QVector>

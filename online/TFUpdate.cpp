@@ -1,8 +1,8 @@
 #include "online/TFUpdate.h"
 #include "online/ServizioOnline.h"
 #include "platform/Dialoghi.h"
-#include "platform/ui/Collegamento.h"
-#include "platform/ui/Finestre.h"
+#include "widgets/Collegamento.h"
+#include "widgets/Finestre.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "reference/Riferimenti.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "reference/TFElencoBanche.h"
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/GrigliaDati.h"
 #include "reference/ui/Aspetto.h"
 #include "reference/ui/Pagine.h"
 #include <QVBoxLayout>

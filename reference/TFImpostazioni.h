@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/DatiAzienda.h"
+#include "values/DatiAzienda.h"
 #include <QDialog>
 
 class PaginaElenco;

@@ -1,5 +1,5 @@
 #include "reports/Espressioni.h"
-#include "storage/Importo.h"
+#include "values/Importo.h"
 #include <QDate>
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "startup/Apertura.h"
-#include "storage/Archivi.h"
-#include "storage/Errori.h"
+#include "files/Archivi.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QFileInfo>
 

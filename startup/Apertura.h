@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/ErroriMotore.h"
+#include "engine/ErroriMotore.h"
 #include <QString>
 
 class TDM;

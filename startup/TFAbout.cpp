@@ -1,6 +1,6 @@
 #include "startup/TFAbout.h"
-#include "platform/ui/Collegamento.h"
-#include "platform/ui/Finestre.h"
+#include "widgets/Collegamento.h"
+#include "widgets/Finestre.h"
 #include "platform/Indirizzi.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/TDM.h"

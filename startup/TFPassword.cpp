@@ -1,9 +1,9 @@
 #include "startup/TFPassword.h"
-#include "platform/ui/Finestre.h"
-#include "platform/ui/Protezione.h"
+#include "widgets/Finestre.h"
+#include "widgets/Protezione.h"
 #include "startup/Accesso.h"
 #include "startup/ui/Fumetto.h"
-#include "platform/ui/Grafica.h"
+#include "widgets/Grafica.h"
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/TDM.h"
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #include "startup/TFSplashScreen.h"
-#include "platform/ui/Finestre.h"
+#include "widgets/Finestre.h"
 #include "startup/ui/ImmagineSvg.h"
 #include <QLabel>
 

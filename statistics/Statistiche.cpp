@@ -1,6 +1,6 @@
 #include "statistics/Statistiche.h"
-#include "storage/Errori.h"
-#include "storage/RiepilogoPNota.h"
+#include "engine/Errori.h"
+#include "schema/RiepilogoPNota.h"
 #include <QCollator>
 #include <QHash>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "storage/DataSet.h"
-#include "storage/Errori.h"
-#include "storage/LetturaMotore.h"
+#include "engine/Errori.h"
+#include "engine/LetturaMotore.h"
 #include <QDate>
 #include <QHash>
 #include <QSqlDatabase>

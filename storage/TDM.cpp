@@ -1,10 +1,10 @@
 #include "storage/TDM.h"
 #include "platform/Dialoghi.h"
 #include "platform/Segnali.h"
-#include "storage/Aggiornamento.h"
-#include "storage/ArchivioAzienda.h"
-#include "storage/Errori.h"
-#include "storage/Formati.h"
+#include "schema/Aggiornamento.h"
+#include "files/ArchivioAzienda.h"
+#include "engine/Errori.h"
+#include "values/Formati.h"
 #include "storage/Tabelle.h"
 #include <QDir>
 #include <QSqlDriver>

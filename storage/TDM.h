@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/Installazione.h"
-#include "storage/Cartelle.h"
-#include "storage/DatiAzienda.h"
+#include "files/Cartelle.h"
+#include "values/DatiAzienda.h"
 #include "storage/DataSet.h"
 #include <QObject>
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
 #include "storage/Tabelle.h"
-#include "storage/Movimento.h"
+#include "storage/ColonnePNota.h"
 
 namespace Tabelle {
 
@@ -72,6 +72,22 @@ bool conIdentitaDelProgramma(const QString &tabella)
 {
     static const QStringList nomi{"TPNOTA", "TRUBRICA", "TBANCHE", "TDESCRIZIONI", "TOPERAZIONI"};
     return nomi.contains(tabella.toUpper());
+}
+
+Catalogo::Colonna attesa(const Campo &campo)
+{
+    using namespace Catalogo;
+    Colonna c;
+    switch (campo.tipo) {
+    case TipoCampo::Intero: c.tipo = Intero; break;
+    case TipoCampo::Piccolo: c.tipo = Piccolo; break;
+    case TipoCampo::Reale: c.tipo = Double; break;
+    case TipoCampo::Data: c.tipo = Data; break;
+    case TipoCampo::Testo: c.tipo = Varchar; c.larghezza = campo.larghezza; break;
+    case TipoCampo::Memo: c.tipo = Blob; c.sottotipo = 1; break;
+    case TipoCampo::Binario: c.tipo = Blob; c.sottotipo = 0; break;
+    }
+    return c;
 }
 
 } // namespace Tabelle

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Catalogo.h"
 #include "storage/DataSet.h"
 
 // The columns of every archive table, in the order the data sets read and write them.
@@ -22,5 +23,8 @@ const QVector<Tabella> &tutte();
 
 // The tables whose identities the program hands out (highest ID plus one).
 bool conIdentitaDelProgramma(const QString &tabella);
+
+// The column a field description asks for: the type the archive stores it as.
+Catalogo::Colonna attesa(const Campo &campo);
 
 } // namespace Tabelle

@@ -2,8 +2,8 @@
 #include "journal/VTTotali.h"
 #include "journal/ui/ControlliElenco.h"
 #include "journal/ui/RigaColonne.h"
-#include "platform/ui/GrigliaDati.h"
-#include "storage/Formati.h"
+#include "widgets/GrigliaDati.h"
+#include "values/Formati.h"
 #include <QLabel>
 
 namespace ColonneElenco {

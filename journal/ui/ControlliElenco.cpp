@@ -1,5 +1,5 @@
 #include "journal/ui/ControlliElenco.h"
-#include "storage/Importo.h"
+#include "values/Importo.h"
 #include <QLabel>
 
 namespace ControlliElenco {

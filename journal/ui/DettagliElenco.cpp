@@ -1,8 +1,8 @@
 #include "journal/ui/DettagliElenco.h"
 #include "journal/VTTotali.h"
 #include "journal/ui/ControlliElenco.h"
-#include "storage/Formati.h"
-#include "storage/Importo.h"
+#include "values/Formati.h"
+#include "values/Importo.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>

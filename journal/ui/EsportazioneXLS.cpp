@@ -1,8 +1,8 @@
 #include "journal/ui/EsportazioneXLS.h"
 #include "journal/EsportaXLS.h"
 #include "journal/ui/FiltriElenco.h"
-#include "platform/ui/EditData.h"
-#include "platform/ui/Protezione.h"
+#include "widgets/EditData.h"
+#include "widgets/Protezione.h"
 #include <QComboBox>
 #include <QProgressDialog>
 #include <QSpinBox>

@@ -1,8 +1,8 @@
 #include "journal/ui/FiltriElenco.h"
 #include "journal/FiltroPNota.h"
 #include "journal/ui/ControlliElenco.h"
-#include "platform/ui/Finestre.h"
-#include "platform/ui/EditData.h"
+#include "widgets/Finestre.h"
+#include "widgets/EditData.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "journal/ui/TotaliElenco.h"
 #include "journal/ElencoPNota.h"
 #include "journal/ui/ControlliElenco.h"
-#include "platform/ui/GrigliaDati.h"
-#include "storage/Formati.h"
+#include "widgets/GrigliaDati.h"
+#include "values/Formati.h"
 #include <QLabel>
 
 using ControlliElenco::etichetta;

@@ -1,5 +1,5 @@
 #include "reference/ui/Aspetto.h"
-#include "platform/ui/Finestre.h"
+#include "widgets/Finestre.h"
 #include <QDialog>
 #include <QFormLayout>
 #include <QLayout>

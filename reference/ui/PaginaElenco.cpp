@@ -1,7 +1,7 @@
 #include "reference/ui/PaginaElenco.h"
-#include "platform/ui/Finestre.h"
-#include "platform/ui/GestoreElenco.h"
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/Finestre.h"
+#include "widgets/GestoreElenco.h"
+#include "widgets/GrigliaDati.h"
 #include "storage/DataSetModel.h"
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "reference/ui/Pagine.h"
-#include "platform/ui/GestoreElenco.h"
+#include "widgets/GestoreElenco.h"
 #include "reference/TFDescrizione.h"
 #include "reference/TFNuovaBanca.h"
 #include "reference/TFOperazione.h"

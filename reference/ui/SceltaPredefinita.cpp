@@ -1,5 +1,5 @@
 #include "reference/ui/SceltaPredefinita.h"
-#include "platform/ui/Protezione.h"
+#include "widgets/Protezione.h"
 #include "reference/Riferimenti.h"
 #include <QSignalBlocker>
 

@@ -1,7 +1,7 @@
 #include "startup/ui/Applicazione.h"
 #include "platform/Dialoghi.h"
-#include "platform/ui/Protezione.h"
-#include "storage/Errori.h"
+#include "widgets/Protezione.h"
+#include "engine/Errori.h"
 #include <exception>
 
 Applicazione::Applicazione(int &argc, char **argv) : QApplication(argc, argv) {}

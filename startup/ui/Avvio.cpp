@@ -3,7 +3,7 @@
 #include "online/TFUpdate.h"
 #include "online/Versione.h"
 #include "platform/Dialoghi.h"
-#include "platform/ui/DialoghiQt.h"
+#include "widgets/DialoghiQt.h"
 #include "startup/Apertura.h"
 #include "startup/Sponsor.h"
 #include "startup/TFMain.h"

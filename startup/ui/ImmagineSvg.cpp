@@ -1,5 +1,5 @@
 #include "startup/ui/ImmagineSvg.h"
-#include "platform/ui/Grafica.h"
+#include "widgets/Grafica.h"
 #include <QPainter>
 #include <QSvgRenderer>
 

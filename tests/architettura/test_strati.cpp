@@ -11,16 +11,24 @@
 
 namespace {
 
-// The allowed arrows: each layer and the layers it may include. A folder's ui/ and main/ belong
-// to its layer, except platform/ui, which stands above storage while platform stands below it.
+// The allowed arrows: each layer and the layers it may include. Every top-level folder is one
+// layer; an area's ui/ and main/ belong to it.
 const QMap<QString, QStringList> &frecce()
 {
-    static const QStringList fondo{"storage", "platform"};
-    static const QStringList widget = fondo + QStringList{"platform/ui"};
+    // The data layer and what it stands on: values that know no database, the engine's access,
+    // then the archive files and the schema beside each other, then the data module and data sets.
+    static const QStringList valori{"values", "platform"};
+    static const QStringList motore = valori + QStringList{"engine"};
+    static const QStringList fondo = motore + QStringList{"files", "schema", "storage"};
+    static const QStringList widget = fondo + QStringList{"widgets"};
     static const QMap<QString, QStringList> f{
         {"platform", {}},
-        {"storage", {"platform"}},
-        {"platform/ui", fondo},
+        {"values", {"platform"}},
+        {"engine", valori},
+        {"files", motore},
+        {"schema", motore},
+        {"storage", motore + QStringList{"files", "schema"}},
+        {"widgets", fondo},
         {"archives", widget},
         {"reports", widget},
         {"reference", widget + QStringList{"reports"}},
@@ -43,10 +51,7 @@ const QSet<QString> fuori{"tests", "build", "docs", "scripts", ".git", ".ci"};
 
 QString strato(const QString &percorso)
 {
-    const QStringList parti = percorso.split(QLatin1Char('/'));
-    if (parti.size() > 2 && parti[0] == QLatin1String("platform") && parti[1] == QLatin1String("ui"))
-        return QStringLiteral("platform/ui");
-    return parti[0];
+    return percorso.section(QLatin1Char('/'), 0, 0);
 }
 
 } // namespace

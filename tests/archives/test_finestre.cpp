@@ -1,5 +1,5 @@
-#include "platform/ui/Collegamento.h"
-#include "storage/Archivi.h"
+#include "widgets/Collegamento.h"
+#include "files/Archivi.h"
 #include "storage/TDM.h"
 #include "archives/TFDatabase.h"
 #include "archives/TFEditDB.h"

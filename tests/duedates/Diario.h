@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/GrigliaDati.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include <QApplication>

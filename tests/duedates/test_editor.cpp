@@ -1,5 +1,5 @@
 #include "duedates/TFScadenze.h"
-#include "platform/ui/EditData.h"
+#include "widgets/EditData.h"
 #include "tests/duedates/Diario.h"
 #include "tests/support/Importi.h"
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "duedates/RegoleScadenze.h"
 #include "duedates/TFElencoScadenze.h"
 #include "duedates/TFScadenze.h"
-#include "storage/Formati.h"
+#include "values/Formati.h"
 #include "tests/duedates/Diario.h"
 #include "tests/support/Importi.h"
 #include "tests/support/Digitazione.h"

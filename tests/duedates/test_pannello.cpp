@@ -1,8 +1,8 @@
 #include "duedates/TFElencoScadenze.h"
 #include "journal/TFPNota.h"
-#include "platform/ui/EditData.h"
+#include "widgets/EditData.h"
 #include "startup/TFMain.h"
-#include "storage/Formati.h"
+#include "values/Formati.h"
 #include "tests/duedates/Diario.h"
 #include "tests/support/Importi.h"
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "duedates/StampaScadenze.h"
 #include "duedates/TFElencoScadenze.h"
 #include "reports/TFAnteprima.h"
-#include "storage/Formati.h"
+#include "values/Formati.h"
 #include "tests/duedates/Diario.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/TFPNota.h"
 #include "startup/TFMain.h"
-#include "platform/ui/EditData.h"
+#include "widgets/EditData.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Importi.h"

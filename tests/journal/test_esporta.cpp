@@ -1,6 +1,6 @@
 #include "journal/EsportaXLS.h"
 #include "journal/TFElencoPNota.h"
-#include "platform/ui/EditData.h"
+#include "widgets/EditData.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Importi.h"

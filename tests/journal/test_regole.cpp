@@ -1,4 +1,5 @@
 #include "journal/RegolePNota.h"
+#include "storage/ColonnePNota.h"
 #include "tests/support/Importi.h"
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "journal/ElencoPNota.h"
 #include "journal/StampaPNota.h"
 #include "journal/TFElencoPNota.h"
-#include "storage/ArchivioAzienda.h"
+#include "files/ArchivioAzienda.h"
 #include "reports/TFAnteprima.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/GrigliaDati.h"
 #include "reference/Riferimenti.h"
 #include "reference/TFDescrizione.h"
 #include "reference/TFElencoDescrizioni.h"

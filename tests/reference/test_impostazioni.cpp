@@ -1,5 +1,5 @@
-#include "platform/ui/GrigliaDati.h"
-#include "storage/ArchivioAzienda.h"
+#include "widgets/GrigliaDati.h"
+#include "files/ArchivioAzienda.h"
 #include "reference/TFImpostazioni.h"
 #include "tests/reference/Ambiente.h"
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "reference/Riferimenti.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/TFElencoAnagrafiche.h"
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/GrigliaDati.h"
 #include "tests/reference/Ambiente.h"
 #include "tests/support/Digitazione.h"
 #include <QComboBox>

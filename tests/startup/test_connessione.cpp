@@ -1,6 +1,6 @@
 #include "journal/TFElencoPNota.h"
-#include "platform/ui/Protezione.h"
-#include "storage/Errori.h"
+#include "widgets/Protezione.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/ui/Collegamento.h"
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/Collegamento.h"
+#include "widgets/GrigliaDati.h"
 #include "startup/TFAbout.h"
 #include "startup/TFMain.h"
 #include "storage/DataSetModel.h"

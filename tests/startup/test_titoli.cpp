@@ -1,4 +1,4 @@
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/GrigliaDati.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFElencoBanche.h"
 #include "reference/TFImpostazioni.h"

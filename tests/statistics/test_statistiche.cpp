@@ -1,6 +1,6 @@
 #include "bench/StatisticheCiclo.h"
 #include "journal/TFElencoPNota.h"
-#include "platform/ui/GrigliaDati.h"
+#include "widgets/GrigliaDati.h"
 #include "reports/TFAnteprima.h"
 #include "statistics/StampaStatistiche.h"
 #include "statistics/TFStatistiche.h"

@@ -1,6 +1,6 @@
 #include "statistics/Statistiche.h"
 #include "statistics/VTStatistiche.h"
-#include "storage/RiepilogoPNota.h"
+#include "schema/RiepilogoPNota.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Importi.h"

@@ -1,5 +1,5 @@
 #include "storage/DataSetModel.h"
-#include "storage/Errori.h"
+#include "engine/Errori.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include <QSignalSpy>

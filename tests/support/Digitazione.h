@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/Ritardo.h"
+#include "widgets/Ritardo.h"
 #include <QTest>
 #include <QWidget>
 #include <algorithm>

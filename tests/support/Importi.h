@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/Importo.h"
+#include "values/Importo.h"
 #include <QTest>
 
 // How a failing comparison of amounts prints them.

@@ -4,7 +4,7 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/TFPNota.h"
 #include "platform/Dialoghi.h"
-#include "platform/ui/DialoghiQt.h"
+#include "widgets/DialoghiQt.h"
 #include "startup/TFMain.h"
 #include "startup/ui/Chiusura.h"
 #include "storage/TDM.h"

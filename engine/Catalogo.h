@@ -1,0 +1,34 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QStringList>
+#include <optional>
+
+// What the engine's own catalogue (RDB$RELATION_FIELDS, RDB$FIELDS) says of a column.
+namespace Catalogo {
+
+// Codes of RDB$FIELD_TYPE.
+enum Tipo { Piccolo = 7, Intero = 8, Float = 10, Data = 12, Double = 27, Varchar = 37, Blob = 261 };
+
+struct Colonna {
+    int tipo = 0;
+    int sottotipo = 0;  // of a blob: 0 bytes, 1 text
+    int larghezza = 0;  // characters of a VARCHAR; 0 otherwise
+    bool nullabile = true;
+
+    bool operator==(const Colonna &) const = default;
+};
+
+// The column as the catalogue holds it; nullopt when the table has no such column.
+// Engine errors throw ErroreDatabase.
+std::optional<Colonna> colonna(const QSqlDatabase &db, const QString &tabella, const QString &nome);
+
+// True when the table has an index (ascending, not an expression) on exactly these columns in
+// this order. Engine errors throw ErroreDatabase.
+bool haIndice(const QSqlDatabase &db, const QString &tabella, const QStringList &colonne);
+
+// True when the table has an active ascending expression index computed by this expression
+// (compared without spaces, case or enclosing parentheses: "UPPER(DENOMINAZIONE)").
+// Engine errors throw ErroreDatabase.
+bool haIndiceCalcolato(const QSqlDatabase &db, const QString &tabella, const QString &espressione);
+
+} // namespace Catalogo

@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/ErroriMotore.h"
+#include <QString>
+#include <stdexcept>
+
+class QSqlError;
+
+// A failure of the engine or of the archive, carrying the engine's own message.
+class ErroreDatabase : public std::runtime_error {
+public:
+    explicit ErroreDatabase(const QString &messaggio);
+    static ErroreDatabase da(const QSqlError &errore, const QString &contesto = {});
+    QString messaggio() const { return QString::fromUtf8(what()); }
+    // Of a failed opening: why, from the engine's error codes.
+    ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
+    // A statement refused because the connection to the archive is gone (the engine's SQLCODE -902
+    // on an open connection: shut down, detached from outside, the file's device lost). Nothing can
+    // be read or written any more in this run.
+    bool connessionePersa = false;
+};
+
+// A database that opens but is not an archive of the program (it lacks the archive's tables).
+class ErroreNonArchivio : public ErroreDatabase {
+public:
+    using ErroreDatabase::ErroreDatabase;
+};

@@ -1,0 +1,125 @@
+#include "files/Cartelle.h"
+#include <cstdlib>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString senzaBarra(const QString &cartella) { return QDir::cleanPath(QDir(cartella).absolutePath()); }
+
+bool stessoContenuto(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Cartelle::Cartelle(const QString &programma, const QString &dati)
+    : m_programma(senzaBarra(programma)), m_dati(senzaBarra(dati))
+{
+}
+
+Cartelle Cartelle::di(const QString &programma)
+{
+    const QFileInfo f(programma);
+    const bool scrivibile = f.isDir() && f.isWritable() && !sottoUsr(programma);
+    return Cartelle(programma, scrivibile ? programma : datiUtente());
+}
+
+bool Cartelle::sottoUsr(const QString &programma)
+{
+    const QString p = senzaBarra(programma) + QLatin1Char('/');
+    return p.startsWith(QLatin1String("/usr/")) && !p.startsWith(QLatin1String("/usr/local/"));
+}
+
+QString Cartelle::datiUtente()
+{
+    // The folder Qt names AppDataLocation for a program called "Contabrio", whatever title the
+    // application carries.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Contabrio");
+}
+
+QString Cartelle::redirezione() const
+{
+    const QString installazione = m_programma + QStringLiteral("/percorso.txt");
+    if (!perUtente() || QFileInfo::exists(installazione))
+        return installazione;
+    return m_dati + QStringLiteral("/percorso.txt");
+}
+
+bool Cartelle::prepara(QString *errore) const
+{
+    if (!perUtente())
+        return true;
+    auto fallita = [&](const QString &percorso) {
+        if (errore)
+            *errore = percorso;
+        return false;
+    };
+    for (const QString &c : {archivi(), backup(), temp()})
+        if (!QDir().mkpath(c))
+            return fallita(c);
+
+    // A new release may bring a new template: the user's copy follows the installed one.
+    const QString installato = m_programma + QStringLiteral("/Database/CONTABRIO.FDB");
+    if (!QFileInfo::exists(installato) || stessoContenuto(installato, modello()))
+        return true;
+    const QString nuovo = modello() + QStringLiteral(".nuovo");
+    QFile::remove(nuovo);
+    if (!QFile::copy(installato, nuovo)
+        || !QFile::setPermissions(nuovo, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || (QFileInfo::exists(modello()) && !QFile::remove(modello())) || !QFile::rename(nuovo, modello())) {
+        QFile::remove(nuovo);
+        return fallita(modello());
+    }
+    return true;
+}
+
+QString Cartelle::impostaCartellaLock()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return qEnvironmentVariable("FIREBIRD_LOCK");
+    const auto soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    // A folder of this user's own, made with the mode at once and set again for a folder an older
+    // release left open; false when it cannot be had there.
+    auto prepara = [soloUtente](const QString &base, const QStringList &sotto) {
+        if (base.isEmpty() || !QDir().mkpath(base))
+            return QString();
+        QString c = base;
+        for (const QString &s : sotto) {
+            c = QDir(c).filePath(s);
+            if (!QFileInfo(c).isDir())
+                QDir().mkdir(c, soloUtente);
+            QFile::setPermissions(c, soloUtente);
+        }
+        return cartellaLockUsabile(c) ? c : QString();
+    };
+    // Below the user's cache folder; where that cannot be made, below the user's runtime folder;
+    // last, a private folder of its own in the temporary folder.
+    QString cartella = prepara(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                               {QStringLiteral("contabrio"), QStringLiteral("firebird-lock")});
+    if (cartella.isEmpty())
+        cartella = prepara(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                           {QStringLiteral("contabrio-firebird-lock")});
+    if (cartella.isEmpty()) {
+        QByteArray modello = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("contabrio-lock-XXXXXX")));
+        if (char *fatta = ::mkdtemp(modello.data())) // mode 0700 by definition
+            cartella = QFile::decodeName(fatta);
+    }
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(cartella));
+    return cartella;
+}
+
+bool Cartelle::cartellaLockUsabile(const QString &cartella)
+{
+    const QFileInfo i(cartella);
+    return !cartella.isEmpty() && i.isDir() && i.isWritable() && i.isExecutable();
+}

@@ -1,0 +1,161 @@
+#include "schema/RiepilogoPNota.h"
+#include "engine/Errori.h"
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace RiepilogoPNota {
+
+namespace {
+
+void esegui(QSqlDatabase &db, const char *sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QLatin1String(sql)))
+        throw ErroreDatabase::da(q.lastError());
+}
+
+bool esiste(QSqlDatabase &db, const char *tipo, const char *nome)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                  .arg(QLatin1String(tipo) == QLatin1String("T") ? QStringLiteral("RDB$RELATIONS")
+                                                                 : QStringLiteral("RDB$TRIGGERS"),
+                       QLatin1String(tipo) == QLatin1String("T") ? QStringLiteral("RDB$RELATION_NAME")
+                                                                 : QStringLiteral("RDB$TRIGGER_NAME")));
+    q.addBindValue(QLatin1String(nome));
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+// Adds one movement's amounts (or takes them away, segno -1) to its four summary rows.
+const char *const procedura = R"(
+CREATE OR ALTER PROCEDURE PRIEPILOGO (
+  DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), CONTROPARTE VARCHAR(255),
+  CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, BD DOUBLE PRECISION, FC DOUBLE PRECISION,
+  SEGNO INTEGER)
+AS
+  DECLARE PERIODO INTEGER;
+  DECLARE KCASSA SMALLINT;
+  DECLARE KBANCA SMALLINT;
+  DECLARE DIM CHAR(1);
+  DECLARE VALORE VARCHAR(255);
+  DECLARE NCA NUMERIC(18,4);
+  DECLARE NCD NUMERIC(18,4);
+  DECLARE NBA NUMERIC(18,4);
+  DECLARE NBD NUMERIC(18,4);
+  DECLARE NFC NUMERIC(18,4);
+  DECLARE I INTEGER;
+BEGIN
+  IF (DATA IS NULL) THEN EXIT;
+  BEGIN
+    PERIODO = EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1;
+    KCASSA = IIF(CA > 0 OR CD > 0 OR FC > 0, 1, 0);
+    KBANCA = IIF(BA > 0 OR BD > 0, 1, 0);
+    NCA = SEGNO * CAST(COALESCE(CA, 0) AS NUMERIC(18,4));
+    NCD = SEGNO * CAST(COALESCE(CD, 0) AS NUMERIC(18,4));
+    NBA = SEGNO * CAST(COALESCE(BA, 0) AS NUMERIC(18,4));
+    NBD = SEGNO * CAST(COALESCE(BD, 0) AS NUMERIC(18,4));
+    NFC = SEGNO * CAST(COALESCE(FC, 0) AS NUMERIC(18,4));
+    I = 0;
+    WHILE (I < 4) DO
+    BEGIN
+      DIM = DECODE(I, 0, 'T', 1, 'B', 2, 'G', 'C');
+      VALORE = DECODE(I, 0, NULL, 1, BANCA, 2, GRUPPO, CONTROPARTE);
+      UPDATE TRIEPILOGO SET CA = CA + :NCA, CD = CD + :NCD, BA = BA + :NBA, BD = BD + :NBD, FC = FC + :NFC
+        WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
+          AND KCASSA = :KCASSA AND KBANCA = :KBANCA;
+      IF (ROW_COUNT = 0) THEN
+        INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC)
+          VALUES (:PERIODO, :DIM, :VALORE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC);
+      I = I + 1;
+    END
+  -- An amount the summary cannot hold (beyond NUMERIC(18,4)) never stops the movement's own
+  -- write: the summary is declared incomplete instead, and the balances are summed over the movements.
+    WHEN ANY DO
+      DELETE FROM TRIEPILOGOSTATO;
+  END
+END)";
+
+const char *const trigger = R"(
+CREATE OR ALTER TRIGGER TPNOTA_RIEPILOGO FOR TPNOTA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+  IF (NOT INSERTING) THEN
+    EXECUTE PROCEDURE PRIEPILOGO(OLD.DATA, OLD.BANCA, OLD.GRUPPO, OLD.CONTROPARTE,
+      OLD.CASSAAVERE, OLD.CASSADARE, OLD.BANCAAVERE, OLD.BANCADARE, OLD.FUORICASSA, -1);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE PRIEPILOGO(NEW.DATA, NEW.BANCA, NEW.GRUPPO, NEW.CONTROPARTE,
+      NEW.CASSAAVERE, NEW.CASSADARE, NEW.BANCAAVERE, NEW.BANCADARE, NEW.FUORICASSA, 1);
+END)";
+
+// One grouped statement per dimension fills the summary from the movements as they are.
+QString riempimento(const QString &dim, const QString &valore)
+{
+    return QStringLiteral(
+               "INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC) "
+               "SELECT P, '%1', V, KC, KB, SUM(CAST(COALESCE(CASSAAVERE, 0) AS NUMERIC(18,4))), "
+               "SUM(CAST(COALESCE(CASSADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(BANCAAVERE, 0) AS NUMERIC(18,4))), "
+               "SUM(CAST(COALESCE(BANCADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(FUORICASSA, 0) AS NUMERIC(18,4))) "
+               "FROM (SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS P, %2 AS V, "
+               "IIF(CASSAAVERE > 0 OR CASSADARE > 0 OR FUORICASSA > 0, 1, 0) AS KC, "
+               "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, FUORICASSA "
+               "FROM TPNOTA WHERE DATA IS NOT NULL) GROUP BY P, V, KC, KB")
+        .arg(dim, valore);
+}
+
+} // namespace
+
+bool completo(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO")) && q.next() && q.value(0).toInt() == 1;
+}
+
+bool prepara(QSqlDatabase db)
+{
+    bool cambiato = false;
+    // The table, the procedure and the trigger, each committed as it is made (a table is usable only
+    // after the statement that makes it commits); the trigger before the filling, so that no change
+    // of a movement can fall between the two.
+    if (!esiste(db, "T", "TRIEPILOGO")) {
+        esegui(db, "CREATE TABLE TRIEPILOGO (PERIODO INTEGER, DIM CHAR(1), VALORE VARCHAR(255), KCASSA SMALLINT, "
+                   "KBANCA SMALLINT, CA NUMERIC(18,4), CD NUMERIC(18,4), BA NUMERIC(18,4), BD NUMERIC(18,4), "
+                   "FC NUMERIC(18,4))");
+        esegui(db, "CREATE INDEX TRIEPILOGO_CHIAVE ON TRIEPILOGO (DIM, PERIODO, VALORE)");
+        cambiato = true;
+    }
+    if (!esiste(db, "T", "TRIEPILOGOSTATO")) {
+        esegui(db, "CREATE TABLE TRIEPILOGOSTATO (COMPLETO SMALLINT)");
+        cambiato = true;
+    }
+    if (!esiste(db, "R", "TPNOTA_RIEPILOGO")) {
+        esegui(db, procedura);
+        esegui(db, trigger);
+        cambiato = true;
+    }
+    if (completo(db))
+        return cambiato;
+
+    // Filled and marked complete in one transaction: a stop halfway leaves it to be built again.
+    // Movements it cannot hold leave it incomplete, never the archive closed.
+    if (!db.transaction())
+        throw ErroreDatabase::da(db.lastError());
+    try {
+        esegui(db, "DELETE FROM TRIEPILOGO");
+        for (const auto &[dim, valore] : {std::pair{"T", "CAST(NULL AS VARCHAR(255))"}, std::pair{"B", "BANCA"},
+                                          std::pair{"G", "GRUPPO"}, std::pair{"C", "CONTROPARTE"}}) {
+            QSqlQuery q(db);
+            if (!q.exec(riempimento(QLatin1String(dim), QLatin1String(valore))))
+                throw ErroreDatabase::da(q.lastError());
+        }
+        esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+        esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
+        if (!db.commit())
+            throw ErroreDatabase::da(db.lastError());
+    } catch (const ErroreDatabase &) {
+        db.rollback();
+        return cambiato;
+    }
+    return true;
+}
+
+} // namespace RiepilogoPNota

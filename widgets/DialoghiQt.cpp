@@ -1,0 +1,128 @@
+#include "widgets/DialoghiQt.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Room beside a caption for the window's icon and the close, minimise and maximise buttons.
+constexpr int larghezzaCornice = 160;
+
+// The look shared by the program's own dialogs: bold text, hand cursor on the buttons, centred.
+void preparaFinestra(QMessageBox &box, const QString &titolo, const QString &testo)
+{
+    box.setWindowTitle(titolo);
+    box.setText(testo);
+    box.setIcon(QMessageBox::Warning);
+    QFont f = box.font();
+    f.setBold(true);
+    box.setFont(f);
+}
+
+void preparaPulsanti(QMessageBox &box)
+{
+    for (QAbstractButton *b : box.buttons())
+        b->setCursor(Qt::PointingHandCursor);
+    // Wide enough for the caption, which a window manager would cut above a short text: the caption's
+    // width in the title bar's bold font plus room for the icon and the title bar's buttons.
+    QFont titolo = box.font();
+    titolo.setBold(true);
+    const int larghezza = QFontMetrics(titolo).horizontalAdvance(box.windowTitle()) + larghezzaCornice;
+    if (auto *griglia = qobject_cast<QGridLayout *>(box.layout()))
+        griglia->addItem(new QSpacerItem(larghezza, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), griglia->rowCount(),
+                         0, 1, griglia->columnCount());
+}
+
+// Qt's file filters are written "Name (*.ext)"; the program's are "Name|*.ext".
+QString filtroQt(const QString &filtro)
+{
+    const int bar = filtro.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return filtro;
+    const QString nome = filtro.left(bar), motivo = filtro.mid(bar + 1);
+    return nome.contains(QLatin1Char('(')) ? nome : QStringLiteral("%1 (%2)").arg(nome, motivo);
+}
+
+} // namespace
+
+void DialoghiQt::notifica(const QString &testo)
+{
+    QMessageBox box(QApplication::activeWindow());
+    preparaFinestra(box, QStringLiteral("Messaggio di notifica"), testo);
+    box.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    preparaPulsanti(box);
+    box.exec();
+}
+
+bool DialoghiQt::conferma(const QString &testo)
+{
+    QMessageBox box(QApplication::activeWindow());
+    preparaFinestra(box, QStringLiteral("Messaggio di conferma"), testo);
+    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);
+    QPushButton *si = box.addButton(QStringLiteral("Si"), QMessageBox::AcceptRole);
+    // The harmless answer is the default and has the focus: Enter or Space on a question that has
+    // just appeared never deletes.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    preparaPulsanti(box);
+    box.exec();
+    return box.clickedButton() == si;
+}
+
+Dialoghi::Uscita DialoghiQt::confermaUscita()
+{
+    QMessageBox box(QApplication::activeWindow());
+    preparaFinestra(box, QStringLiteral("Messaggio di conferma"), QStringLiteral("Salvare prima di uscire?"));
+    box.setIcon(QMessageBox::Question);
+    QPushButton *si = box.addButton(QStringLiteral("SI"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("NO"), QMessageBox::NoRole);
+    QPushButton *annulla = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+    box.setEscapeButton(annulla);
+    preparaPulsanti(box);
+    box.exec();
+    if (box.clickedButton() == si)
+        return Uscita::Salva;
+    if (box.clickedButton() == no)
+        return Uscita::NonSalvare;
+    return Uscita::Annulla;
+}
+
+void DialoghiQt::messaggio(const QString &testo)
+{
+    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), testo);
+}
+
+void DialoghiQt::errore(const QString &testo)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), testo);
+}
+
+QString DialoghiQt::fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                  const QString &filtro)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), titolo,
+                                        QDir(cartella).filePath(nomeSuggerito), filtroQt(filtro), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString DialoghiQt::fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), titolo, cartella, filtroQt(filtro));
+}
+
+bool DialoghiQt::indirizzoApribile(const QUrl &indirizzo)
+{
+    const QString s = indirizzo.scheme().toLower();
+    return indirizzo.isValid() && (s == QLatin1String("http") || s == QLatin1String("https") || s == QLatin1String("mailto"));
+}
+
+void DialoghiQt::apriIndirizzo(const QUrl &indirizzo)
+{
+    if (indirizzoApribile(indirizzo))
+        QDesktopServices::openUrl(indirizzo);
+}
