@@ -81,8 +81,6 @@ QString modalitaInParole(const QString &codice)
     return parole.value(codice, codice);
 }
 
-bool inContanti(const QString &codice) { return codice == QLatin1String("MP01") || codice == QLatin1String("MP04"); }
-
 QVector<Scadenza> scadenze(const Fatture::Fattura &f)
 {
     const QString base = (f.notaDiCredito() ? QStringLiteral("Nota di credito n. %1 del %2")

@@ -31,8 +31,6 @@ QString tipoControparte(Direzione d);
 
 // The payment mode in words ("bonifico", "RiBa", "contanti", ...); the code itself when unknown.
 QString modalitaInParole(const QString &codice);
-// Paid in cash (MP01, MP04): the cash columns rather than the bank's.
-bool inContanti(const QString &codice);
 
 struct Scadenza {
     QDate data;

@@ -27,6 +27,31 @@ bool verificatoreRiparato(QSqlDatabase &db)
     return q.exec();
 }
 
+// What the import of electronic invoices keeps: the counterparts' VAT numbers and fiscal codes
+// (the registry has no such columns), the keys of the invoices imported, and for each due date
+// made from an invoice whether its money comes in and the payment mode, so that ticking it off
+// proposes the matching movement. A counterpart's or a due date's row deleted takes its own along.
+int tabelleFatture(QSqlDatabase &db)
+{
+    static const char *const passi[] = {
+        "CREATE TABLE TRUBRICAFISCALE (IDRUBRICA INTEGER NOT NULL, PARTITAIVA VARCHAR(30), CODICEFISCALE VARCHAR(16))",
+        "CREATE INDEX IX_TRUBRICAFISCALE_ID ON TRUBRICAFISCALE (IDRUBRICA)",
+        "CREATE TRIGGER TRUBRICA_AD FOR TRUBRICA ACTIVE AFTER DELETE POSITION 0 AS "
+        "BEGIN DELETE FROM TRUBRICAFISCALE WHERE IDRUBRICA = OLD.ID; END",
+        "CREATE TABLE TFATTUREIMPORTATE (DIREZIONE VARCHAR(1) NOT NULL, IDFISCALE VARCHAR(255) NOT NULL, "
+        "NUMERO VARCHAR(20) NOT NULL, DATA DATE NOT NULL, TIPODOCUMENTO VARCHAR(4) NOT NULL, IMPORTATA TIMESTAMP)",
+        "CREATE UNIQUE INDEX IX_TFATTUREIMPORTATE ON TFATTUREIMPORTATE (DIREZIONE, IDFISCALE, NUMERO, DATA, TIPODOCUMENTO)",
+        "CREATE TABLE TSCADENZEFATTURE (IDSCADENZA INTEGER NOT NULL PRIMARY KEY, ENTRATA SMALLINT NOT NULL, "
+        "MODALITA VARCHAR(4))",
+        "CREATE TRIGGER TSCADENZE_AD FOR TSCADENZE ACTIVE AFTER DELETE POSITION 0 AS "
+        "BEGIN DELETE FROM TSCADENZEFATTURE WHERE IDSCADENZA = OLD.ID; END",
+    };
+    int fatti = 0;
+    for (const char *sql : passi)
+        fatti += prova(db, sql);
+    return fatti;
+}
+
 } // namespace
 
 int esegui(QSqlDatabase db)
@@ -56,6 +81,7 @@ int esegui(QSqlDatabase db)
     if (!Catalogo::haIndiceCalcolato(db, QStringLiteral("TRUBRICA"), QStringLiteral("UPPER(DENOMINAZIONE)")))
         fatti += prova(db, "CREATE INDEX IX_TRUBRICA_DENOMINAZ_MAIUSC ON TRUBRICA COMPUTED BY (UPPER(DENOMINAZIONE))");
     fatti += RiepilogoPNota::prepara(db);
+    fatti += tabelleFatture(db);
     return fatti;
 }
 

@@ -12,6 +12,7 @@ public:
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
                           const QString &filtro) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
+    QStringList fileDaAprireMolti(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &indirizzo) override;
 
     // Only web and mail addresses are handed to the desktop.

@@ -52,6 +52,8 @@ public:
     void errore(const QString &t) override { errori << t; }
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
+    // Several files: the next answer of risposteFile, its paths separated by "\n".
+    QStringList fileDaAprireMolti(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &u) override { indirizzi << u; }
 
     // Everything shown so far, in one list, for assertions that do not care about the kind.
