@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QtGlobal>
 #include <zip.h>
 
 // The invoice files the tests read: written from the published schema (tests/imports/fatture),
