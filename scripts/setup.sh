@@ -19,7 +19,7 @@ PACKAGES=(
   firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
   libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev openssl libzip-dev
   fonts-crosextra-carlito fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig ca-certificates
-  python3-aiosmtpd poppler-utils xvfb imagemagick
+  python3-aiosmtpd poppler-utils xvfb imagemagick libxml2-utils
   desktop-file-utils appstream lintian
 )
 

@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::newRow("XML troncato") << "a.xml" << xml.left(xml.size() / 2) << "non è un XML";
         QTest::newRow("non una fattura") << "a.xml" << QByteArray("<?xml version=\"1.0\"?><Ordine/>")
                                          << "non è una fattura elettronica";
-        QTest::newRow("busta rotta") << "a.xml.p7m" << QByteArray("\x30\x82\x01\x00\x06\x09garbage", 15)
+        QTest::newRow("busta rotta") << "a.xml.p7m" << QByteArray::fromHex("3082010006092a864886f70d0107") + "troncata"
                                      << "busta firmata";
         QTest::newRow("base64 non busta") << "a.xml.p7m" << QByteArray("MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8A") << "busta";
         QTest::newRow("terzo decimale") << "a.xml"
