@@ -158,6 +158,24 @@ private Q_SLOTS:
             QCOMPARE(l.errore, QString());
     }
 
+    // A document in another encoding than UTF-8 reads as its declaration says.
+    void codifiche_data()
+    {
+        QTest::addColumn<QByteArray>("codifica");
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1");
+        QTest::newRow("windows-1252") << QByteArray("windows-1252");
+    }
+    void codifiche()
+    {
+        QFETCH(QByteArray, codifica);
+        QByteArray xml = Fixture::dati("giorni.xml");
+        xml.replace("encoding=\"UTF-8\"", "encoding=\"" + codifica + "\"")
+            .replace("Servizi Beta S.p.A.", "Societ\xE0 Beta S.p.A.");
+        const auto f = fatture(xml);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f[0].cedente.denominazione, QStringLiteral("Società Beta S.p.A."));
+    }
+
     // Amounts are read exactly as written, or refused: never rounded.
     void importi_data()
     {
