@@ -38,15 +38,16 @@ TFImportaFatture::TFImportaFatture(const QStringList &file, QWidget *parent) : Q
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     Finestre::sfondoBianco(this);
-    resize(1000, 600);
+    resize(1200, 640);
 
     m_modello = new FattureModello(this);
     DBGFatture = new GrigliaDati(this);
     DBGFatture->setObjectName(QStringLiteral("DBGFatture"));
     DBGFatture->setModel(m_modello);
-    const int larghezze[] = {24, 220, 70, 220, 120, 90, 80, 100, 70, 260};
+    const int larghezze[] = {24, 170, 62, 170, 140, 80, 80, 95, 62, 280};
     for (int c = 0; c < FattureModello::Colonne; ++c)
         DBGFatture->impostaLarghezzaColonna(c, larghezze[c]);
+    DBGFatture->impostaAdattaColonne(true);
     DBGFatture->horizontalHeader()->setSectionResizeMode(FattureModello::Spunta, QHeaderView::Fixed);
     DBGFatture->impostaPiede(FattureModello::File, GrigliaDati::Piede::conteggio(QStringLiteral("N° #0  ")));
     DBGFatture->installEventFilter(this);
