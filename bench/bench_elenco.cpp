@@ -7,7 +7,7 @@
 // the pause), the time from the first key of "affitto" to the rows and to the balances, and the
 // longest stretch the interface went without handling its events meanwhile. Last, a new movement
 // saved through the editor as the user saves it (identity, checks, write, summary), and the list
-// refreshed after it.
+// refreshed after it; then the list closed while the balances of a typed operation text are summed.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
@@ -43,6 +43,7 @@ namespace {
 
 void digitazione(TFElencoPNota &finestra, const QDate &mese);
 void salvataggio(TFElencoPNota &finestra, int volte);
+void chiusuraDuranteLaSomma(const QDate &mese);
 void tasto(QWidget *campo, QChar c);
 
 // The process's peak resident memory so far.
@@ -168,6 +169,41 @@ void prova(int movimenti)
     Caso().imposta(finestra);
     digitazione(finestra, o.fine);
     salvataggio(finestra, volte);
+    chiusuraDuranteLaSomma(o.fine);
+}
+
+// The list closed while the balances of a typed operation text are summed in the background:
+// the time the close takes, and whether the balances had come (then the close did not race a sum).
+void chiusuraDuranteLaSomma(const QDate &mese)
+{
+    QVector<double> tempi;
+    int giaArrivati = 0;
+    for (int volta = 0; volta < 5; ++volta) {
+        auto *finestra = new TFElencoPNota;
+        finestra->resize(1280, 720);
+        finestra->show();
+        finestra->findChild<QSpinBox *>(QStringLiteral("SEAnno"))->setValue(mese.year());
+        finestra->findChild<QComboBox *>(QStringLiteral("CBMese"))->setCurrentIndex(mese.month());
+        finestra->AggiornaElenco();
+        bool saldi = false;
+        QObject::connect(finestra, &TFElencoPNota::elencoAggiornato, finestra, [&] { saldi = true; });
+        QEventLoop righe;
+        QObject::connect(finestra->tabella(), &QAbstractItemModel::modelReset, &righe, &QEventLoop::quit);
+        QTimer::singleShot(20000, &righe, &QEventLoop::quit);
+        auto *descrizione = finestra->findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
+        for (QChar c : QStringLiteral("affitto"))
+            tasto(descrizione, c);
+        righe.exec(); // the rows are shown, the balances asked of the background
+        giaArrivati += saldi;
+        QElapsedTimer t;
+        t.start();
+        delete finestra;
+        tempi << double(t.nsecsElapsed()) / 1e6;
+    }
+    std::printf("elenco chiuso durante la somma dei saldi in sottofondo: %.1f ms (mediana di %lld, massimo %.1f; "
+                "saldi già arrivati %d volte)\n",
+                Prova::mediana(tempi), qlonglong(tempi.size()), *std::max_element(tempi.begin(), tempi.end()),
+                giaArrivati);
 }
 
 // A new movement of the current month saved through the editor: the editor made ready (lists,
