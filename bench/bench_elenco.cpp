@@ -211,6 +211,7 @@ void chiusuraDuranteLaSomma(const QDate &mese)
 void salvataggio(TFElencoPNota &finestra, int volte)
 {
     TDM &dm = TDM::dm();
+    Caso().imposta(finestra); // no text left from the typing: the list as it is opened
     auto *mese = finestra.findChild<QComboBox *>(QStringLiteral("CBMese"));
     mese->setCurrentIndex(QDate::currentDate().month());
     finestra.findChild<QSpinBox *>(QStringLiteral("SEAnno"))->setValue(QDate::currentDate().year());
