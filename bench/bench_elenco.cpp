@@ -178,7 +178,7 @@ void chiusuraDuranteLaSomma(const QDate &mese)
 {
     QVector<double> tempi;
     int giaArrivati = 0;
-    for (int volta = 0; volta < 5; ++volta) {
+    for (int volta = 0; volta < 20; ++volta) {
         auto *finestra = new TFElencoPNota;
         finestra->resize(1280, 720);
         finestra->show();
@@ -200,10 +200,11 @@ void chiusuraDuranteLaSomma(const QDate &mese)
         delete finestra;
         tempi << double(t.nsecsElapsed()) / 1e6;
     }
-    std::printf("elenco chiuso durante la somma dei saldi in sottofondo: %.1f ms (mediana di %lld, massimo %.1f; "
-                "saldi già arrivati %d volte)\n",
+    const auto oltre = std::count_if(tempi.begin(), tempi.end(), [](double t) { return t > 100; });
+    std::printf("elenco chiuso durante la somma dei saldi in sottofondo: %.1f ms (mediana di %lld, massimo %.1f, "
+                "oltre 100 ms %lld volte; saldi già arrivati %d volte)\n",
                 Prova::mediana(tempi), qlonglong(tempi.size()), *std::max_element(tempi.begin(), tempi.end()),
-                giaArrivati);
+                qlonglong(oltre), giaArrivati);
 }
 
 // A new movement of the current month saved through the editor: the editor made ready (lists,

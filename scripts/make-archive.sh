@@ -15,6 +15,7 @@ rm -f "$out" "$out.new"
 } > "$tmp/all.sql"
 isql-fb -q -bail -i "$tmp/all.sql"
 if [ -n "$prepare" ]; then
-  "$prepare" "$out.new"
+  # In a sanitizer build the engine's own allocations left at exit are not the program's to report.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" "$prepare" "$out.new"
 fi
 mv "$out.new" "$out"
