@@ -17,10 +17,12 @@ bool somma(const QSqlDatabase &db, const QString &sql, const QVariantList &param
         q.addBindValue(p);
     if (!q.exec() || !q.next())
         return false;
-    // Where nothing is carried the sums are NULL, which reads as 0.
-    r.RiportoCassa += Importo::daColonna(q.value(0)) - Importo::daColonna(q.value(1));
-    r.RiportoBanca += Importo::daColonna(q.value(2)) - Importo::daColonna(q.value(3));
-    r.RiportoFuoriCassa += Importo::daColonna(q.value(4));
+    const Riporti parte = SaldiPNota::riporti(q);
+    if (!parte.riuscito)
+        return false;
+    r.RiportoCassa += parte.RiportoCassa;
+    r.RiportoBanca += parte.RiportoBanca;
+    r.RiportoFuoriCassa += parte.RiportoFuoriCassa;
     return true;
 }
 

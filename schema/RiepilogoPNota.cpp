@@ -1,5 +1,7 @@
 #include "schema/RiepilogoPNota.h"
 #include "engine/Errori.h"
+#include "schema/SommeImporti.h"
+#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -27,7 +29,7 @@ bool esiste(QSqlDatabase &db, const char *tipo, const char *nome)
 }
 
 // Adds one movement's amounts (or takes them away, segno -1) to its four summary rows.
-const char *const procedura = R"(
+const char *const modelloProcedura = R"(
 CREATE OR ALTER PROCEDURE PRIEPILOGO (
   DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), CONTROPARTE VARCHAR(255),
   CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, BD DOUBLE PRECISION, FC DOUBLE PRECISION,
@@ -46,6 +48,13 @@ AS
   DECLARE I INTEGER;
 BEGIN
   IF (DATA IS NULL) THEN EXIT;
+  -- A value that is no amount (out of range, not finite, more than four decimals) is never summed:
+  -- the summary is declared incomplete, and whatever sums the movements says which one it is.
+  IF (%1) THEN
+  BEGIN
+    DELETE FROM TRIEPILOGOSTATO;
+    EXIT;
+  END
   BEGIN
     PERIODO = EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1;
     KCASSA = IIF(CA > 0 OR CD > 0 OR FC > 0, 1, 0);
@@ -74,6 +83,34 @@ BEGIN
       DELETE FROM TRIEPILOGOSTATO;
   END
 END)";
+
+// The procedure with its check of the five amounts (its parameters CA, CD, BA, BD, FC are the
+// movement's five amounts in their order).
+QString procedura()
+{
+    QStringList c;
+    for (const char *p : {"CA", "CD", "BA", "BD", "FC"})
+        c << SommeImporti::nonValido(p);
+    return QString::fromLatin1(modelloProcedura).arg(c.join(QStringLiteral(" OR ")));
+}
+
+// Whether the archive's procedure already checks the amounts (one made by an earlier release
+// summed whatever a column held, rounded).
+bool proceduraAttuale(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
+        || !q.next())
+        return false;
+    return q.value(0).toString().contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"));
+}
+
+void esegui(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw ErroreDatabase::da(q.lastError());
+}
 
 const char *const trigger = R"(
 CREATE OR ALTER TRIGGER TPNOTA_RIEPILOGO FOR TPNOTA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
@@ -128,8 +165,13 @@ bool prepara(QSqlDatabase db)
         cambiato = true;
     }
     if (!esiste(db, "R", "TPNOTA_RIEPILOGO")) {
-        esegui(db, procedura);
+        esegui(db, procedura());
         esegui(db, trigger);
+        cambiato = true;
+    } else if (!proceduraAttuale(db)) {
+        // Built by a procedure that did not check the amounts: built again with the check.
+        esegui(db, procedura());
+        esegui(db, "DELETE FROM TRIEPILOGOSTATO");
         cambiato = true;
     }
     if (completo(db))
@@ -148,6 +190,15 @@ bool prepara(QSqlDatabase db)
                 throw ErroreDatabase::da(q.lastError());
         }
         esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+        // A movement whose amount is no amount leaves it incomplete: the sums over the movements say which.
+        QSqlQuery nonValidi(db);
+        if (!nonValidi.exec(QStringLiteral("SELECT FIRST 1 ID FROM TPNOTA WHERE ") + SommeImporti::qualcunoNonValido()))
+            throw ErroreDatabase::da(nonValidi.lastError());
+        if (nonValidi.next()) {
+            nonValidi.finish();
+            db.rollback();
+            return cambiato;
+        }
         esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
         if (!db.commit())
             throw ErroreDatabase::da(db.lastError());

@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(griglia()->columnWidth(VTTotali::SaldoBanca) >= 85);
     }
 
-    // The sums carried into March overflow in the engine: the list shows the error and no balance
+    // Amounts carried into March that are no amounts: the list shows the error and no balance
     // (never "0,00 €" as if nothing were carried), the movements and the period's sums stay.
     void riportiNonCalcolati()
     {
@@ -205,8 +205,11 @@ private Q_SLOTS:
         // Nor do the report, the export and the mail write balances they do not know.
         for (const char *pulsante : {"BStampa", "LbButton2", "BInvio"}) {
             c<QPushButton>(pulsante)->click();
-            QCOMPARE(dialoghi.notifiche, QStringList{QStringLiteral("I saldi del periodo non sono noti: la prima nota "
-                                                                    "non può essere stampata, esportata o inviata.")});
+            // The notice names the movement to correct.
+            QCOMPARE(dialoghi.notifiche.size(), 1);
+            QVERIFY(dialoghi.notifiche.first().startsWith(QStringLiteral(
+                "I saldi del periodo non sono noti: la prima nota non può essere stampata, esportata o inviata.\n\n"
+                "Il movimento del 10/01/2010 \"Enorme\" ha l'importo Entrate Cassa non valido")));
             QVERIFY(!QApplication::activeModalWidget());
             QVERIFY(dialoghi.fileChiesti.isEmpty());
             dialoghi.azzera();

@@ -71,8 +71,8 @@ class TestRiepilogo : public QObject {
             QStringList r;
             bool vuota = true;
             for (int c = 0; c < 10; ++c) {
-                r << (c >= 5 ? QString::number(Importo::daColonna(q.value(c)).decimillesimi()) : q.value(c).toString());
-                if (c >= 5 && !Importo::daColonna(q.value(c)).zero())
+                r << (c >= 5 ? QString::number(Importo::daSomma(q.value(c))->decimillesimi()) : q.value(c).toString());
+                if (c >= 5 && !Importo::daSomma(q.value(c))->zero())
                     vuota = false;
             }
             if (!vuota)
@@ -97,8 +97,8 @@ class TestRiepilogo : public QObject {
                 QStringList r;
                 bool vuota = true;
                 for (int c = 0; c < 10; ++c) {
-                    r << (c >= 5 ? QString::number(Importo::daColonna(q.value(c)).decimillesimi()) : q.value(c).toString());
-                    if (c >= 5 && !Importo::daColonna(q.value(c)).zero())
+                    r << (c >= 5 ? QString::number(Importo::daSomma(q.value(c))->decimillesimi()) : q.value(c).toString());
+                    if (c >= 5 && !Importo::daSomma(q.value(c))->zero())
                         vuota = false;
                 }
                 if (!vuota)
