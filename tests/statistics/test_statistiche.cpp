@@ -396,6 +396,36 @@ private Q_SLOTS:
         QCOMPARE(documento->testiTroppoLarghi(), QStringList());
     }
 
+    // Every amount column holds the widest amount of the range whole ("-999.999.999,99 €").
+    void stampaImportiDellIntervallo()
+    {
+        const Importo m = Importo::daDecimillesimi(Importo::massimo);
+        StampaStatistiche::Tabelle t;
+        t.anno = 2012;
+        t.stats = mensili(db(), 2012);
+        for (int i = 0; i < t.stats.size(); ++i) {
+            RigaStats &r = t.stats[i];
+            // Each balance at -m in some month, the receipts and payments at m.
+            r.FuoriCassa = -m;
+            r.EntrateCassa = i % 3 == 0 ? m : Importo();
+            r.UsciteCassa = i % 3 == 0 ? Importo() : m;
+            r.EntrateBanca = i % 3 == 1 ? m : Importo();
+            r.UsciteBanca = i % 3 == 2 ? Importo() : m;
+        }
+        RigaRiepilogo r;
+        r.Descrizione = QStringLiteral("Categoria");
+        for (int i = 0; i < 12; ++i)
+            r.mesi[i] = i == 0 ? -m : i % 2 ? m : -m; // the total is -m too
+        t.riepilogo = {r};
+        t.generale = {{r.Descrizione, false, -m}};
+        const auto documento = StampaStatistiche::report(a->cartella.percorso(), t, "www.contabrio.it").prepara();
+        QCOMPARE(documento->testiTroppoLarghi(), QStringList());
+        QVERIFY(documento->testi(0).contains(QStringLiteral("-999.999.999,99 €")));
+        QVERIFY(documento->testi(3).contains(QStringLiteral("-999.999.999,99 €")));
+        // The yearly summary's twelve narrow months print their figures without the symbol.
+        QVERIFY(documento->testi(2).contains(QStringLiteral("-999.999.999,99")));
+    }
+
     // "&Riepilogo" of the journal list opens the statistics modally, as the program wires it at start.
     void dalRiepilogoDellElenco()
     {
