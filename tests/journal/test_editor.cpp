@@ -366,6 +366,36 @@ private Q_SLOTS:
         QCOMPARE(movimenti("ID, BANCA, BANCAAVERE"), QStringList{"1|NULL|99.9"});
     }
 
+    // An amount an older release stored with more decimals is shown with all of them and kept as
+    // stored while it is not changed; once changed it follows the entry rule.
+    void importoDiUnaVersionePrecedente()
+    {
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, GRUPPO, CASSAAVERE, FUORICASSA) "
+                                      "VALUES (1, CURRENT_DATE, 'Vecchio', 'Generico', 0.005, -1234.5678)")));
+        dm->TPNota->impostaFiltro(Filtro());
+        dm->TPNota->vaiA(dm->TPNota->cerca(QStringLiteral("ID"), 1));
+        apri(TFPNota::Modo::Modifica);
+        QCOMPARE(c<QLineEdit>("EImporto")->text(), QStringLiteral("0,005"));
+        QCOMPARE(c<QLineEdit>("EFuoriCassa")->text(), QStringLiteral("-1234,5678"));
+        c<QPlainTextEdit>("EOperazione")->moveCursor(QTextCursor::End);
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral(" e nuovo"));
+        QTest::keyClick(f.get(), Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(movimenti("DESCRIZIONE, CASSAAVERE, FUORICASSA"), QStringList{"Vecchio e nuovo|0.005|-1234.5678"});
+
+        dm->TPNota->impostaFiltro(Filtro());
+        dm->TPNota->vaiA(dm->TPNota->cerca(QStringLiteral("ID"), 1));
+        apri(TFPNota::Modo::Modifica);
+        auto *e = c<QLineEdit>("EImporto");
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClick(e, Qt::Key_Backspace); // "0,00": still an amount, now of two decimals
+        QTest::keyClick(f.get(), Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(movimenti("CASSAAVERE, FUORICASSA"), QStringList{"0|-1234.5678"});
+    }
+
     void memorizzaCategoria_data()
     {
         QTest::addColumn<QString>("testo");
