@@ -1,6 +1,7 @@
 #include "schema/RiepilogoPNota.h"
 #include "engine/Errori.h"
 #include "schema/SommeImporti.h"
+#include "values/CinqueImporti.h"
 #include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -127,16 +128,20 @@ END)";
 // One grouped statement per dimension fills the summary from the movements as they are.
 QString riempimento(const QString &dim, const QString &valore)
 {
+    // The five sums in the order of the summary's columns CA, CD, BA, BD, FC.
+    QStringList somme, colonne;
+    for (const char *c : CinqueImporti::colonne()) {
+        somme << QStringLiteral("SUM(CAST(COALESCE(%1, 0) AS NUMERIC(18,4)))").arg(QLatin1String(c));
+        colonne << QLatin1String(c);
+    }
     return QStringLiteral(
                "INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC) "
-               "SELECT P, '%1', V, KC, KB, SUM(CAST(COALESCE(CASSAAVERE, 0) AS NUMERIC(18,4))), "
-               "SUM(CAST(COALESCE(CASSADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(BANCAAVERE, 0) AS NUMERIC(18,4))), "
-               "SUM(CAST(COALESCE(BANCADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(FUORICASSA, 0) AS NUMERIC(18,4))) "
+               "SELECT P, '%1', V, KC, KB, %3 "
                "FROM (SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS P, %2 AS V, "
                "IIF(CASSAAVERE > 0 OR CASSADARE > 0 OR FUORICASSA > 0, 1, 0) AS KC, "
-               "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, FUORICASSA "
+               "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, %4 "
                "FROM TPNOTA WHERE DATA IS NOT NULL) GROUP BY P, V, KC, KB")
-        .arg(dim, valore);
+        .arg(dim, valore, somme.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
 }
 
 } // namespace
