@@ -67,7 +67,7 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
         // The start month's own days before the start, with the list's very conditions.
         Filtro giorni = f.riporto();
         giorni.almeno(QStringLiteral("DATA"), QDate(f.inizio.year(), f.inizio.month(), 1));
-        if (!somma(db, SaldiPNota::sqlRiporti(giorni), giorni.parametri(), r))
+        if (!somma(db, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri(), r))
             return std::nullopt;
     }
     r.riuscito = true;

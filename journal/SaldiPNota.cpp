@@ -1,5 +1,6 @@
 #include "journal/SaldiPNota.h"
 #include "storage/ColonnePNota.h"
+#include "schema/RiepilogoPNota.h"
 #include "schema/SommeImporti.h"
 #include "storage/MovimentiNonValidi.h"
 #include "journal/RiportiRiepilogo.h"
@@ -34,9 +35,9 @@ Riporti riporti(const QSqlQuery &q, int primo)
     return r;
 }
 
-QString sqlRiporti(const Filtro &condizioni)
+QString sqlRiporti(const Filtro &condizioni, bool controlla)
 {
-    return QStringLiteral("SELECT ") + SommeImporti::somme() + QStringLiteral(" FROM TPNOTA") + condizioni.clausola();
+    return QStringLiteral("SELECT ") + SommeImporti::somme(controlla) + QStringLiteral(" FROM TPNOTA") + condizioni.clausola();
 }
 
 Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota &filtro)
@@ -53,7 +54,8 @@ Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro)
         const Filtro condizioni = filtro.riporto();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(sqlRiporti(condizioni)))
+        // While the monthly summary is complete no movement holds a value that is no amount.
+        if (!q.prepare(sqlRiporti(condizioni, !RiepilogoPNota::completo(db))))
             throw ErroreDatabase::da(q.lastError());
         for (const QVariant &p : condizioni.parametri())
             q.addBindValue(p);

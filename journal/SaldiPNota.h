@@ -41,7 +41,9 @@ Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota &filtro);
 // The same figures always summed over every earlier movement.
 Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro);
 // The statement behind them (for readers and the benchmark): the five sums of SommeImporti::somme().
-QString sqlRiporti(const Filtro &condizioni);
+// `controlla`: whether the statement also looks for movements whose amounts are not all amounts,
+// needed only while the monthly summary is not complete.
+QString sqlRiporti(const Filtro &condizioni, bool controlla = true);
 // The carried-forward balances from the row of such a statement, its sums from column `primo`
 // on; not riuscito when a movement summed holds an amount that is no amount.
 Riporti riporti(const QSqlQuery &q, int primo = 0);

@@ -35,12 +35,13 @@ QString fisso(const char *colonna)
     return QStringLiteral("IIF(ABS(%1) > %2, NULL, CAST(%1 AS NUMERIC(18,4)))").arg(c, limite);
 }
 
-QString somme()
+QString somme(bool controlla)
 {
     QStringList s;
     for (const char *colonna : CinqueImporti::colonne())
-        s << QStringLiteral("SUM(%1)").arg(fisso(colonna));
-    s << QStringLiteral("MIN(IIF(%1, ID, NULL))").arg(qualcunoNonValido());
+        s << (controlla ? QStringLiteral("SUM(%1)").arg(fisso(colonna))
+                        : QStringLiteral("SUM(CAST(%1 AS NUMERIC(18,4)))").arg(QLatin1String(colonna)));
+    s << (controlla ? QStringLiteral("MIN(IIF(%1, ID, NULL))").arg(qualcunoNonValido()) : QStringLiteral("CAST(NULL AS INTEGER)"));
     return s.join(QStringLiteral(", "));
 }
 

@@ -14,7 +14,9 @@ QString qualcunoNonValido();
 // The column as an exact four-decimal number (NULL where it holds no amount).
 QString fisso(const char *colonna);
 // "SUM(...) x5, MIN(...)": the five sums in order, then the least ID of a movement summed whose
-// amounts are not all amounts (NULL when there is none).
-QString somme();
+// amounts are not all amounts (NULL when there is none). Without the check (where the monthly
+// summary is complete, no movement holds such a value: see RiepilogoPNota) the sixth is NULL and
+// the statement costs about a third.
+QString somme(bool controlla = true);
 
 } // namespace SommeImporti
