@@ -1,6 +1,9 @@
 #include "schema/RiepilogoPNota.h"
 #include "engine/Catalogo.h"
 #include "engine/Errori.h"
+#include "schema/SommeImporti.h"
+#include "values/CinqueImporti.h"
+#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -16,7 +19,7 @@ void esegui(QSqlDatabase &db, const char *sql)
 }
 
 // Adds one movement's amounts (or takes them away, segno -1) to its four summary rows.
-const char *const procedura = R"(
+const char *const modelloProcedura = R"(
 CREATE OR ALTER PROCEDURE PRIEPILOGO (
   DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), CONTROPARTE VARCHAR(255),
   CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, BD DOUBLE PRECISION, FC DOUBLE PRECISION,
@@ -35,6 +38,13 @@ AS
   DECLARE I INTEGER;
 BEGIN
   IF (DATA IS NULL) THEN EXIT;
+  -- A value that is no amount (out of range, not finite, more than four decimals) is never summed:
+  -- the summary is declared incomplete, and whatever sums the movements says which one it is.
+  IF (%1) THEN
+  BEGIN
+    DELETE FROM TRIEPILOGOSTATO;
+    EXIT;
+  END
   BEGIN
     PERIODO = EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1;
     KCASSA = IIF(CA > 0 OR CD > 0 OR FC > 0, 1, 0);
@@ -64,6 +74,23 @@ BEGIN
   END
 END)";
 
+// The procedure with its check of the five amounts (its parameters CA, CD, BA, BD, FC are the
+// movement's five amounts in their order).
+QString procedura()
+{
+    QStringList c;
+    for (const char *p : {"CA", "CD", "BA", "BD", "FC"})
+        c << SommeImporti::nonValido(p);
+    return QString::fromLatin1(modelloProcedura).arg(c.join(QStringLiteral(" OR ")));
+}
+
+void esegui(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw ErroreDatabase::da(q.lastError());
+}
+
 const char *const trigger = R"(
 CREATE OR ALTER TRIGGER TPNOTA_RIEPILOGO FOR TPNOTA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
@@ -79,16 +106,20 @@ END)";
 // One grouped statement per dimension fills the summary from the movements as they are.
 QString riempimento(const QString &dim, const QString &valore)
 {
+    // The five sums in the order of the summary's columns CA, CD, BA, BD, FC.
+    QStringList somme, colonne;
+    for (const char *c : CinqueImporti::colonne()) {
+        somme << QStringLiteral("SUM(CAST(COALESCE(%1, 0) AS NUMERIC(18,4)))").arg(QLatin1String(c));
+        colonne << QLatin1String(c);
+    }
     return QStringLiteral(
                "INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC) "
-               "SELECT P, '%1', V, KC, KB, SUM(CAST(COALESCE(CASSAAVERE, 0) AS NUMERIC(18,4))), "
-               "SUM(CAST(COALESCE(CASSADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(BANCAAVERE, 0) AS NUMERIC(18,4))), "
-               "SUM(CAST(COALESCE(BANCADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(FUORICASSA, 0) AS NUMERIC(18,4))) "
+               "SELECT P, '%1', V, KC, KB, %3 "
                "FROM (SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS P, %2 AS V, "
                "IIF(CASSAAVERE > 0 OR CASSADARE > 0 OR FUORICASSA > 0, 1, 0) AS KC, "
-               "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, FUORICASSA "
+               "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, %4 "
                "FROM TPNOTA WHERE DATA IS NOT NULL) GROUP BY P, V, KC, KB")
-        .arg(dim, valore);
+        .arg(dim, valore, somme.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -125,7 +156,7 @@ bool definito(QSqlDatabase db)
 
 void definisci(QSqlDatabase db)
 {
-    esegui(db, procedura);
+    esegui(db, procedura());
     esegui(db, trigger);
     // Whatever the summary held was summed by the definition before: it is built again.
     esegui(db, "DELETE FROM TRIEPILOGOSTATO");
@@ -148,6 +179,15 @@ bool completa(QSqlDatabase db)
                 throw ErroreDatabase::da(q.lastError());
         }
         esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+        // A movement whose amount is no amount leaves it incomplete: the sums over the movements say which.
+        QSqlQuery nonValidi(db);
+        if (!nonValidi.exec(QStringLiteral("SELECT FIRST 1 ID FROM TPNOTA WHERE ") + SommeImporti::qualcunoNonValido()))
+            throw ErroreDatabase::da(nonValidi.lastError());
+        if (nonValidi.next()) {
+            nonValidi.finish();
+            db.rollback();
+            return false;
+        }
         esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
         if (!db.commit())
             throw ErroreDatabase::da(db.lastError());
