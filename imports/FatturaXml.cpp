@@ -265,14 +265,19 @@ std::optional<Importo> leggiImporto(const QString &testo, QString *motivo)
     for (qsizetype i = 2; i < decimali.size(); ++i)
         if (decimali[i] != QLatin1Char('0'))
             return rifiuta(QStringLiteral("ha più di due decimali: il programma non lo registrerebbe esatto"));
-    // The significant digits, without leading zeros, within the range of the program's amounts.
+    // The significant digits, without leading zeros, within the range of one amount of the program
+    // (the schema allows eleven whole digits, the program's amounts fewer).
     QString cifre = intera;
     while (cifre.size() > 1 && cifre.startsWith(QLatin1Char('0')))
         cifre.remove(0, 1);
+    const QString fuori = QStringLiteral("è fuori dall'intervallo ammesso (non oltre %1)")
+                              .arg(Importo::daDecimillesimi(Importo::massimo).testo());
     if (cifre.size() > 11)
-        return rifiuta(QStringLiteral("ha più di undici cifre intere"));
+        return rifiuta(fuori);
     const qint64 centesimi = cifre.toLongLong() * 100 + (decimali + QStringLiteral("00")).left(2).toLongLong();
     const Importo v = Importo::daCentesimi(m.captured(1) == QLatin1String("-") ? -centesimi : centesimi);
+    if (!v.nellIntervallo())
+        return rifiuta(fuori);
     return v;
 }
 

@@ -19,7 +19,8 @@ QByteArray pulisciProlog(const QByteArray &xml);
 
 // An amount as the schema writes it ("1234.50", point before the decimals, up to eight
 // decimals, optional sign), exactly: an amount with a non-zero digit after the second decimal,
-// or beyond the range of the program's amounts, is refused with the reason in `motivo`.
+// or beyond the range of one amount of the program (Importo::massimo), is refused with the reason
+// in `motivo`.
 std::optional<Importo> leggiImporto(const QString &testo, QString *motivo);
 
 // A date as the schema writes it ("2024-03-31"); an invalid date for anything else.

@@ -305,9 +305,9 @@ private Q_SLOTS:
         });
         clicCella(griglia, 0, 4);
         QVERIFY(spunta.finito());
-        const Importo atteso = Importo::daColonna(d->valore("SELECT IMPORTO FROM TSCADENZE"));
+        const Importo atteso = Importo::daColonna(d->valore("SELECT IMPORTO FROM TSCADENZE")).value();
         QCOMPARE(importo, atteso.testoModificabile());
-        QCOMPARE(Importo::daColonna(d->valore("SELECT " + colonna + " FROM TPNOTA")), atteso);
+        QCOMPARE(Importo::daColonna(d->valore("SELECT " + colonna + " FROM TPNOTA")).value(), atteso);
         QCOMPARE(d->valore("SELECT CONTROPARTE FROM TPNOTA").toString(), controparte);
         QCOMPARE(d->valore("SELECT COMPLETATO FROM TSCADENZE").toInt(), 1);
         TFElencoScadenze::importaFatture = prima;

@@ -185,7 +185,10 @@ private Q_SLOTS:
         QTest::newRow("otto decimali a zero") << "406.67000000" << qint64(40667);
         QTest::newRow("negativo") << "-5.00" << qint64(-500);
         QTest::newRow("intero") << "12" << qint64(1200);
-        QTest::newRow("undici cifre") << "99999999999.99" << qint64(9999999999999);
+        QTest::newRow("il massimo") << "999999999.99" << qint64(99999999999);
+        QTest::newRow("zeri iniziali") << "000000000012.00" << qint64(1200);
+        QTest::newRow("oltre il massimo") << "1000000000.00" << rifiutato;
+        QTest::newRow("undici cifre") << "99999999999.99" << rifiutato;
         QTest::newRow("spazi attorno") << " 1.50\n" << qint64(150);
         QTest::newRow("terzo decimale") << "10.555" << rifiutato;
         QTest::newRow("ottavo decimale") << "1.00000001" << rifiutato;
