@@ -1,4 +1,5 @@
 #include "schema/RiepilogoPNota.h"
+#include "engine/Catalogo.h"
 #include "engine/Errori.h"
 #include "schema/SommeImporti.h"
 #include "values/CinqueImporti.h"
@@ -15,18 +16,6 @@ void esegui(QSqlDatabase &db, const char *sql)
     QSqlQuery q(db);
     if (!q.exec(QLatin1String(sql)))
         throw ErroreDatabase::da(q.lastError());
-}
-
-bool esiste(QSqlDatabase &db, const char *tipo, const char *nome)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                  .arg(QLatin1String(tipo) == QLatin1String("T") ? QStringLiteral("RDB$RELATIONS")
-                                                                 : QStringLiteral("RDB$TRIGGERS"),
-                       QLatin1String(tipo) == QLatin1String("T") ? QStringLiteral("RDB$RELATION_NAME")
-                                                                 : QStringLiteral("RDB$TRIGGER_NAME")));
-    q.addBindValue(QLatin1String(nome));
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
 }
 
 // Adds one movement's amounts (or takes them away, segno -1) to its four summary rows.
@@ -95,17 +84,6 @@ QString procedura()
     return QString::fromLatin1(modelloProcedura).arg(c.join(QStringLiteral(" OR ")));
 }
 
-// Whether the archive's procedure already checks the amounts (one made by an earlier release
-// summed whatever a column held, rounded).
-bool proceduraAttuale(QSqlDatabase &db)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
-        || !q.next())
-        return false;
-    return q.value(0).toString().contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"));
-}
-
 void esegui(QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
@@ -152,36 +130,42 @@ bool completo(QSqlDatabase db)
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO")) && q.next() && q.value(0).toInt() == 1;
 }
 
-bool prepara(QSqlDatabase db)
+bool tabellePresenti(QSqlDatabase db)
 {
-    bool cambiato = false;
-    // The table, the procedure and the trigger, each committed as it is made (a table is usable only
-    // after the statement that makes it commits); the trigger before the filling, so that no change
-    // of a movement can fall between the two.
-    if (!esiste(db, "T", "TRIEPILOGO")) {
+    return Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGO"))
+           && Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGOSTATO"));
+}
+
+void creaTabelle(QSqlDatabase db)
+{
+    // Each table only where it is missing: an opening of an older release could stop between the two.
+    if (!Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGO"))) {
         esegui(db, "CREATE TABLE TRIEPILOGO (PERIODO INTEGER, DIM CHAR(1), VALORE VARCHAR(255), KCASSA SMALLINT, "
                    "KBANCA SMALLINT, CA NUMERIC(18,4), CD NUMERIC(18,4), BA NUMERIC(18,4), BD NUMERIC(18,4), "
                    "FC NUMERIC(18,4))");
         esegui(db, "CREATE INDEX TRIEPILOGO_CHIAVE ON TRIEPILOGO (DIM, PERIODO, VALORE)");
-        cambiato = true;
     }
-    if (!esiste(db, "T", "TRIEPILOGOSTATO")) {
+    if (!Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGOSTATO")))
         esegui(db, "CREATE TABLE TRIEPILOGOSTATO (COMPLETO SMALLINT)");
-        cambiato = true;
-    }
-    if (!esiste(db, "R", "TPNOTA_RIEPILOGO")) {
-        esegui(db, procedura());
-        esegui(db, trigger);
-        cambiato = true;
-    } else if (!proceduraAttuale(db)) {
-        // Built by a procedure that did not check the amounts: built again with the check.
-        esegui(db, procedura());
-        esegui(db, "DELETE FROM TRIEPILOGOSTATO");
-        cambiato = true;
-    }
-    if (completo(db))
-        return cambiato;
+}
 
+bool definito(QSqlDatabase db)
+{
+    return Catalogo::esiste(db, Catalogo::Oggetto::Trigger, QStringLiteral("TPNOTA_RIEPILOGO"));
+}
+
+void definisci(QSqlDatabase db)
+{
+    esegui(db, procedura());
+    esegui(db, trigger);
+    // Whatever the summary held was summed by the definition before: it is built again.
+    esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+}
+
+bool completa(QSqlDatabase db)
+{
+    if (completo(db))
+        return false;
     // Filled and marked complete in one transaction: a stop halfway leaves it to be built again.
     // Movements it cannot hold leave it incomplete, never the archive closed.
     if (!db.transaction())
@@ -202,14 +186,14 @@ bool prepara(QSqlDatabase db)
         if (nonValidi.next()) {
             nonValidi.finish();
             db.rollback();
-            return cambiato;
+            return false;
         }
         esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
         if (!db.commit())
             throw ErroreDatabase::da(db.lastError());
     } catch (const ErroreDatabase &) {
         db.rollback();
-        return cambiato;
+        return false;
     }
     return true;
 }
