@@ -154,6 +154,16 @@ bool definito(QSqlDatabase db)
     return Catalogo::esiste(db, Catalogo::Oggetto::Trigger, QStringLiteral("TPNOTA_RIEPILOGO"));
 }
 
+bool controllaGliImporti(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
+        || !q.next())
+        return false;
+    // The check's own lines, as procedura() writes them.
+    return q.value(0).toString().contains(QStringLiteral("DELETE FROM TRIEPILOGOSTATO;\n    EXIT;"));
+}
+
 void definisci(QSqlDatabase db)
 {
     esegui(db, procedura());

@@ -264,6 +264,8 @@ private Q_SLOTS:
             "CREATE OR ALTER PROCEDURE PRIEPILOGO (DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), "
             "CONTROPARTE VARCHAR(255), CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, "
             "BD DOUBLE PRECISION, FC DOUBLE PRECISION, SEGNO INTEGER) AS BEGIN END")));
+        // As an earlier release left it: no schema version, each step found by what the archive holds.
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql("DROP TABLE TVERSIONE")));
         const QString percorso = a->dm->archivio();
         a->dm.reset();
         a->dm = std::make_unique<TDM>(a->cartella.percorso());
