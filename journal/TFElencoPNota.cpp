@@ -128,7 +128,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     LbButton1 = pulsante(QStringLiteral("&Riepilogo"), QStringLiteral("LbButton1"), area);
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
-    LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
+    LbButton2 = pulsante(QStringLiteral("Esporta in &XLS"), QStringLiteral("LbButton2"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})

@@ -470,19 +470,29 @@ private Q_SLOTS:
     void elimina_data()
     {
         QTest::addColumn<bool>("si");
+        QTest::addColumn<bool>("tastiera");
         QTest::addColumn<QList<int>>("restano");
-        QTest::newRow("No") << false << QList<int>{2, 3, 4, 5};
-        QTest::newRow("Si") << true << QList<int>{3, 4, 5};
+        QTest::newRow("No") << false << false << QList<int>{2, 3, 4, 5};
+        QTest::newRow("Si") << true << false << QList<int>{3, 4, 5};
+        // Alt+E is the deletion's alone: the export answers Alt+X.
+        QTest::newRow("Alt+E, Si") << true << true << QList<int>{3, 4, 5};
     }
     void elimina()
     {
         QFETCH(bool, si);
+        QFETCH(bool, tastiera);
         riempi();
         apri();
         scegliMese(3, 2010);
         griglia()->vaiARiga(0);
         dialoghi.risposteConferma.push_back(si);
-        c<QPushButton>("BElimina")->click();
+        if (tastiera) {
+            // The mnemonic presses the button as a click seen on screen does, a moment later.
+            QTest::keyClick(griglia(), Qt::Key_E, Qt::AltModifier);
+            QTRY_VERIFY(!dialoghi.conferme.isEmpty());
+        } else {
+            c<QPushButton>("BElimina")->click();
+        }
         QCOMPARE(dialoghi.conferme, QStringList{QStringLiteral("Eliminare \"Affitto\" ?")});
         QTEST(ids(), "restano");
         QSqlQuery q(dm->database());
