@@ -81,7 +81,13 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
     connect(PFiltri->BDettagli, &QPushButton::clicked, this, &TFElencoPNota::BDettagliClick);
 }
 
-TFElencoPNota::~TFElencoPNota() = default;
+TFElencoPNota::~TFElencoPNota()
+{
+    // Hidden here, while the list is whole: the focus leaving a filter box may still choose its
+    // item, and that refresh must find the list there (and refresh nothing).
+    m_mostrata = false;
+    hide();
+}
 
 // The heading and the carried-forward balances over the grid.
 void TFElencoPNota::costruisciElenco(QWidget *area)

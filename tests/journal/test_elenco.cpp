@@ -675,6 +675,23 @@ private Q_SLOTS:
             }
     }
 
+    // Destroyed while on screen with a category typed in full in its box: the focus leaves the
+    // box, which chooses the category, and nothing is refreshed any more.
+    void chiusaConCategoriaScritta()
+    {
+        riempi();
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("INSERT INTO TDESCRIZIONI (ID, DESCRIZIONE) VALUES (2, 'Affitto')"));
+        apri();
+        scegliMese(3, 2010);
+        auto *categoria = c<QComboBox>("EFiltroCategoria");
+        categoria->lineEdit()->setFocus();
+        QTest::keyClicks(categoria->lineEdit(), QStringLiteral("affitto"));
+        QSignalSpy aggiornamenti(f.get(), &TFElencoPNota::elencoAggiornato);
+        f.reset();
+        QCOMPARE(aggiornamenti.count(), 0);
+    }
+
     void menuEdEsc()
     {
         apri();
