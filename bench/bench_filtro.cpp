@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <QPixmap>
@@ -100,16 +99,6 @@ public:
             std::printf("      %8.2f ms  %s\n", ordinati[i].first, qPrintable(ordinati[i].second));
     }
 };
-
-// A key typed as the user types it: press and release reach the field one after the other.
-void tasto(QWidget *campo, QChar c)
-{
-    const int codice = c.toUpper().unicode();
-    QKeyEvent giu(QEvent::KeyPress, codice, Qt::NoModifier, QString(c));
-    QKeyEvent su(QEvent::KeyRelease, codice, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(campo, &giu);
-    QApplication::sendEvent(campo, &su);
-}
 
 // Runs the events until the program has nothing left to do (the loop is about to wait) and
 // `pronto` holds; the instant it went idle, or -1 after `massimoMs`.
@@ -206,7 +195,7 @@ void prova(int movimenti)
         categoria->lineEdit()->setFocus();
         finePausa = righe = totali = dipinto = -1;
         for (QChar c : parola)
-            tasto(categoria->lineEdit(), c);
+            Prova::tasto(categoria->lineEdit(), c);
         traccia.eventi.clear();
         traccia.attiva = tracciare;
         const double quiete = finoAQuiete([&] {
