@@ -135,7 +135,7 @@ const QVector<Passo> &passi()
         // The summary's procedure checks each amount and leaves the summary incomplete for one that
         // is no amount, instead of summing it rounded: every archive gets it, and is summed again.
         {11, QStringLiteral("Procedura del riepilogo che controlla gli importi"), &RiepilogoPNota::definisci,
-         &RiepilogoPNota::controllaGliImporti},
+         &RiepilogoPNota::controllaImporti},
     };
     return p;
 }

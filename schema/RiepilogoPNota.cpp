@@ -149,19 +149,19 @@ void creaTabelle(QSqlDatabase db)
         esegui(db, "CREATE TABLE TRIEPILOGOSTATO (COMPLETO SMALLINT)");
 }
 
-bool definito(QSqlDatabase db)
+bool controllaImporti(QSqlDatabase db)
 {
-    return Catalogo::esiste(db, Catalogo::Oggetto::Trigger, QStringLiteral("TPNOTA_RIEPILOGO"));
-}
-
-bool controllaGliImporti(QSqlDatabase db)
-{
+    // The checking procedure empties the summary's state for a value that is no amount, and exits.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
         || !q.next())
         return false;
-    // The check's own lines, as procedura() writes them.
-    return q.value(0).toString().contains(QStringLiteral("DELETE FROM TRIEPILOGOSTATO;\n    EXIT;"));
+    return q.value(0).toString().contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"));
+}
+
+bool definito(QSqlDatabase db)
+{
+    return Catalogo::esiste(db, Catalogo::Oggetto::Trigger, QStringLiteral("TPNOTA_RIEPILOGO"));
 }
 
 void definisci(QSqlDatabase db)

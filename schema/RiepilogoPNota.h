@@ -15,10 +15,10 @@ namespace RiepilogoPNota {
 bool tabellePresenti(QSqlDatabase db);
 void creaTabelle(QSqlDatabase db);
 bool definito(QSqlDatabase db);
+// True when the archive's procedure checks each amount (an earlier release's summed whatever a
+// column held, rounded).
+bool controllaImporti(QSqlDatabase db);
 void definisci(QSqlDatabase db);
-// True when the archive's procedure checks the amounts (one of an earlier release summed whatever a
-// column held, rounded): how an archive without its schema version is found to have that step.
-bool controllaGliImporti(QSqlDatabase db);
 
 // At every opening: builds the summary again from the movements when it is not complete (new, after
 // a change of its definition, after an opening cut short, or after a movement it could not hold).
