@@ -264,6 +264,8 @@ private Q_SLOTS:
             "CREATE OR ALTER PROCEDURE PRIEPILOGO (DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), "
             "CONTROPARTE VARCHAR(255), CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, "
             "BD DOUBLE PRECISION, FC DOUBLE PRECISION, SEGNO INTEGER) AS BEGIN END")));
+        // The archive as a release before the checking procedure left it: at the schema's version 10.
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql("DELETE FROM TVERSIONE WHERE VERSIONE > 10")));
         const QString percorso = a->dm->archivio();
         a->dm.reset();
         a->dm = std::make_unique<TDM>(a->cartella.percorso());
