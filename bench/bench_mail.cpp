@@ -65,7 +65,8 @@ void prova(int movimenti, const ServerPosta &server)
     const double protetto = ms([&] { DocumentoPdf::completa(pdf, info, QStringLiteral("segreta")); });
     InvioPNota::Richiesta r{QStringLiteral("studio@rossi.it"), QStringLiteral("Bench"), QString(), QFileInfo(pdf).fileName()};
     const double invio = ms([&] {
-        PostaSmtp::invia(InvioPNota::relay(dm.installazione()), InvioPNota::messaggio(dm.installazione(), r, pdf));
+        PostaSmtp::invia(InvioPNota::relay(dm.installazione()),
+                         InvioPNota::messaggio(dm.installazione().postaIndirizzo(), dm.installazione().sitoProdotto(), r, pdf));
     });
     std::printf("%9d %7d %9.1f %9.0f %11.0f %11.0f %9.0f\n", movimenti,
                 int(elenco.totali().somme.conteggio), QFileInfo(pdf).size() / 1024.0, scrittura, semplice, protetto, invio);

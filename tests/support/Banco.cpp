@@ -104,6 +104,18 @@ QString DialoghiRegistrati::fileDaSalvare(const QString &titolo, const QString &
     return r;
 }
 
+std::optional<QString> DialoghiRegistrati::chiediPassword(const QString &t)
+{
+    passwordChieste << t;
+    if (rispostePassword.empty()) {
+        senzaRisposta << t;
+        return std::nullopt;
+    }
+    const std::optional<QString> r = rispostePassword.front();
+    rispostePassword.pop_front();
+    return r;
+}
+
 QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro)
 {
     return fileDaSalvare(titolo, cartella, {}, filtro);
@@ -112,6 +124,7 @@ QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &c
 void DialoghiRegistrati::azzera()
 {
     notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();
+    dettagli.clear(); passwordChieste.clear();
     indirizzi.clear(); fileChiesti.clear(); senzaRisposta.clear();
 }
 
