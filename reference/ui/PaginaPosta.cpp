@@ -202,7 +202,9 @@ void PaginaPosta::BProvaClick()
     }
     BProva->setEnabled(false);
     setCursor(Qt::WaitCursor);
-    m_prova = PostaInSottofondo::prova(c.relay(password), this);
+    RelayPosta relay = c.relay(password);
+    relay.certificati = TDM::dm().installazione().postaCertificati();
+    m_prova = PostaInSottofondo::prova(relay, this);
     connect(m_prova, &PostaInSottofondo::concluso, this,
             [this](bool riuscita, const QString &errore, const QString &dettagli, bool) {
                 m_prova->deleteLater();

@@ -148,8 +148,10 @@ void DialoghiRegistrati::verifica()
         QTest::qFail(qPrintable(QStringLiteral("errore non atteso: ") + e), __FILE__, __LINE__);
 }
 
-ArchivioAperto::ArchivioAperto()
+ArchivioAperto::ArchivioAperto(const QByteArray &installazione)
 {
+    if (!installazione.isEmpty())
+        cartella.scrivi(QStringLiteral("contabrio.ini"), installazione);
     dm = std::make_unique<TDM>(cartella.percorso());
     dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
     dm->apriDataSet();

@@ -77,7 +77,8 @@ struct ArchivioAperto {
     DialoghiRegistrati dialoghi;
     std::unique_ptr<TDM> dm;
 
-    ArchivioAperto();
+    // installazione: the installation settings ("contabrio.ini") to use instead of the built ones.
+    explicit ArchivioAperto(const QByteArray &installazione = {});
     ~ArchivioAperto() { dialoghi.verifica(); }
     // A single value read straight from the archive (invalid when there is no row).
     QVariant valore(const QString &sql) const;
