@@ -180,6 +180,7 @@ print(json.dumps(out))
     static QString password() { return QStringLiteral("Segreta-42"); }
     // BloccaDopoDati: true once the whole message came and the server fell silent.
     bool datiRicevuti() const { return QFile::exists(segnale()); }
+    void azzeraDatiRicevuti() const { QFile::remove(segnale()); }
 
     // The received messages: from, to, subject (decoded), rcpt and mailfrom (the envelope), type,
     // body (decoded), charset, raw, attachments (filename, type, encoding, path of the decoded bytes).
