@@ -14,16 +14,18 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
 QString fileConto() { return TDM::dm().cartelle().contoPosta(); }
 
-QLineEdit *campo(const char *nome, int larghezza, QWidget *parent)
+// What is typed or pasted stays whole: a sender too long is refused as no address.
+QLineEdit *campo(const char *nome, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(nome));
-    e->setMaxLength(larghezza);
+    e->setMaxLength(std::numeric_limits<int>::max());
     return e;
 }
 
@@ -35,17 +37,17 @@ PaginaPosta::PaginaPosta(QWidget *parent) : QWidget(parent)
     m_letto = ContoPosta::leggi(fileConto());
     m_sicurezza = m_letto.sicurezza;
 
-    EServerSmtp = campo("EServerSmtp", 255, this);
+    EServerSmtp = campo("EServerSmtp", this);
     SEPorta = new QSpinBox(this);
     SEPorta->setObjectName(QStringLiteral("SEPorta"));
     SEPorta->setRange(1, 65535);
     CBSicurezza = new QComboBox(this);
     CBSicurezza->setObjectName(QStringLiteral("CBSicurezza"));
     CBSicurezza->addItems(ContoPosta::nomiSicurezza());
-    EUtente = campo("EUtente", 254, this);
-    EPasswordPosta = campo("EPasswordPosta", 1024, this);
+    EUtente = campo("EUtente", this);
+    EPasswordPosta = campo("EPasswordPosta", this);
     EPasswordPosta->setEchoMode(QLineEdit::Password);
-    EIndirizzoMittente = campo("EIndirizzoMittente", 254, this);
+    EIndirizzoMittente = campo("EIndirizzoMittente", this);
     BProva = new QPushButton(QStringLiteral("&Prova"), this);
     BProva->setObjectName(QStringLiteral("BProva"));
     BProva->setAutoDefault(false);
