@@ -65,7 +65,8 @@ PaginaPosta::PaginaPosta(QWidget *parent) : QWidget(parent)
     riga(QStringLiteral("Pass&word"), EPasswordPosta);
     riga(QStringLiteral("Indirizzo mi&ttente"), EIndirizzoMittente);
     auto *nota = new QLabel(QStringLiteral("La password è custodita nel portachiavi del desktop, mai in un file. "
-                                           "Senza un account l'e-mail si prepara con il programma di posta del desktop."),
+                                           "Senza un account, l'e-mail parte dal server dell'installazione, se c'è, "
+                                           "o si prepara con il programma di posta del desktop."),
                             this);
     nota->setWordWrap(true);
     auto *pulsanti = new QHBoxLayout;
