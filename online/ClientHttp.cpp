@@ -81,6 +81,8 @@ ClientHttp::ClientHttp(const Impostazioni &impostazioni) : m_impostazioni(impost
         m_intestazioni = curl_slist_append(nullptr, ("Accept: " + m_impostazioni.accetta).constData());
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, m_intestazioni);
     }
+    if (!m_impostazioni.certificati.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, m_impostazioni.certificati.constData());
     // An empty cookie file turns the cookie engine on without reading any file.
     if (m_impostazioni.biscotti)
         curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");

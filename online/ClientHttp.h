@@ -24,6 +24,7 @@ public:
         bool biscotti = false;              // keep cookies between the requests
         std::chrono::milliseconds connessione{2000};
         Orologio::time_point scadenza;      // no transfer runs beyond it
+        QByteArray certificati;             // file of the authorities trusted for https; empty: the system's
     };
 
     explicit ClientHttp(const Impostazioni &impostazioni);

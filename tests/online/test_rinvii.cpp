@@ -69,6 +69,24 @@ private slots:
         QCOMPARE(primo.percorsi(), (QStringList{"/vicino", "/arrivo", "/porta", "/nome"}));
     }
 
+    // From https to http is refused even on the same host and port; https on the same host is followed.
+    void daHttpsAHttp()
+    {
+        ServizioProva protetto(true);
+        protetto.rispondi("/arrivo", "1.0.2");
+        protetto.rispondi("/protetto", rinvio("/arrivo"));
+        protetto.rispondi("/in-chiaro", rinvio(QString(protetto.indirizzo("/arrivo")).replace("https://", "http://")));
+        ClientHttp::Impostazioni i = impostazioni();
+        i.certificati = QFile::encodeName(protetto.certificato());
+        ClientHttp http(i);
+        QByteArray corpo;
+        QVERIFY2(http.leggi(protetto.indirizzo("/protetto"), 1024, corpo), qPrintable(http.errore()));
+        QCOMPARE(corpo, QByteArray("1.0.2"));
+        QVERIFY(!http.leggi(protetto.indirizzo("/in-chiaro"), 1024, corpo));
+        QVERIFY2(http.errore().startsWith("rinvio rifiutato"), qPrintable(http.errore()));
+        QCOMPARE(protetto.percorsi(), (QStringList{"/protetto", "/arrivo", "/in-chiaro"}));
+    }
+
     // The update check sent elsewhere announces nothing.
     void aggiornamentoAltrove()
     {
