@@ -391,7 +391,7 @@ void TFElencoPNota::LbButton2Click()
         DBGPNota->setFocus();
         return;
     }
-    EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali().riporti);
+    EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali());
     DBGPNota->setFocus();
 }
 

@@ -37,12 +37,15 @@ public:
 
     QStringList notifiche, conferme, messaggi, errori, uscite;
     QList<QUrl> indirizzi;
-    struct FileChiesto { QString titolo, cartella, nome, filtro; };
+    struct FileChiesto { QString titolo, cartella, nome, filtro, filtroProposto; };
     QList<FileChiesto> fileChiesti;
 
     std::deque<bool> risposteConferma;       // default: false ("No")
     std::deque<Uscita> risposteUscita;       // default: Annulla
     std::deque<QString> risposteFile;        // default: "" (cancelled)
+    // The filter the user leaves chosen in a dialog that offers several (its name, before "|");
+    // default: the one proposed, or the one of the extension typed.
+    std::deque<QString> risposteFiltro;
     QStringList senzaRisposta;               // questions asked with an empty queue
 
     void notifica(const QString &t) override { notifiche << t; }
@@ -51,6 +54,8 @@ public:
     void messaggio(const QString &t) override { messaggi << t; }
     void errore(const QString &t) override { errori << t; }
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
+    QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
+                                 const QString &filtri, QString &filtroScelto) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &u) override { indirizzi << u; }
 
