@@ -1,11 +1,13 @@
 // bench_xls [MOVIMENTI...]: the journal's spreadsheet export of a whole year on large archives.
 // For each size an archive is filled with the filler over ten years; the list of the year in the
 // middle is read once, then it prints the time of writing the workbook from the list's rows, and of
-// the whole "&Esporta in XLS" of the list window (save dialog answered, progress window shown).
+// the .xlsx workbook, and of the whole "&Esporta in XLS" of the list window (save dialog answered,
+// progress window shown).
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
 #include "journal/EsportaXLS.h"
+#include "journal/EsportaXLSX.h"
 #include "journal/TFElencoPNota.h"
 #include "platform/Dialoghi.h"
 #include "widgets/EditData.h"
@@ -87,6 +89,11 @@ void prova(int movimenti)
     const double scrittura = Prova::misura(volte, [&] { EsportaXLS::scrivi(percorso, righe, testata); });
     std::printf("%-34s %10.1f ms  (%.1f MB)\n", "scrittura del foglio", scrittura,
                 double(QFileInfo(percorso).size()) / 1e6);
+    const QString xlsx = dir.file(QStringLiteral("Anno.xlsx"));
+    const EsportaXLSX::Totali totali{{}, testata.saldoMCassa, testata.saldoMBanca, {}};
+    const double cartella = Prova::misura(volte, [&] { EsportaXLSX::scrivi(xlsx, righe, testata, totali); });
+    std::printf("%-34s %10.1f ms  (%.1f MB)\n", "scrittura della cartella .xlsx", cartella,
+                double(QFileInfo(xlsx).size()) / 1e6);
 
     // The same through the list window's button: dialog answered, progress window, file replaced.
     DialoghiBench dialoghi;
