@@ -56,6 +56,10 @@ int esegui(QSqlDatabase db)
     if (!Catalogo::haIndiceCalcolato(db, QStringLiteral("TRUBRICA"), QStringLiteral("UPPER(DENOMINAZIONE)")))
         fatti += prova(db, "CREATE INDEX IX_TRUBRICA_DENOMINAZ_MAIUSC ON TRUBRICA COMPUTED BY (UPPER(DENOMINAZIONE))");
     fatti += RiepilogoPNota::prepara(db);
+    // What the accountant's software needs: the account codes of the cash, the banks and the
+    // categories, and the named CSV layouts.
+    fatti += prova(db, "CREATE TABLE TCODICICONTO (TIPO VARCHAR(10), NOME VARCHAR(255), CODICE VARCHAR(50))");
+    fatti += prova(db, "CREATE TABLE TTRACCIATICSV (NOME VARCHAR(100), DEFINIZIONE BLOB SUB_TYPE TEXT, USATO INTEGER)");
     return fatti;
 }
 
