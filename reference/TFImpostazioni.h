@@ -7,8 +7,9 @@ class QLineEdit;
 class QTabWidget;
 class SceltaPredefinita;
 
-// "Impostazioni": banks, categories with the default category, operations, and the company
-// profile ("Azienda"). There is no save button: closing the window saves the profile and the
+// "Impostazioni": banks, categories with the default category, operations, the company
+// profile ("Azienda") and what the accountant's software needs ("Commercialista": the CSV layouts
+// and the account codes of the cash and the fuori-cassa amounts, stored as they change). There is no save button: closing the window saves the profile and the
 // default category, and a blank business name keeps it open.
 class TFImpostazioni : public QDialog {
     Q_OBJECT
