@@ -26,7 +26,8 @@ PaginaElenco *banche(const PaginaElenco::Nomi &nomi, QWidget *parent)
                                QStringLiteral("BANCHE"), nomi, parent);
     p->gestore()->apriEditor = [p](bool nuovo) { TFNuovaBanca::apri(nuovo, p->window()); };
     p->aggiungiSotto(QStringLiteral("Codice conto :"),
-                     new CampoCodiceConto(p->griglia(), Commercialista::Conto::Banca, QStringLiteral("ECodiceBanca"), p));
+                     new CampoCodiceConto(p->griglia(), p->gestore()->dataSet(), Commercialista::Conto::Banca,
+                                          QStringLiteral("ECodiceBanca"), p));
     return p;
 }
 
@@ -37,8 +38,9 @@ PaginaElenco *categorie(const PaginaElenco::Nomi &nomi, SceltaPredefinita *scelt
     p->gestore()->apriEditor = [p](bool nuovo) { TFDescrizione::apri(nuovo, p->window()); };
     p->gestore()->dopo = [scelta] { scelta->riempi(); };
     p->aggiungiSotto(QStringLiteral("Categoria predefinita :"), scelta);
-    p->aggiungiSotto(QStringLiteral("Codice conto :"), new CampoCodiceConto(p->griglia(), Commercialista::Conto::Categoria,
-                                                                          QStringLiteral("ECodiceCategoria"), p));
+    p->aggiungiSotto(QStringLiteral("Codice conto :"),
+                     new CampoCodiceConto(p->griglia(), p->gestore()->dataSet(), Commercialista::Conto::Categoria,
+                                          QStringLiteral("ECodiceCategoria"), p));
     return p;
 }
 

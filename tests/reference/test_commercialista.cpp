@@ -1,5 +1,6 @@
 #include "reference/TFElencoBanche.h"
 #include "reference/TFImpostazioni.h"
+#include "reference/TFNuovaBanca.h"
 #include "storage/Commercialista.h"
 #include "widgets/GrigliaDati.h"
 #include "tests/reference/Ambiente.h"
@@ -70,6 +71,21 @@ private Q_SLOTS:
         Q_EMIT codice->editingFinished();
         QCOMPARE(Commercialista::codici(db()).banche.keys(), QStringList{"Unicredit"});
         QCOMPARE(codice->maxLength(), CodiciConto::larghezza);
+
+        // A bank renamed in its editor takes its code along; the old name keeps it for its movements.
+        griglia->vaiARiga(1);
+        QCOMPARE(codice->text(), QStringLiteral("200.02"));
+        allAperturaDi<TFNuovaBanca>([](TFNuovaBanca *e) {
+            e->campo()->setText(QStringLiteral("Unicredit Milano"));
+            figlio<QAbstractButton>(e, "BSalva")->click();
+        });
+        figlio<QAbstractButton>(&f, "BModifica")->click();
+        QCOMPARE(griglia->model()->index(griglia->rigaCorrente(), 0).data().toString(), QStringLiteral("Unicredit Milano"));
+        QCOMPARE(codice->text(), QStringLiteral("200.02"));
+        const CodiciConto c = Commercialista::codici(db());
+        QCOMPARE(c.banche.value(QStringLiteral("Unicredit Milano")), QStringLiteral("200.02"));
+        QCOMPARE(c.banche.value(QStringLiteral("Unicredit")), QStringLiteral("200.02"));
+        QCOMPARE(c.banche.value(QStringLiteral("Banca Popolare")), QString());
     }
 
     // The settings window: the categories' codes, and the cash and fuori-cassa codes of the page.
