@@ -3,6 +3,7 @@
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "reports/TFAnteprima.h"
+#include "files/Cartelle.h"
 #include "platform/Dialoghi.h"
 #include "reports/CartellaXlsx.h"
 #include "statistics/EsportaStatistiche.h"
@@ -21,7 +22,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -247,7 +247,7 @@ void TFStatistiche::RGGruppoCategoriaTotaleClick()
 void TFStatistiche::BEsportaClick()
 {
     const QString scelto = Dialoghi::attivi().fileDaSalvare(
-        QStringLiteral("Salva con nome"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Salva con nome"), Cartelle::perSalvare(),
         EsportaStatistiche::nomeProposto(anno()), ScritturaXlsx::filtro());
     if (scelto.isEmpty())
         return;

@@ -2,6 +2,7 @@
 #include "journal/EsportaCsv.h"
 #include "journal/TFSceltaTracciato.h"
 #include "journal/ui/FiltriElenco.h"
+#include "files/Cartelle.h"
 #include "platform/Dialoghi.h"
 #include "widgets/EditData.h"
 #include "widgets/Protezione.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QProgressDialog>
 #include <QSpinBox>
-#include <QStandardPaths>
 
 namespace EsportazioneCommercialista {
 
@@ -44,7 +44,7 @@ void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &ri
     const QString nome = EsportaCsv::nomeProposto(mese, filtri.SEAnno->value(), filtri.DBDateStart->data(),
                                                   filtri.DBDateEnd->data());
     const QString scelto = Dialoghi::attivi().fileDaSalvare(
-        QStringLiteral("Salva con nome"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), nome,
+        QStringLiteral("Salva con nome"), Cartelle::perSalvare(), nome,
         EsportaCsv::filtro());
     if (scelto.isEmpty())
         return;

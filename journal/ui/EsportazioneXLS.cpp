@@ -1,4 +1,5 @@
 #include "journal/ui/EsportazioneXLS.h"
+#include "files/Cartelle.h"
 #include "journal/EsportaXLS.h"
 #include "journal/EsportaXLSX.h"
 #include "journal/ui/FiltriElenco.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QProgressDialog>
 #include <QSpinBox>
-#include <QStandardPaths>
 
 namespace EsportazioneXLS {
 
@@ -20,9 +20,8 @@ void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &ri
                                                   filtri.DBDateEnd->data());
     const QString xls = EsportaXLS::filtro(), xlsx = ScritturaXlsx::filtro();
     QString filtro = xls;
-    const QString scelto = Dialoghi::attivi().fileDaSalvareConTipo(
-        QStringLiteral("Salva con nome"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), nome,
-        xls + QStringLiteral(";;") + xlsx, filtro);
+    const QString scelto = Dialoghi::attivi().fileDaSalvareConTipo(QStringLiteral("Salva con nome"), Cartelle::perSalvare(),
+                                                                   nome, xls + QStringLiteral(";;") + xlsx, filtro);
     if (scelto.isEmpty())
         return;
     const bool cartellaXlsx = filtro == xlsx;
