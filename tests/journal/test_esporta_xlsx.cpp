@@ -28,7 +28,7 @@ QString grezzo(Importo v) { return QString::number(v.inDouble(), 'g', 15); }
 
 } // namespace
 
-// The .xlsx workbook of "&Esporta in XLS", read back by a spreadsheet program, on a small
+// The .xlsx workbook of "Esporta in &XLS", read back by a spreadsheet program, on a small
 // archive of 2010:
 //   id 1  26/02  cash in 1000                          carried into March
 //   id 2  05/03  cash in 10        "Incasso <banco> & C."
