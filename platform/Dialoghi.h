@@ -39,6 +39,13 @@ public:
     // File dialogs: the chosen path, or an empty text when the user cancels.
     virtual QString fileDaSalvare(const QString &titolo, const QString &cartella,
                                   const QString &nomeSuggerito, const QString &filtro) = 0;
+    // A save dialog offering several kinds of file (filters joined by ";;"): the chosen path, and in
+    // `filtroScelto` the filter the user left chosen (on entry, the one proposed). Unless a dialog
+    // of its own says otherwise, the filter follows the extension of the name the answer ends with.
+    virtual QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                         const QString &filtri, QString &filtroScelto);
+    // The filter among `filtri` whose pattern the path's extension matches; empty when none does.
+    static QString filtroDellEstensione(const QString &percorso, const QString &filtri);
     virtual QString fileDaAprire(const QString &titolo, const QString &cartella,
                                  const QString &filtro) = 0;
     // The desktop's "open" of a web or mail address.

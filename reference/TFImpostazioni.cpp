@@ -5,6 +5,7 @@
 #include "widgets/Protezione.h"
 #include "reference/Riferimenti.h"
 #include "reference/ui/Aspetto.h"
+#include "reference/ui/PaginaEsportazione.h"
 #include "reference/ui/Pagine.h"
 #include "reference/ui/PaginaPosta.h"
 #include "reference/ui/SceltaPredefinita.h"
@@ -66,6 +67,7 @@ TFImpostazioni::TFImpostazioni(QWidget *parent) : QDialog(parent)
     m_pagine->addTab(operazioni, QStringLiteral("Operazioni"));
     m_pagine->addTab(m_azienda, QStringLiteral("Azienda"));
     m_pagine->addTab(m_posta, QStringLiteral("Posta"));
+    m_pagine->addTab(new PaginaEsportazione(m_pagine), QStringLiteral("Commercialista"));
     m_pagine->setCurrentIndex(0);
     Aspetto::marginiPagine(m_pagine);
 

@@ -9,9 +9,11 @@ class QTabWidget;
 class SceltaPredefinita;
 
 // "Impostazioni": banks, categories with the default category, operations, the company
-// profile ("Azienda") and the user's mail account ("Posta"). There is no save button: closing the
-// window saves the profile, the default category and the account, and a blank business name (or
-// an account that cannot be used) keeps it open.
+// profile ("Azienda"), the user's mail account ("Posta") and what the accountant's software needs
+// ("Commercialista": the CSV layouts and the account codes of the cash and the fuori-cassa amounts,
+// stored as they change). There is no save button: closing the window saves the profile, the
+// default category and the account, and a blank business name (or an account that cannot be used)
+// keeps it open.
 class TFImpostazioni : public QDialog {
     Q_OBJECT
 public:

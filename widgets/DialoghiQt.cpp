@@ -164,6 +164,26 @@ QString DialoghiQt::fileDaSalvare(const QString &titolo, const QString &cartella
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString DialoghiQt::fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                         const QString &filtri, QString &filtroScelto)
+{
+    const QStringList programma = filtri.split(QStringLiteral(";;"));
+    QStringList qt;
+    for (const QString &f : programma)
+        qt << filtroQt(f);
+    QString sceltoQt = filtroQt(filtroScelto);
+    const QString percorso = QFileDialog::getSaveFileName(QApplication::activeWindow(), titolo,
+                                                          QDir(cartella).filePath(nomeSuggerito),
+                                                          qt.join(QStringLiteral(";;")), &sceltoQt,
+                                                          QFileDialog::DontConfirmOverwrite);
+    if (const qsizetype i = qt.indexOf(sceltoQt); i >= 0)
+        filtroScelto = programma[i];
+    // A name typed with the extension of another filter: that filter.
+    if (const QString perEstensione = filtroDellEstensione(percorso, filtri); !perEstensione.isEmpty())
+        filtroScelto = perEstensione;
+    return percorso;
+}
+
 QString DialoghiQt::fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), titolo, cartella, filtroQt(filtro));

@@ -13,6 +13,8 @@ public:
     std::optional<QString> chiediPassword(const QString &testo) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
                           const QString &filtro) override;
+    QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                 const QString &filtri, QString &filtroScelto) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &indirizzo) override;
 

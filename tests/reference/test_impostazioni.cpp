@@ -82,7 +82,7 @@ private Q_SLOTS:
         QStringList titoli;
         for (int i = 0; i < p->count(); ++i)
             titoli << p->tabText(i);
-        QCOMPARE(titoli, (QStringList{"Banche", "Categorie", "Operazioni", "Azienda", "Posta"}));
+        QCOMPARE(titoli, (QStringList{"Banche", "Categorie", "Operazioni", "Azienda", "Posta", "Commercialista"}));
         QCOMPARE(p->currentIndex(), 0);
         QCOMPARE(c<QLineEdit>("EDenominazione")->text(), QStringLiteral("Ditta Rossi"));
         QCOMPARE(c<QLineEdit>("ECitta")->text(), QStringLiteral("Torino"));

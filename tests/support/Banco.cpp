@@ -116,6 +116,22 @@ std::optional<QString> DialoghiRegistrati::chiediPassword(const QString &t)
     return r;
 }
 
+QString DialoghiRegistrati::fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
+                                                const QString &filtri, QString &filtroScelto)
+{
+    const QString proposto = filtroScelto;
+    if (!risposteFiltro.empty()) {
+        for (const QString &f : filtri.split(QStringLiteral(";;")))
+            if (f.section(QLatin1Char('|'), 0, 0) == risposteFiltro.front())
+                filtroScelto = f;
+        risposteFiltro.pop_front();
+    }
+    // As the real dialog: a name typed with the extension of another filter takes that filter.
+    const QString r = Dialoghi::fileDaSalvareConTipo(titolo, cartella, nome, filtri, filtroScelto);
+    fileChiesti.last().filtroProposto = proposto;
+    return r;
+}
+
 QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro)
 {
     return fileDaSalvare(titolo, cartella, {}, filtro);
@@ -125,7 +141,7 @@ void DialoghiRegistrati::azzera()
 {
     notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();
     dettagli.clear(); passwordChieste.clear();
-    indirizzi.clear(); fileChiesti.clear(); senzaRisposta.clear();
+    indirizzi.clear(); fileChiesti.clear(); senzaRisposta.clear(); risposteFiltro.clear();
 }
 
 QStringList DialoghiRegistrati::prendiErrori()

@@ -39,13 +39,16 @@ public:
     QStringList dettagli;         // the detail of each error told with one ("" for the others)
     QStringList passwordChieste;  // the texts of the password questions
     QList<QUrl> indirizzi;
-    struct FileChiesto { QString titolo, cartella, nome, filtro; };
+    struct FileChiesto { QString titolo, cartella, nome, filtro, filtroProposto; };
     QList<FileChiesto> fileChiesti;
 
     std::deque<bool> risposteConferma;       // default: false ("No")
     std::deque<Uscita> risposteUscita;       // default: Annulla
     std::deque<QString> risposteFile;        // default: "" (cancelled)
     std::deque<std::optional<QString>> rispostePassword; // default: cancelled
+    // The filter the user leaves chosen in a dialog that offers several (its name, before "|");
+    // default: the one proposed, or the one of the extension typed.
+    std::deque<QString> risposteFiltro;
     QStringList senzaRisposta;               // questions asked with an empty queue
 
     void notifica(const QString &t) override { notifiche << t; }
@@ -56,6 +59,8 @@ public:
     void erroreConDettagli(const QString &t, const QString &d) override { errori << t; dettagli << d; }
     std::optional<QString> chiediPassword(const QString &t) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
+    QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
+                                 const QString &filtri, QString &filtroScelto) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &u) override { indirizzi << u; }
 
