@@ -73,6 +73,7 @@ private:
     void BModificaClick();
     void BEliminaClick();
     void LbButton2Click();
+    void BCommercialistaClick();
     void BDettagliClick();
     void BStampaClick();
     void BInvioClick();
@@ -88,6 +89,6 @@ private:
     DettagliElenco *PDettagli = nullptr;
 
     QPushButton *BDare = nullptr, *BModifica = nullptr, *BElimina = nullptr, *LbButton1 = nullptr;
-    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr;
+    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BCommercialista = nullptr;
     QMenu *MenuElenco = nullptr;
 };
