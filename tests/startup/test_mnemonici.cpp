@@ -9,6 +9,8 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
+#include "journal/TFSceltaTracciato.h"
+#include "imports/TFImportaFatture.h"
 #include "online/TFUpdate.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/TFDescrizione.h"
@@ -127,6 +129,11 @@ const QList<Finestra> &finestre()
         {"scadenza", "TFScadenze", [](Contesto &) { return new TFScadenze; }},
         {"completamento", "TFPopUpScadenza",
          [](Contesto &) { return new TFPopUpScadenza(TFPopUpScadenza::ElencoScadenze); }},
+        {"importazione fatture", "TFImportaFatture", [](Contesto &) { return new TFImportaFatture(QStringList{}); }},
+        {"scelta del tracciato", "TFSceltaTracciato",
+         [](Contesto &) {
+             return new TFSceltaTracciato({TracciatoCsv::predefinito(), TracciatoCsv::predefinito()}, QString());
+         }},
     };
     return tutte;
 }
