@@ -9,6 +9,7 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
+#include "journal/TFSceltaTracciato.h"
 #include "online/TFUpdate.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/TFDescrizione.h"
@@ -102,6 +103,13 @@ const QList<Finestra> &finestre()
              auto *f = new TFPNota;
              f->impostaModo(TFPNota::Modo::Nuovo);
              return f;
+         }},
+        {"scelta del tracciato CSV", "TFSceltaTracciato",
+         [](Contesto &) {
+             TracciatoCsv a, b;
+             a.nome = QStringLiteral("Studio");
+             b.nome = QStringLiteral("Paghe");
+             return new TFSceltaTracciato({a, b}, a.nome);
          }},
         {"invio e-mail", "TFMail",
          [](Contesto &c) {
