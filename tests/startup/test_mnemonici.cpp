@@ -9,6 +9,7 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
+#include "journal/TFSceltaTracciato.h"
 #include "online/TFUpdate.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/TFDescrizione.h"
@@ -113,6 +114,12 @@ const QList<Finestra> &finestre()
                                     QStringLiteral("Prima Nota"));
          }},
         {"statistiche", "TFStatistiche", [](Contesto &) { return new TFStatistiche; }},
+        {"scelta del tracciato", "TFSceltaTracciato",
+         [](Contesto &) {
+             TracciatoCsv altro = TracciatoCsv::predefinito();
+             altro.nome = QStringLiteral("Altro");
+             return new TFSceltaTracciato({TracciatoCsv::predefinito(), altro}, QStringLiteral("Altro"));
+         }},
         {"rubrica", "TFElencoAnagrafiche", [](Contesto &) { return new TFElencoAnagrafiche; }},
         {"nuova anagrafica", "TFAnagrafica", [](Contesto &) { return new TFAnagrafica(true); }},
         {"anagrafica", "TFAnagrafica", [](Contesto &) { return new TFAnagrafica(false); }},
