@@ -15,6 +15,7 @@
 #include "widgets/EditData.h"
 #include "widgets/Ritardo.h"
 #include "engine/Errori.h"
+#include "schema/RiepilogoPNota.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QComboBox>
@@ -116,7 +117,9 @@ void prova(int movimenti)
         const int righe = finestra.tabella()->conteggio();
         const FiltroPNota &f = finestra.elenco().filtro();
         const Filtro condElenco = f.elenco(), condRiporto = f.riporto();
-        const QString sqlElenco = dm.TPNota->sqlSelezione(condElenco), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
+        // The sum over the movements as the program runs it: checked only while the summary is incomplete.
+        const QString sqlElenco = dm.TPNota->sqlSelezione(condElenco),
+                      sqlRiporto = SaldiPNota::sqlRiporti(condRiporto, !RiepilogoPNota::completo(dm.database()));
         // The bare statements: the period's rows and today's sum over every earlier movement.
         const double bare = Prova::misura(volte, [&] {
             Prova::nudo(dm.database(), sqlElenco, condElenco.parametri());

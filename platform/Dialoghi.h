@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 // Everything the program asks the user or hands to the desktop goes through one object,
 // so that the windows build their messages in one place and tests can answer them.
@@ -21,6 +22,20 @@ public:
     virtual void messaggio(const QString &testo) = 0;
     // The application's standard error report for failures no window catches.
     virtual void errore(const QString &testo) = 0;
+    // A failure told in one sentence, with its technical detail behind a "Dettagli" button
+    // (never inline). By default the detail is left out.
+    virtual void erroreConDettagli(const QString &testo, const QString &dettagli)
+    {
+        (void)dettagli;
+        errore(testo);
+    }
+    // Asks for a password that is not kept anywhere (typed for this once, never shown): the text
+    // typed, or nothing when the user cancels. By default nobody answers.
+    virtual std::optional<QString> chiediPassword(const QString &testo)
+    {
+        (void)testo;
+        return std::nullopt;
+    }
     // File dialogs: the chosen path, or an empty text when the user cancels.
     virtual QString fileDaSalvare(const QString &titolo, const QString &cartella,
                                   const QString &nomeSuggerito, const QString &filtro) = 0;

@@ -18,6 +18,7 @@ PACKAGES=(
   libegl-dev libglu1-mesa-dev
   firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
   libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev openssl libxlsxwriter-dev
+  qtkeychain-qt6-dev libsecret-1-0 xdg-utils dbus-daemon gnome-keyring libglib2.0-bin
   fonts-crosextra-carlito fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig ca-certificates
   python3-aiosmtpd poppler-utils xvfb imagemagick libreoffice-calc-nogui
   desktop-file-utils appstream lintian

@@ -36,6 +36,8 @@ public:
     ~DialoghiRegistrati() override;
 
     QStringList notifiche, conferme, messaggi, errori, uscite;
+    QStringList dettagli;         // the detail of each error told with one ("" for the others)
+    QStringList passwordChieste;  // the texts of the password questions
     QList<QUrl> indirizzi;
     struct FileChiesto { QString titolo, cartella, nome, filtro, filtroProposto; };
     QList<FileChiesto> fileChiesti;
@@ -43,6 +45,7 @@ public:
     std::deque<bool> risposteConferma;       // default: false ("No")
     std::deque<Uscita> risposteUscita;       // default: Annulla
     std::deque<QString> risposteFile;        // default: "" (cancelled)
+    std::deque<std::optional<QString>> rispostePassword; // default: cancelled
     // The filter the user leaves chosen in a dialog that offers several (its name, before "|");
     // default: the one proposed, or the one of the extension typed.
     std::deque<QString> risposteFiltro;
@@ -52,7 +55,9 @@ public:
     bool conferma(const QString &t) override;
     Uscita confermaUscita() override;
     void messaggio(const QString &t) override { messaggi << t; }
-    void errore(const QString &t) override { errori << t; }
+    void errore(const QString &t) override { errori << t; dettagli << QString(); }
+    void erroreConDettagli(const QString &t, const QString &d) override { errori << t; dettagli << d; }
+    std::optional<QString> chiediPassword(const QString &t) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
     QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
                                  const QString &filtri, QString &filtroScelto) override;
@@ -77,7 +82,8 @@ struct ArchivioAperto {
     DialoghiRegistrati dialoghi;
     std::unique_ptr<TDM> dm;
 
-    ArchivioAperto();
+    // installazione: the installation settings ("contabrio.ini") to use instead of the built ones.
+    explicit ArchivioAperto(const QByteArray &installazione = {});
     ~ArchivioAperto() { dialoghi.verifica(); }
     // A single value read straight from the archive (invalid when there is no row).
     QVariant valore(const QString &sql) const;
