@@ -121,6 +121,12 @@ const QList<Finestra> &finestre()
                                     QStringLiteral("Prima Nota"));
          }},
         {"statistiche", "TFStatistiche", [](Contesto &) { return new TFStatistiche; }},
+        {"scelta del tracciato", "TFSceltaTracciato",
+         [](Contesto &) {
+             TracciatoCsv altro = TracciatoCsv::predefinito();
+             altro.nome = QStringLiteral("Altro");
+             return new TFSceltaTracciato({TracciatoCsv::predefinito(), altro}, QStringLiteral("Altro"));
+         }},
         {"rubrica", "TFElencoAnagrafiche", [](Contesto &) { return new TFElencoAnagrafiche; }},
         {"nuova anagrafica", "TFAnagrafica", [](Contesto &) { return new TFAnagrafica(true); }},
         {"anagrafica", "TFAnagrafica", [](Contesto &) { return new TFAnagrafica(false); }},
