@@ -27,6 +27,29 @@ bool verificatoreRiparato(QSqlDatabase &db)
     return q.exec();
 }
 
+// What importing bank statements keeps: the key of every imported movement (never booked twice),
+// with the other party's IBAN and the counterpart booked for it; the bank of each account a file
+// names (IBAN or ABI/CAB/account), with whether its bank writes the value and booking dates the
+// other way round; the CSV profile of each bank. An index finds a counterpart's last movement.
+int tabelleImportazioneBanca(QSqlDatabase &db)
+{
+    int fatti = 0;
+    if (prova(db, "CREATE TABLE TIMPORTBANCA (CHIAVE VARCHAR(40) NOT NULL, ID INTEGER, BANCA VARCHAR(250), "
+                  "DATA DATE, IBAN VARCHAR(34), CONTROPARTE VARCHAR(255))")) {
+        ++fatti;
+        prova(db, "CREATE UNIQUE INDEX IX_TIMPORTBANCA_CHIAVE ON TIMPORTBANCA (CHIAVE)");
+        prova(db, "CREATE INDEX IX_TIMPORTBANCA_ID ON TIMPORTBANCA (ID)");
+        prova(db, "CREATE INDEX IX_TIMPORTBANCA_DATA ON TIMPORTBANCA (DATA)");
+        prova(db, "CREATE INDEX IX_TIMPORTBANCA_IBAN ON TIMPORTBANCA (IBAN)");
+    }
+    fatti += prova(db, "CREATE TABLE TCONTIBANCA (CONTO VARCHAR(40) NOT NULL, BANCA VARCHAR(250), "
+                       "SCAMBIADATE SMALLINT DEFAULT 0)");
+    fatti += prova(db, "CREATE TABLE TPROFILICSV (BANCA VARCHAR(250) NOT NULL, PROFILO VARCHAR(4000))");
+    // Refused at once, by its name, where it is already there.
+    fatti += prova(db, "CREATE DESCENDING INDEX IX_TPNOTA_CONTROPARTE ON TPNOTA (CONTROPARTE, DATA, ID)");
+    return fatti;
+}
+
 } // namespace
 
 int esegui(QSqlDatabase db)
@@ -56,6 +79,7 @@ int esegui(QSqlDatabase db)
     if (!Catalogo::haIndiceCalcolato(db, QStringLiteral("TRUBRICA"), QStringLiteral("UPPER(DENOMINAZIONE)")))
         fatti += prova(db, "CREATE INDEX IX_TRUBRICA_DENOMINAZ_MAIUSC ON TRUBRICA COMPUTED BY (UPPER(DENOMINAZIONE))");
     fatti += RiepilogoPNota::prepara(db);
+    fatti += tabelleImportazioneBanca(db);
     return fatti;
 }
 
