@@ -97,8 +97,14 @@ void BancaImportazione::impostaBanca(const QString &banca)
 
 void BancaImportazione::impostaScambiaDate(bool scambia)
 {
+    if (scambia == m_scambia)
+        return;
+    // The same movements with their dates the other way round: the user's choices stay.
     m_scambia = scambia;
-    preparaRighe();
+    for (Riga &r : m_righe)
+        if (r.movimento.valuta.isValid())
+            std::swap(r.movimento.data, r.movimento.valuta);
+    stabilisciStati();
 }
 
 void BancaImportazione::preparaRighe()
