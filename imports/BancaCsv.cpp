@@ -247,6 +247,20 @@ std::optional<Profilo> proponi(const QByteArray &byte, const QString &nomeFile)
     return std::nullopt;
 }
 
+void spostaTitoli(const QByteArray &byte, Profilo &profilo)
+{
+    QString testo;
+    if (!BancaTesto::decodifica(byte, profilo.codifica, &testo))
+        return;
+    const QStringList righe = BancaTesto::righe(testo);
+    if (profilo.righeIntestazione >= righe.size())
+        return;
+    profilo.titoli = righe[profilo.righeIntestazione].trimmed();
+    Profilo nuovo = profilo;
+    if (colonne(campi(righe[profilo.righeIntestazione], profilo.separatore), nuovo))
+        profilo = nuovo;
+}
+
 QStringList titoli(const QByteArray &byte, const Profilo &profilo)
 {
     QString testo;

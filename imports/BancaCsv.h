@@ -39,6 +39,10 @@ QStringList campi(const QString &riga, QChar separatore);
 // column (the file is not a bank CSV). ErroreFile for text in an encoding none of the offered ones reads.
 std::optional<Profilo> proponi(const QByteArray &byte, const QString &nomeFile);
 
+// The titles row moved to the profile's righeIntestazione: its text becomes the profile's titles,
+// and the columns its titles name are chosen again (those it does not name stay).
+void spostaTitoli(const QByteArray &byte, Profilo &profilo);
+
 // The column titles of the profile's titles row, for the window's column choices.
 QStringList titoli(const QByteArray &byte, const Profilo &profilo);
 

@@ -53,16 +53,25 @@ void BancaImportazione::apri(const QString &percorso)
     m_file = std::move(file);
     m_profilo = usato;
     m_conProfilo = profilo.has_value();
+    m_profiloLetto = true;
     m_banca = banca;
     scegliConto(0);
 }
 
-void BancaImportazione::impostaProfilo(const BancaCsv::Profilo &p)
+void BancaImportazione::impostaProfilo(const BancaCsv::Profilo &scelto)
 {
-    Banca::FileBanca file = BancaCsv::leggi(m_byte, p, m_percorso);
-    m_file = std::move(file);
+    BancaCsv::Profilo p = scelto;
+    if (p.righeIntestazione != m_profilo.righeIntestazione || p.separatore != m_profilo.separatore
+        || p.codifica != m_profilo.codifica)
+        BancaCsv::spostaTitoli(m_byte, p);
+    // The choices stay as made, also when they do not read the file: the rows of the last good
+    // reading stay, and nothing is booked until the choices read it.
     m_profilo = p;
     m_conProfilo = true;
+    m_profiloLetto = false;
+    Banca::FileBanca file = BancaCsv::leggi(m_byte, p, m_percorso);
+    m_profiloLetto = true;
+    m_file = std::move(file);
     m_conto = 0;
     preparaRighe();
 }
@@ -289,6 +298,9 @@ int BancaImportazione::registra()
     const QString nomeFile = QFileInfo(m_percorso).fileName();
     if (m_banca.trimmed().isEmpty())
         throw Banca::ErroreFile(QStringLiteral("Attenzione, non è stata specificata la banca dei movimenti."));
+    if (!m_profiloLetto)
+        throw Banca::ErroreFile(QStringLiteral("Le scelte di lettura del file CSV non leggono il file \"%1\": nessun "
+                                               "movimento è stato registrato.").arg(nomeFile));
     const QString predefinita = ElenchiPNota::categoriaPredefinita(m_dm);
     QVector<BancaArchivio::DaRegistrare> da;
     for (const Riga &r : m_righe) {

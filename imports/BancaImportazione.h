@@ -35,10 +35,12 @@ public:
     const Banca::FileBanca &file() const { return m_file; }
     Banca::Formato formato() const { return m_file.formato; }
 
-    // CSV: the profile the file is read with, and the file read again with another one
-    // (ErroreFile leaves the last reading).
+    // CSV: the profile the file is read with, and the file read again with another one. A moved
+    // titles row brings its own titles and the columns they name. ErroreFile leaves the rows of the
+    // last reading, and the booking refused until a profile reads the file.
     const BancaCsv::Profilo &profilo() const { return m_profilo; }
     void impostaProfilo(const BancaCsv::Profilo &p);
+    bool profiloLetto() const { return m_profiloLetto; }
     QStringList titoliCsv() const;
 
     // The account the rows come from, among the file's.
@@ -89,6 +91,7 @@ private:
     Banca::FileBanca m_file;
     BancaCsv::Profilo m_profilo;
     bool m_conProfilo = false; // a CSV profile saved or chosen
+    bool m_profiloLetto = true; // the profile reads the file
     int m_conto = 0;
     QString m_banca;
     bool m_scambia = false;

@@ -38,6 +38,9 @@ public:
 
     // The yearly statistics opened modally by "&Riepilogo", set by the program at start.
     static std::function<void(QWidget *parent)> apriRiepilogo;
+    // The bank statement import opened modally by "Importa Estratto Conto", set by the program at
+    // start; true when it booked movements.
+    static std::function<bool(QWidget *parent)> apriImportazione;
 
 Q_SIGNALS:
     // A refresh has listed the rows and totals of the filter.
@@ -73,6 +76,7 @@ private:
     void BModificaClick();
     void BEliminaClick();
     void LbButton2Click();
+    void BImportaClick();
     void BDettagliClick();
     void BStampaClick();
     void BInvioClick();
@@ -88,6 +92,6 @@ private:
     DettagliElenco *PDettagli = nullptr;
 
     QPushButton *BDare = nullptr, *BModifica = nullptr, *BElimina = nullptr, *LbButton1 = nullptr;
-    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr;
+    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BImporta = nullptr;
     QMenu *MenuElenco = nullptr;
 };
