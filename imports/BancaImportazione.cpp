@@ -47,7 +47,16 @@ void BancaImportazione::apri(const QString &percorso)
             }
     }
     BancaCsv::Profilo usato;
-    Banca::FileBanca file = BancaFormato::leggi(byte, percorso, profilo, &usato);
+    Banca::FileBanca file;
+    try {
+        file = BancaFormato::leggi(byte, percorso, profilo, &usato);
+    } catch (const Banca::ErroreFile &) {
+        // A bank that changed its file since: the profile the file suggests, the bank still proposed.
+        if (!profilo)
+            throw;
+        profilo.reset();
+        file = BancaFormato::leggi(byte, percorso, profilo, &usato);
+    }
     m_percorso = percorso;
     m_byte = byte;
     m_file = std::move(file);
