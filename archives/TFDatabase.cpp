@@ -215,7 +215,7 @@ void TFDatabase::LbButton1Click()
     const QString origine = archivioSelezionato();
     const QString suggerito = Archivi::nomeEsportazione(QDateTime::currentDateTime(), QFileInfo(origine).fileName());
     QString destinazione = Dialoghi::attivi().fileDaSalvare(
-        QStringLiteral("Selezionare la cartella dove salvare il backup"), m_archivi.cartellaBackup(), suggerito,
+        QStringLiteral("Selezionare la cartella dove salvare il backup"), Cartelle::perSalvare(m_archivi.cartellaBackup()), suggerito,
         QStringLiteral("BackupContabrio (*.CTBDB)|*.CTBDB"));
     if (destinazione.isEmpty())
         return;
@@ -229,7 +229,7 @@ void TFDatabase::LbButton1Click()
 void TFDatabase::LbButton2Click()
 {
     const QString backup = Dialoghi::attivi().fileDaAprire(
-        QStringLiteral("Selezionare la cartella dove caricare il backup"), m_archivi.cartellaBackup(),
+        QStringLiteral("Selezionare la cartella dove caricare il backup"), Cartelle::perSalvare(m_archivi.cartellaBackup()),
         QStringLiteral("BackupContabrio|*.CTBDB"));
     if (backup.isEmpty())
         return;

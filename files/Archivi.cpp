@@ -85,7 +85,9 @@ struct ConnessionePropria {
 
 Archivi::Archivi(const QString &cartellaProgramma) : Archivi(Cartelle::di(cartellaProgramma)) {}
 
-Archivi::Archivi(const Cartelle &cartelle) : m_programma(conBarra(cartelle.programma())), m_dati(conBarra(cartelle.dati()))
+Archivi::Archivi(const Cartelle &cartelle)
+    : m_programma(conBarra(cartelle.programma())), m_dati(conBarra(cartelle.dati())), m_archivi(cartelle.archivi()),
+      m_backup(cartelle.backup()), m_altri(cartelle.archiviDelProgramma())
 {
     const QString file = cartelle.redirezione();
     // Only a plain file of sane size is read: a FIFO or a device would hold the start for ever,
@@ -120,8 +122,8 @@ QString Archivi::assoluta(const QString &cartella) const
     return QDir::isRelativePath(c) ? conBarra(QDir::cleanPath(m_programma + c)) : c;
 }
 
-QString Archivi::cartellaPredefinita() const { return m_dati + QStringLiteral("Database/Archivi/"); }
-QString Archivi::cartellaBackup() const { return m_dati + QStringLiteral("Backup/"); }
+QString Archivi::cartellaPredefinita() const { return m_archivi; }
+QString Archivi::cartellaBackup() const { return m_backup; }
 QString Archivi::modello() const { return m_dati + QStringLiteral("Database/CONTABRIO.FDB"); }
 
 QString Archivi::cartellaElenco() const { return redirezione() ? m_elenco : cartellaPredefinita(); }
@@ -145,7 +147,11 @@ int Archivi::preselezione(const QStringList &nomi)
 
 QString Archivi::percorsoDelNome(const QString &nome) const
 {
-    return percorsoDaAprire(cartellaPredefinita() + nome + estensione());
+    const QString proprio = cartellaPredefinita() + nome + estensione();
+    if (!redirezione() && !m_altri.isEmpty() && !QFileInfo::exists(proprio)
+        && QFileInfo::exists(m_altri + nome + estensione()))
+        return m_altri + nome + estensione();
+    return percorsoDaAprire(proprio);
 }
 
 QString Archivi::percorsoNuovo(const QString &nome) const
@@ -168,11 +174,15 @@ QString Archivi::nomeDelFile(const QString &nomeFile)
 QStringList Archivi::nomi() const
 {
     QStringList out;
-    const QDir dir(cartellaElenco());
-    const auto voci = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo &f : voci)
-        if (f.fileName().endsWith(estensione(), Qt::CaseInsensitive))
-            out << nomeDelFile(f.fileName());
+    auto elenca = [&](const QString &cartella) {
+        const auto voci = QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+        for (const QFileInfo &f : voci)
+            if (f.fileName().endsWith(estensione(), Qt::CaseInsensitive) && !out.contains(nomeDelFile(f.fileName())))
+                out << nomeDelFile(f.fileName());
+    };
+    elenca(cartellaElenco());
+    if (!redirezione() && !m_altri.isEmpty())
+        elenca(m_altri);
     return out;
 }
 

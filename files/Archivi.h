@@ -21,8 +21,8 @@ public:
     static QString estensione() { return QStringLiteral(".CTBDB"); }
 
     QString cartellaProgramma() const { return m_programma; }
-    QString cartellaPredefinita() const;  // <data>/Database/Archivi/
-    QString cartellaBackup() const;       // <data>/Backup/
+    QString cartellaPredefinita() const;  // Database/Archivi/ (see Cartelle::archivi)
+    QString cartellaBackup() const;       // Backup/ (see Cartelle::backup)
     QString modello() const;              // <data>/Database/CONTABRIO.FDB
     bool redirezione() const { return !m_apertura.isEmpty(); }
     // The folder listed and managed, and where new, duplicate and rename write (trailing "/").
@@ -36,7 +36,9 @@ public:
     QString percorsoNuovo(const QString &nome) const;
 
     // Names of the listed folder's archives, files matching "*.CTBDB" in any case,
-    // each with the first ".CTBDB" in capitals removed, in the order the folder gives them.
+    // each with the first ".CTBDB" in capitals removed, in the order the folder gives them; then
+    // those of the program folder's own archive folder when it is not the one in use (a name
+    // already listed is the listed folder's).
     QStringList nomi() const;
     static QString nomeDelFile(const QString &nomeFile);
     // The archive the selection window offers first: the only one whatever its name; among
@@ -82,6 +84,7 @@ public:
 
 private:
     QString assoluta(const QString &cartella) const;
-    QString m_programma, m_dati;
+    QString m_programma, m_dati, m_archivi, m_backup;
+    QString m_altri; // the program folder's archives, listed beside the user's (see Cartelle)
     QString m_apertura, m_elenco; // folders from "percorso.txt", empty without it
 };

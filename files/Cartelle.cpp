@@ -23,15 +23,34 @@ bool stessoContenuto(const QString &a, const QString &b)
 } // namespace
 
 Cartelle::Cartelle(const QString &programma, const QString &dati)
-    : m_programma(senzaBarra(programma)), m_dati(senzaBarra(dati))
+    : m_programma(senzaBarra(programma)), m_dati(senzaBarra(dati)),
+      m_archivi(m_dati + QStringLiteral("/Database/Archivi")), m_backup(m_dati + QStringLiteral("/Backup"))
 {
 }
 
 Cartelle Cartelle::di(const QString &programma)
 {
-    const QFileInfo f(programma);
-    const bool scrivibile = f.isDir() && f.isWritable() && !sottoUsr(programma);
-    return Cartelle(programma, scrivibile ? programma : datiUtente());
+    const bool distribuzione = sottoUsr(programma);
+    auto scrivibile = [distribuzione](const QString &cartella) {
+        const QFileInfo f(cartella);
+        return !distribuzione && f.isDir() && f.isWritable();
+    };
+    if (scrivibile(programma))
+        return Cartelle(programma, programma);
+    Cartelle c(programma, datiUtente());
+    if (const QString archivi = c.m_programma + QStringLiteral("/Database/Archivi"); scrivibile(archivi))
+        c.m_archivi = archivi;
+    if (const QString backup = c.m_programma + QStringLiteral("/Backup"); scrivibile(backup))
+        c.m_backup = backup;
+    return c;
+}
+
+QString Cartelle::archiviDelProgramma() const
+{
+    const QString proprio = m_programma + QStringLiteral("/Database/Archivi");
+    if (m_archivi == proprio || !QFileInfo(proprio).isDir())
+        return {};
+    return proprio + QLatin1Char('/');
 }
 
 bool Cartelle::sottoUsr(const QString &programma)
@@ -45,6 +64,16 @@ QString Cartelle::datiUtente()
     // The folder Qt names AppDataLocation for a program called "Contabrio", whatever title the
     // application carries.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Contabrio");
+}
+
+QString Cartelle::perSalvare(const QString &preferita)
+{
+    if (!preferita.isEmpty() && QFileInfo(preferita).isDir())
+        return preferita;
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documenti.isEmpty() && QFileInfo(documenti).isDir())
+        return documenti;
+    return QDir::homePath();
 }
 
 QString Cartelle::redirezione() const
@@ -64,7 +93,7 @@ bool Cartelle::prepara(QString *errore) const
             *errore = percorso;
         return false;
     };
-    for (const QString &c : {archivi(), backup(), temp()})
+    for (const QString &c : {archivi(), backup(), temp(), QFileInfo(modello()).path()})
         if (!QDir().mkpath(c))
             return fallita(c);
 

@@ -9,7 +9,9 @@
 // "emailconsulente.txt" and the company profile. A program folder that can be written (built or
 // unpacked in place) is its own data folder, laid out as it always was. One that cannot (installed
 // under /usr or /opt) leaves the data to the user's own folder, ~/.local/share/Contabrio, laid out
-// the same way: prepara() makes it on first start and copies the template there.
+// the same way: prepara() makes it on first start and copies the template there. The archive
+// folder and Backup/ are judged on their own: an office that shares one installation and makes
+// its Database/Archivi/ (or Backup/) writable for its users keeps using them there.
 class Cartelle {
 public:
     Cartelle(const QString &programma, const QString &dati);
@@ -19,13 +21,19 @@ public:
     static bool sottoUsr(const QString &programma);
     // The user's data folder (XDG_DATA_HOME, usually ~/.local/share, + "Contabrio").
     static QString datiUtente();
+    // Where a save dialog opens: the folder asked for when it exists, else the user's documents
+    // folder when it exists (a fresh account may have none), else the home folder.
+    static QString perSalvare(const QString &preferita = {});
 
     QString programma() const { return m_programma; } // without trailing "/"
     QString dati() const { return m_dati; }           // without trailing "/"
     bool perUtente() const { return m_dati != m_programma; }
 
-    QString archivi() const { return m_dati + QStringLiteral("/Database/Archivi/"); }
-    QString backup() const { return m_dati + QStringLiteral("/Backup/"); }
+    QString archivi() const { return m_archivi + QLatin1Char('/'); }
+    QString backup() const { return m_backup + QLatin1Char('/'); }
+    // The program folder's own archive folder when it holds archives but is not the one in use
+    // (it cannot be written): the selection lists its archives too, so none is hidden. Empty otherwise.
+    QString archiviDelProgramma() const;
     QString temp() const { return m_dati + QStringLiteral("/Temp"); }
     QString modello() const { return m_dati + QStringLiteral("/Database/CONTABRIO.FDB"); }
     QString emailConsulente() const { return m_dati + QStringLiteral("/emailconsulente.txt"); }
@@ -48,5 +56,5 @@ public:
     static bool cartellaLockUsabile(const QString &cartella);
 
 private:
-    QString m_programma, m_dati;
+    QString m_programma, m_dati, m_archivi, m_backup;
 };

@@ -31,6 +31,14 @@ QString Caratteri::famiglia(const QString &nomeLayout)
     return s ? QString::fromLatin1(s->installato) : nomeLayout;
 }
 
+QStringList Caratteri::famiglieInstallate()
+{
+    QStringList out;
+    for (const Sostituto &s : sostituti)
+        out << QString::fromLatin1(s.installato);
+    return out;
+}
+
 QFont Caratteri::carattere(const CarattereLayout &c)
 {
     QFont f;

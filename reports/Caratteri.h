@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 struct CarattereLayout;
 
@@ -12,6 +13,8 @@ namespace Caratteri {
 
 // The installed family that stands in for a layout's family; other names are kept.
 QString famiglia(const QString &nomeLayout);
+// Every installed family the layouts' fonts are mapped to.
+QStringList famiglieInstallate();
 // A report font sized in the report's drawing units (a tenth of a point) without hinting or
 // kerning, so that measures taken once hold on the screen, the printer and the PDF alike.
 QFont carattere(const CarattereLayout &c);

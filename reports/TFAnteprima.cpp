@@ -1,4 +1,5 @@
 #include "reports/TFAnteprima.h"
+#include "files/Cartelle.h"
 #include "platform/Dialoghi.h"
 #include "reports/Impaginatore.h"
 #include "reports/ui/PaginaAnteprima.h"
@@ -16,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -335,7 +335,7 @@ void TFAnteprima::BImpostaPaginaClick()
 
 void TFAnteprima::BPdfClick()
 {
-    const QString cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString cartella = Cartelle::perSalvare();
     QString percorso = Dialoghi::attivi().fileDaSalvare(QStringLiteral("Esporta in PDF"), cartella,
                                                         m_titolo + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (percorso.isEmpty())

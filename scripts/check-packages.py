@@ -22,7 +22,10 @@ DASHBOARD = {"GITCOMMAND", "MEMORYCHECK_COMMAND", "MEMORYCHECK_SUPPRESSIONS_FILE
 # CMake's own programs, which the build and the tests run (INTERNAL entries).
 CMAKE_PROGRAMS = {"CMAKE_COMMAND", "CMAKE_CTEST_COMMAND", "CMAKE_CPACK_COMMAND"}
 # Entries that name what the tests need; not finding one is a failure, not an option left out.
-REQUIRED_PREFIXES = ("TEST_TOOL_", "RUN_FILE_")
+REQUIRED_PREFIXES = ("TEST_TOOL_", "TEST_FILE_", "RUN_FILE_")
+# Files no package lists because a package's script makes them at installation: the package that
+# makes each one stands for its owner.
+GENERATED = {"/etc/ssl/certs/ca-certificates.crt": "ca-certificates"}
 
 
 def setup_packages(setup_sh):
@@ -114,6 +117,8 @@ def owners(paths):
     result = {}
     for p, vs in variants.items():
         result[p] = next((sorted(set(by_path[v])) for v in vs if v in by_path), [])
+        if not result[p]:
+            result[p] = next(([GENERATED[v]] for v in vs if v in GENERATED), [])
     return result
 
 

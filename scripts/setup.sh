@@ -8,17 +8,19 @@ cd "$(dirname "$0")/.."
 # (scripts/check-packages.py) fails when a file the build or the tests use comes from elsewhere.
 # libegl-dev and libglu1-mesa-dev are found by CMake's OpenGL search through Qt when present, and
 # listed so that every machine configures alike; desktop-file-utils and appstream are the
-# validators of the desktop entry and the metainfo, run by the tests. (No comments inside the
+# validators of the desktop entry and the metainfo, run by the tests, and lintian checks the .deb;
+# fontconfig's fc-match tells which file each report font is, ca-certificates makes the bundle of
+# certificates libcurl opens. (No comments inside the
 # list: a reader that takes it line by line must see every package.)
 PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config git
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libqt6sql6-ibase
   libegl-dev libglu1-mesa-dev
   firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
   libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev openssl
-  fonts-crosextra-carlito fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+  fonts-crosextra-carlito fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig ca-certificates
   python3-aiosmtpd poppler-utils xvfb imagemagick
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
 )
 
 missing=()
@@ -27,7 +29,13 @@ for p in "${PACKAGES[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Packages to install (${missing[*]}) and no sudo on this machine: run the command as root once, for instance: su -c 'bash $0'" >&2
+      exit 1
+    fi
+    SUDO="sudo"
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

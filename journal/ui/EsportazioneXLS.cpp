@@ -1,4 +1,5 @@
 #include "journal/ui/EsportazioneXLS.h"
+#include "files/Cartelle.h"
 #include "journal/EsportaXLS.h"
 #include "journal/ui/FiltriElenco.h"
 #include "widgets/EditData.h"
@@ -6,7 +7,6 @@
 #include <QComboBox>
 #include <QProgressDialog>
 #include <QSpinBox>
-#include <QStandardPaths>
 
 namespace EsportazioneXLS {
 
@@ -16,7 +16,7 @@ void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &ri
     const QString nome = EsportaXLS::nomeProposto(mese, filtri.SEAnno->value(), filtri.DBDateStart->data(),
                                                   filtri.DBDateEnd->data());
     const QString scelto = Dialoghi::attivi().fileDaSalvare(
-        QStringLiteral("Salva con nome"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), nome,
+        QStringLiteral("Salva con nome"), Cartelle::perSalvare(), nome,
         EsportaXLS::filtro());
     if (scelto.isEmpty())
         return;

@@ -172,13 +172,85 @@ private Q_SLOTS:
         QCOMPARE(Cartelle::datiUtente(), casa.path() + "/Contabrio");
         QCOMPARE(Cartelle::di(c.percorso()).dati(), c.percorso());
         if (geteuid() == 0)
-            QSKIP("root can write a read-only folder: this case runs in startup.utente, as an ordinary user");
+            QSKIP("root can write a read-only folder: this case runs in files.cartelle_utente, as an ordinary user");
         QFile::setPermissions(c.percorso(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         const Cartelle cartelle = Cartelle::di(c.percorso());
         QFile::setPermissions(c.percorso(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(cartelle.perUtente());
         QCOMPARE(cartelle.dati(), casa.path() + "/Contabrio");
         QCOMPARE(cartelle.programma(), c.percorso());
+    }
+
+    // An installation shared by an office: the program folder cannot be written, its archive
+    // folder can. The archives stay where they are; the rest goes to the user. When the archive
+    // folder cannot be written either, its archives are still listed and open from there.
+    void archiviCondivisi_data()
+    {
+        QTest::addColumn<bool>("archiviScrivibili");
+        QTest::newRow("Database/Archivi scrivibile") << true;
+        QTest::newRow("Database/Archivi in sola lettura") << false;
+    }
+    void archiviCondivisi()
+    {
+        QFETCH(bool, archiviScrivibili);
+        if (geteuid() == 0)
+            QSKIP("root can write a read-only folder: this case runs in files.cartelle_utente, as an ordinary user");
+        CartellaProgramma c;
+        QTemporaryDir casa;
+        Variabile xdg("XDG_DATA_HOME", QFile::encodeName(casa.path()));
+        const QString condivisi = c.percorso() + "/Database/Archivi/";
+        QVERIFY(Archivi(Cartelle(c.percorso(), c.percorso())).crea(condivisi + "Ditta.CTBDB", {}));
+        const auto solaLettura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        const auto tutto = solaLettura | QFileDevice::WriteOwner;
+        QFile::setPermissions(c.percorso(), solaLettura);
+        if (!archiviScrivibili)
+            QFile::setPermissions(condivisi, solaLettura);
+        const Cartelle cartelle = Cartelle::di(c.percorso());
+        QFile::setPermissions(condivisi, tutto);
+        QFile::setPermissions(c.percorso(), tutto);
+
+        QCOMPARE(cartelle.dati(), casa.path() + "/Contabrio");
+        QCOMPARE(cartelle.archivi(), archiviScrivibili ? condivisi : casa.path() + "/Contabrio/Database/Archivi/");
+        QCOMPARE(cartelle.archiviDelProgramma(), archiviScrivibili ? QString() : condivisi);
+        QVERIFY(cartelle.prepara());
+        const Archivi a(cartelle);
+        QCOMPARE(a.nomi(), QStringList{"Ditta"});
+        QCOMPARE(a.percorsoDelNome("Ditta"), condivisi + "Ditta.CTBDB");
+        DialoghiRegistrati d;
+        TDM dm(cartelle);
+        dm.apriArchivio(a.percorsoDelNome("Ditta"));
+        dm.apriDataSet();
+        QVERIFY(d.errori.isEmpty());
+    }
+
+    // A save dialog opens in a folder that exists: the one asked for, else the documents folder,
+    // which a fresh account may lack, else the home folder.
+    void perSalvare_data()
+    {
+        QTest::addColumn<bool>("preferitaEsiste");
+        QTest::addColumn<bool>("documentiEsiste");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("Backup/ presente") << true << true << "preferita";
+        QTest::newRow("Backup/ assente") << false << true << "Documents";
+        QTest::newRow("account nuovo, senza Documents") << false << false << "";
+        QTest::newRow("nessuna cartella chiesta") << false << false << "";
+    }
+    void perSalvare()
+    {
+        QFETCH(bool, preferitaEsiste);
+        QFETCH(bool, documentiEsiste);
+        QFETCH(QString, attesa);
+        QTemporaryDir casa;
+        Variabile home("HOME", QFile::encodeName(casa.path()));
+        Variabile config("XDG_CONFIG_HOME", QFile::encodeName(casa.path() + "/.config"));
+        if (preferitaEsiste)
+            QDir(casa.path()).mkdir("preferita");
+        if (documentiEsiste)
+            QDir(casa.path()).mkdir("Documents");
+        const QString scelta = Cartelle::perSalvare(QString::fromLatin1(QTest::currentDataTag()) == "nessuna cartella chiesta"
+                                                        ? QString()
+                                                        : casa.path() + "/preferita");
+        QCOMPARE(QDir::cleanPath(scelta), QDir::cleanPath(casa.path() + "/" + attesa));
     }
 
     // A program folder below /usr is the distribution's: its data go to the user even for root.

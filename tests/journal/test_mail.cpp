@@ -399,6 +399,8 @@ private slots:
         for (auto m = colonne.globalMatch(caratteri); m.hasNext(); ++fonts)
             QVERIFY2(m.next().captured(1) == QStringLiteral("yes"), qPrintable(caratteri));
         QVERIFY2(fonts > 0, qPrintable(caratteri));
+        // The layout's Tahoma prints as its mapped font itself, not as a stand-in of other widths.
+        QVERIFY2(caratteri.contains(QLatin1String("DejaVuSansCondensed")), qPrintable(caratteri));
     }
 
     // An empty journal sends nothing, remembers the addresses and closes without a word.

@@ -23,11 +23,15 @@ ATTESI = {  # path in the package: (kind, mode or None)
     "usr/share/applications/it.contabrio.Contabrio.desktop": ("file", 0o644),
     "usr/share/metainfo/it.contabrio.Contabrio.metainfo.xml": ("file", 0o644),
     "usr/share/icons/hicolor/scalable/apps/it.contabrio.Contabrio.svg": ("file", 0o644),
+    "usr/share/doc/contabrio/copyright": ("file", 0o644),
+    "usr/share/doc/contabrio/changelog.gz": ("file", 0o644),
+    "usr/share/man/man1/contabrio.1.gz": ("file", 0o644),
 }
 # Named by what the program needs rather than found in a file: the report fonts, the libraries
 # the reports and mail load, Qt's Italian texts.
-DICHIARATI = {"fonts-crosextra-carlito", "fonts-liberation2", "fonts-dejavu-core", "libcurl4", "libqpdf29",
-              "libssl3", "qt6-translations-l10n", "qt6-qpa-plugins", "libqt6sql6-ibase", "firebird3.0-server-core"}
+DICHIARATI = {"fonts-crosextra-carlito", "fonts-liberation2", "fonts-dejavu-core", "fonts-dejavu-extra", "libcurl4",
+              "libqpdf29", "libssl3", "qt6-translations-l10n", "qt6-qpa-plugins", "libqt6sql6-ibase",
+              "firebird3.0-server-core", "ca-certificates"}
 
 
 def carica(percorso):
@@ -78,6 +82,16 @@ def main(cpack, build, script):
             if r.returncode != 0:
                 errori.append(f"{' '.join(cmd)}:\n{r.stdout}{r.stderr}")
 
+        # Debian's own checks: any error lintian reports fails (warnings are told, not failed).
+        r = subprocess.run(["lintian", "--no-tag-display-limit", deb], capture_output=True, text=True)
+        lintian = [riga for riga in r.stdout.splitlines() if riga.startswith(("E:", "W:"))]
+        errori += [f"lintian: {riga}" for riga in lintian if riga.startswith("E:")]
+        if r.returncode not in (0, 1, 2) or (r.returncode != 0 and not lintian):
+            errori.append(f"lintian failed:\n{r.stdout}{r.stderr}")
+        for riga in lintian:
+            if riga.startswith("W:"):
+                print("lintian:", riga)
+
         if campi.get("Package") != "contabrio" or not campi.get("Version"):
             errori.append(f"package fields: {campi}")
         dipendenze = [re.split(r"[\s(]", d.split("|")[0].strip())[0] for d in campi.get("Depends", "").split(",") if d.strip()]
@@ -90,12 +104,9 @@ def main(cpack, build, script):
             m = re.search(r"=> (/\S+)", riga)
             if m:
                 trovati.append(("linked", m.group(1)))
-        cache = {k: v for k, _, v in cp.read_cache(os.path.join(build, "CMakeCache.txt"))}
-        plugin = os.path.dirname(os.path.dirname(cache.get("RUN_FILE_QIBASE_PLUGIN", "")))
-        for nome in ("RUN_FILE_QIBASE_PLUGIN", "RUN_FILE_FIREBIRD_ENGINE", "RUN_FILE_QTBASE_IT"):
-            trovati.append((nome, cache.get(nome, "")))
-        trovati += [("platform plugin", os.path.join(plugin, "platforms/libqxcb.so")),
-                    ("icon engine", os.path.join(plugin, "iconengines/libqsvgicon.so"))]
+        # Every file the program or its libraries open at run time, as the build found them.
+        cache = cp.read_cache(os.path.join(build, "CMakeCache.txt"))
+        trovati += [(nome, valore) for nome, _, valore in cache if nome.startswith("RUN_FILE_")]
         for nome, p in trovati:
             if not os.path.isfile(p):
                 errori.append(f"{nome}: {p} not found on this machine")
