@@ -138,7 +138,7 @@ int registra(TDM &dm, QVector<DaRegistrare> movimenti, const QString &conto, con
                 pnota.addBindValue(v);
             esegui(pnota);
             for (const QVariant &v : QVariantList{d.chiave, d.movimento.Id, banca, d.movimento.Data,
-                                                  d.iban.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : d.iban,
+                                                  d.iban.isEmpty() || d.iban.size() > 34 ? QVariant(QMetaType::fromType<QString>()) : d.iban,
                                                   d.movimento.Controparte})
                 chiave.addBindValue(v);
             esegui(chiave);

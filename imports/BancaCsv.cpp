@@ -316,7 +316,7 @@ Banca::FileBanca leggi(const QByteArray &byte, const Profilo &p, const QString &
                                                 .arg(c[p.colValuta].trimmed(), nomeColonna(p.colValuta), p.formatoData));
         }
         if (p.colDescrizione >= 0)
-            m.descrizione = c[p.colDescrizione].simplified();
+            m.descrizione = c[p.colDescrizione].trimmed();
         auto importo = [&](int col) -> std::optional<Importo> {
             const QString t = c[col].trimmed();
             if (t.isEmpty())

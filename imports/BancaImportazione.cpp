@@ -13,6 +13,8 @@ namespace {
 
 // What a movement's text holds at most, as the editor lets it be typed.
 constexpr int lunghezzaDescrizione = 250;
+// What the journal keeps of a counterpart's or a category's name.
+constexpr int lunghezzaNome = 255;
 // A typed movement this many days from a file's one, of the same amount, may be the same one.
 constexpr int giorniDoppione = 3;
 
@@ -322,6 +324,14 @@ int BancaImportazione::registra()
         m.Banca = m_banca;
         (b.entrata ? m.BancaAvere : m.BancaDare) = b.importo;
         RegolePNota::completa(m);
+        // A name typed into the grid longer than the journal keeps is refused, not cut.
+        for (const auto &[nome, testo] : {std::pair{"la controparte", m.Controparte}, std::pair{"la categoria", m.Gruppo}})
+            if (testo.size() > lunghezzaNome)
+                throw Banca::ErroreFile(QStringLiteral("Il movimento della riga %1 del file \"%2\" non può essere "
+                                                       "registrato: %3 supera i %4 caratteri.")
+                                            .arg(b.riga)
+                                            .arg(nomeFile, QLatin1String(nome))
+                                            .arg(lunghezzaNome));
         if (const auto mancanza = RegolePNota::controlla(m))
             throw Banca::ErroreFile(QStringLiteral("Il movimento della riga %1 del file \"%2\" non può essere registrato: %3")
                                         .arg(b.riga)
