@@ -4,14 +4,12 @@
 #include <memory>
 
 class BancaModello;
+class BancaSceltaCsv;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QTableView;
 
 // "Importazione Estratto Conto": the movements of a bank statement file (CBI, CAMT.053 or CSV),
@@ -34,15 +32,12 @@ public:
     int registrati() const { return m_registrati; }
 
 private:
-    void costruisciCsv();
     void mostraFile();
-    void mostraProfilo();
     void mostraTotali();
     void mostraSaldo(QLabel *etichetta, const QString &nome, const std::optional<Importo> &file,
                      const std::optional<Importo> &righe);
     void caricaBanche();
     void ricaricaRighe();
-    BancaCsv::Profilo profiloDaiControlli() const;
 
     void CBContoChange();
     void CBBancaChange();
@@ -59,13 +54,8 @@ private:
     QComboBox *CBConto = nullptr, *CBBanca = nullptr;
     QCheckBox *CBScambiaDate = nullptr;
 
-    QGroupBox *PCsv = nullptr;
-    QComboBox *CBCodifica = nullptr, *CBSeparatore = nullptr, *CBDecimale = nullptr, *CBFormatoData = nullptr;
-    QSpinBox *SERighe = nullptr;
-    QComboBox *CBColData = nullptr, *CBColValuta = nullptr, *CBColDescrizione = nullptr;
-    QRadioButton *RBImportoUnico = nullptr, *RBEntrateUscite = nullptr;
-    QComboBox *CBColImporto = nullptr, *CBColEntrate = nullptr, *CBColUscite = nullptr;
-    QLabel *LErroreCsv = nullptr;
+    BancaSceltaCsv *PCsv = nullptr;
+    QString m_erroreCsv; // why the CSV choices do not read the file
 
     QTableView *DBGMovimenti = nullptr;
     QLabel *LNumero = nullptr, *LEntrate = nullptr, *LUscite = nullptr, *LSaldoIniziale = nullptr, *LSaldoFinale = nullptr;
