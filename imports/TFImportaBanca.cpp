@@ -1,6 +1,7 @@
 #include "imports/TFImportaBanca.h"
 #include "imports/ui/BancaGriglia.h"
 #include "imports/ui/BancaSceltaCsv.h"
+#include "imports/ui/BancaControlli.h"
 #include "journal/ElenchiPNota.h"
 #include "platform/Dialoghi.h"
 #include "storage/TDM.h"
@@ -20,23 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *etichetta(const QString &testo, QWidget *parent)
-{
-    auto *l = new QLabel(testo, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-template <typename T>
-T *nominato(T *w, const char *nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-} // namespace
+using BancaControlli::etichetta;
+using BancaControlli::nominato;
 
 TFImportaBanca::TFImportaBanca(QWidget *parent)
     : QDialog(parent), m_importazione(std::make_unique<BancaImportazione>(TDM::dm()))

@@ -1,5 +1,6 @@
 #include "imports/ui/BancaSceltaCsv.h"
 #include "imports/BancaTesto.h"
+#include "imports/ui/BancaControlli.h"
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,19 +13,8 @@
 
 namespace {
 
-QLabel *etichetta(const QString &testo, QWidget *parent)
-{
-    auto *l = new QLabel(testo, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-template <typename T>
-T *nominato(T *w, const char *nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
+using BancaControlli::etichetta;
+using BancaControlli::nominato;
 
 // The column choices of the CSV panel: "(nessuna)" first where a column may be left out, then
 // each title with its number.
