@@ -149,6 +149,32 @@ private Q_SLOTS:
         QVERIFY(a->dialoghi.fileChiesti[0].filtro.contains(QLatin1String("Tutti i file (*)")));
     }
 
+    // A CBI file of two accounts: the user picks the account, and may swap the dates its bank writes
+    // the other way round.
+    void dueContiCbi()
+    {
+        QStringList secondo = FileBanca::estrattoCbi(QStringLiteral("0000002"), QStringLiteral("000000999999"));
+        secondo.removeAt(5); // the second account has only its receipt
+        TFImportaBanca w;
+        QVERIFY(w.carica(cartella.scrivi(QStringLiteral("due.cbi"), FileBanca::cbi({FileBanca::estrattoCbi(), secondo}))));
+        w.show();
+        auto *conto = c<QComboBox>(&w, "CBConto");
+        QVERIFY(conto->isEnabled());
+        QCOMPARE(conto->count(), 2);
+        QCOMPARE(conto->itemText(1), QStringLiteral("05428/11101/000000999999 - CONTO CORRENTE"));
+        auto *g = c<QTableView>(&w, "DBGMovimenti");
+        QCOMPARE(g->model()->rowCount(), 2);
+        conto->setCurrentIndex(1);
+        Q_EMIT conto->activated(1);
+        QCOMPARE(g->model()->rowCount(), 1);
+        QCOMPARE(riga(g, 0).mid(1, 2), (QStringList{"02/03/2026", "03/03/2026"}));
+        auto *scambia = c<QCheckBox>(&w, "CBScambiaDate");
+        QVERIFY(scambia->isVisible());
+        scambia->click();
+        QCOMPARE(riga(g, 0).mid(1, 2), (QStringList{"03/03/2026", "02/03/2026"}));
+        QVERIFY(!c<QWidget>(&w, "PCsv")->isVisible());
+    }
+
     // A CSV file: the choices proposed from it, changed by the user; a choice that does not read the
     // file is told in the window and refuses the booking.
     void sceltaCsv()
