@@ -44,7 +44,9 @@ QVector<Esistente> nonImportati(QSqlDatabase db, const QString &banca, const QDa
                                    "AND NOT EXISTS (SELECT 1 FROM TIMPORTBANCA K WHERE K.ID = P.ID)"),
                     {da, a, banca});
     while (l.prossima())
-        out.append({int(l.intero(0)), l.data(1), Importo::daDouble(l.reale(2)), Importo::daDouble(l.reale(3))});
+        // A stored value that is no amount matches no row of a file.
+        out.append({int(l.intero(0)), l.data(1), Importo::daArchivio(l.reale(2)).value_or(Importo()),
+                    Importo::daArchivio(l.reale(3)).value_or(Importo())});
     return out;
 }
 

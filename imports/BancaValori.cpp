@@ -54,8 +54,10 @@ std::optional<Importo> importo(QStringView testo, QChar decimale, QChar migliaia
         frazione *= 10;
         ++decimali;
     }
-    const qint64 d = interi * Importo::scala + frazione;
-    return Importo::daDecimillesimi(negativo ? -d : d);
+    const Importo i = Importo::daDecimillesimi(negativo ? -(interi * Importo::scala + frazione) : interi * Importo::scala + frazione);
+    if (!i.nellIntervallo())
+        return std::nullopt;
+    return i;
 }
 
 QDate data(QStringView testo, const QString &formato)

@@ -11,8 +11,8 @@ namespace BancaValori {
 
 // A decimal amount with `decimale` as the decimal mark and, if not null, `migliaia` grouping the
 // thousands: an optional sign ("-" or "+"), digits, at most four decimals. Blanks around it are
-// allowed. Anything else (letters, two decimal marks, more than four decimals, more than 14 whole
-// digits) is nullopt: nothing is rounded.
+// allowed. Anything else (letters, two decimal marks, more than four decimals, an amount beyond the
+// range of one amount, ±999.999.999,99) is nullopt: nothing is rounded.
 std::optional<Importo> importo(QStringView testo, QChar decimale, QChar migliaia = QChar());
 
 // A date in a Qt format ("dd/MM/yyyy", "yyyy-MM-dd", "ddMMyy"...). Two-digit years fall in

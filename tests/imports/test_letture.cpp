@@ -70,7 +70,8 @@ private Q_SLOTS:
         QTest::newRow("lettere") << "12,3a" << QChar(',') << QChar() << qint64(-1);
         QTest::newRow("due virgole") << "1,2,3" << QChar(',') << QChar() << qint64(-1);
         QTest::newRow("troppe cifre") << "123456789012345" << QChar('.') << QChar() << qint64(-1);
-        QTest::newRow("grande ed esatto") << "99999999999999.99" << QChar('.') << QChar() << qint64(999999999999999900);
+        QTest::newRow("il più grande") << "999999999.99" << QChar('.') << QChar() << qint64(9999999999900);
+        QTest::newRow("oltre il più grande") << "000001000000000,00" << QChar(',') << QChar() << qint64(-1);
     }
     void importiEsatti()
     {
