@@ -343,6 +343,11 @@ int BancaImportazione::registra()
     const bool csv = m_file.formato == Banca::Formato::Csv;
     const int fatti = BancaArchivio::registra(m_dm, da, csv ? QString() : estratto().conto, m_banca, m_scambia,
                                               csv ? std::optional(m_profilo) : std::nullopt);
-    stabilisciStati();
+    // The rows booked now hold their keys in the archive; the others keep their state.
+    for (Riga &r : m_righe)
+        if (r.spuntata) {
+            r.stato = Stato::Registrato;
+            r.spuntata = false;
+        }
     return fatti;
 }

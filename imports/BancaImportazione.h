@@ -74,8 +74,8 @@ public:
     QVector<int> descrizioniLunghe() const;
     // Books the ticked rows as movements of the bank in one transaction, through the rules of a
     // typed movement (a missing category is the default one; one still missing refuses the booking
-    // with the row named); texts longer than 250 characters are shortened to 250. Then the rows are
-    // stated again (the booked ones "Già registrato"). Returns the movements booked.
+    // with the row named); texts longer than 250 characters are shortened to 250. The booked rows
+    // are then "Già registrato", unticked. Returns the movements booked.
     // Throws ErroreDatabase, or Banca::ErroreFile for a row the rules refuse; nothing is booked then.
     int registra();
 
