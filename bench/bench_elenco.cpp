@@ -15,6 +15,7 @@
 #include "widgets/EditData.h"
 #include "widgets/Ritardo.h"
 #include "engine/Errori.h"
+#include "schema/RiepilogoPNota.h"
 #include "storage/TDM.h"
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QFile>
 #include <QSpinBox>
 #include <QSqlError>
@@ -44,7 +44,6 @@ namespace {
 void digitazione(TFElencoPNota &finestra, const QDate &mese);
 void salvataggio(TFElencoPNota &finestra, int volte);
 void chiusuraDuranteLaSomma(const QDate &mese);
-void tasto(QWidget *campo, QChar c);
 
 // The process's peak resident memory so far.
 double piccoMB()
@@ -118,7 +117,9 @@ void prova(int movimenti)
         const int righe = finestra.tabella()->conteggio();
         const FiltroPNota &f = finestra.elenco().filtro();
         const Filtro condElenco = f.elenco(), condRiporto = f.riporto();
-        const QString sqlElenco = dm.TPNota->sqlSelezione(condElenco), sqlRiporto = SaldiPNota::sqlRiporti(condRiporto);
+        // The sum over the movements as the program runs it: checked only while the summary is incomplete.
+        const QString sqlElenco = dm.TPNota->sqlSelezione(condElenco),
+                      sqlRiporto = SaldiPNota::sqlRiporti(condRiporto, !RiepilogoPNota::completo(dm.database()));
         // The bare statements: the period's rows and today's sum over every earlier movement.
         const double bare = Prova::misura(volte, [&] {
             Prova::nudo(dm.database(), sqlElenco, condElenco.parametri());
@@ -192,7 +193,7 @@ void chiusuraDuranteLaSomma(const QDate &mese)
         QTimer::singleShot(20000, &righe, &QEventLoop::quit);
         auto *descrizione = finestra->findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
         for (QChar c : QStringLiteral("affitto"))
-            tasto(descrizione, c);
+            Prova::tasto(descrizione, c);
         righe.exec(); // the rows are shown, the balances asked of the background
         giaArrivati += saldi;
         QElapsedTimer t;
@@ -245,16 +246,6 @@ void salvataggio(TFElencoPNota &finestra, int volte)
                 Prova::mediana(salva), qlonglong(salva.size()), Prova::mediana(id), Prova::mediana(aggiorna));
 }
 
-// A key typed as the user types it: press and release reach the field one after the other.
-void tasto(QWidget *campo, QChar c)
-{
-    const int codice = c.toUpper().unicode();
-    QKeyEvent giu(QEvent::KeyPress, codice, Qt::NoModifier, QString(c));
-    QKeyEvent su(QEvent::KeyRelease, codice, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(campo, &giu);
-    QApplication::sendEvent(campo, &su);
-}
-
 // "affitto" typed into a filter field on the current month: each key's own cost, the time from the
 // first key to the rows of the whole word (the pause after the last key included), and to the
 // balances (summed in the background where the monthly summary cannot answer the text).
@@ -287,7 +278,7 @@ void digita(TFElencoPNota &finestra, QWidget *campo, const char *nomeCampo, cons
         for (QChar c : parola) {
             QElapsedTimer t;
             t.start();
-            tasto(campo, c);
+            Prova::tasto(campo, c);
             tasti << double(t.nsecsElapsed()) / 1e6;
         }
         battito.start();

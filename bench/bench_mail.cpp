@@ -2,7 +2,9 @@
 // growing length. For each size an archive gets that many movements in one year, the journal list
 // reads the whole year, and it prints the time of each step: the report written as a PDF, the PDF
 // completed without and with an opening password (qpdf), and the message handed to an SMTP server
-// on 127.0.0.1 (aiosmtpd, which also stores it), with the PDF's size.
+// on 127.0.0.1 (aiosmtpd, which also stores it), with the PDF's size. Last, how long a stop takes
+// to end a message that a relay left waiting after its text (the "Interrompi" of the mail window),
+// and a "Prova" of a relay that wants STARTTLS and a login.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <thread>
 
 #ifndef CONTABRIO_PROGRAMMA
 #error "CONTABRIO_PROGRAMMA must name the built program folder"
@@ -65,10 +68,56 @@ void prova(int movimenti, const ServerPosta &server)
     const double protetto = ms([&] { DocumentoPdf::completa(pdf, info, QStringLiteral("segreta")); });
     InvioPNota::Richiesta r{QStringLiteral("studio@rossi.it"), QStringLiteral("Bench"), QString(), QFileInfo(pdf).fileName()};
     const double invio = ms([&] {
-        PostaSmtp::invia(InvioPNota::relay(dm.installazione()), InvioPNota::messaggio(dm.installazione(), r, pdf));
+        PostaSmtp::invia(InvioPNota::relay(dm.installazione()),
+                         InvioPNota::messaggio(dm.installazione().postaIndirizzo(), dm.installazione().sitoProdotto(), r, pdf));
     });
     std::printf("%9d %7d %9.1f %9.0f %11.0f %11.0f %9.0f\n", movimenti,
                 int(elenco.totali().somme.conteggio), QFileInfo(pdf).size() / 1024.0, scrittura, semplice, protetto, invio);
+}
+
+// Five stops of a message the relay leaves waiting after its text, from the stop to the end of
+// the transfer; then five "Prova" of a relay with STARTTLS and a login.
+void fermate()
+{
+    ServerPosta fermo(ServerPosta::Modo::BloccaDopoDati), conAccesso(ServerPosta::Modo::Autenticazione);
+    if (!fermo.errore().isEmpty() || !conAccesso.errore().isEmpty())
+        return;
+    MessaggioPosta m;
+    m.indirizzoMittente = QStringLiteral("relay@contabrio.it");
+    m.destinatari = {QStringLiteral("studio@rossi.it")};
+    m.oggetto = QStringLiteral("Bench");
+    m.corpo = QStringLiteral("Bench");
+    RelayPosta r;
+    r.host = QStringLiteral("127.0.0.1");
+    r.porta = fermo.porta();
+    std::printf("\n%12s %12s\n", "stop ms", "Prova ms");
+    for (int i = 0; i < 5; ++i) {
+        InterruzionePosta interruzione;
+        std::thread invio([&] {
+            try {
+                PostaSmtp::invia(r, m, {}, &interruzione);
+            } catch (const ErrorePosta &) {
+            }
+        });
+        QElapsedTimer attesa;
+        attesa.start();
+        while (!fermo.datiRicevuti() && attesa.elapsed() < 20000)
+            QThread::msleep(5);
+        const double stop = ms([&] {
+            interruzione.interrompi();
+            invio.join();
+        });
+        RelayPosta p;
+        p.host = QStringLiteral("127.0.0.1");
+        p.porta = conAccesso.porta();
+        p.sicurezza = SicurezzaPosta::Starttls;
+        p.certificati = conAccesso.certificato();
+        p.utente = ServerPosta::utente();
+        p.password = ServerPosta::password();
+        const double accesso = ms([&] { PostaSmtp::prova(p); });
+        fermo.azzeraDatiRicevuti();
+        std::printf("%12.1f %12.1f\n", stop, accesso);
+    }
 }
 
 } // namespace
@@ -92,5 +141,6 @@ int main(int argc, char **argv)
                 "SMTP ms");
     for (int n : misure)
         prova(n, server);
+    fermate();
     return 0;
 }

@@ -1,11 +1,14 @@
 // bench_xls [MOVIMENTI...]: the journal's spreadsheet export of a whole year on large archives.
 // For each size an archive is filled with the filler over ten years; the list of the year in the
 // middle is read once, then it prints the time of writing the workbook from the list's rows, and of
-// the whole "&Esporta in XLS" of the list window (save dialog answered, progress window shown).
+// the .xlsx workbook, of the CSV for the accountant in two layouts, and of the whole "Esporta in
+// &XLS" of the list window (save dialog answered, progress window shown).
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
+#include "journal/EsportaCsv.h"
 #include "journal/EsportaXLS.h"
+#include "journal/EsportaXLSX.h"
 #include "journal/TFElencoPNota.h"
 #include "platform/Dialoghi.h"
 #include "widgets/EditData.h"
@@ -49,10 +52,10 @@ void prova(int movimenti)
     const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
     const QString archivio = dir.archivio();
 
+    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
+    Prova::riempiAParte(dir, o); // kept and copied with CONTABRIO_BENCH_ARCHIVI
     TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
-    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
-    Prova::riempi(dm.database(), o);
     dm.apriDataSet();
 
     const int anno = o.fine.year() - o.anni / 2;
@@ -87,6 +90,32 @@ void prova(int movimenti)
     const double scrittura = Prova::misura(volte, [&] { EsportaXLS::scrivi(percorso, righe, testata); });
     std::printf("%-34s %10.1f ms  (%.1f MB)\n", "scrittura del foglio", scrittura,
                 double(QFileInfo(percorso).size()) / 1e6);
+    const QString xlsx = dir.file(QStringLiteral("Anno.xlsx"));
+    const EsportaXLSX::Totali totali{{}, testata.saldoMCassa, testata.saldoMBanca, {}};
+    const double cartella = Prova::misura(volte, [&] { EsportaXLSX::scrivi(xlsx, righe, testata, totali); });
+    std::printf("%-34s %10.1f ms  (%.1f MB)\n", "scrittura della cartella .xlsx", cartella,
+                double(QFileInfo(xlsx).size()) / 1e6);
+
+    // The CSV for the accountant: the proposed layout (a signed amount per line, with its account)
+    // and one with every column and the five amounts, with codes for every account.
+    const QString csv = dir.file(QStringLiteral("Anno.csv"));
+    CodiciConto codici;
+    codici.cassa = QStringLiteral("100");
+    codici.fuoriCassa = QStringLiteral("999");
+    for (const RigaTotali &r : righe) {
+        codici.banche.insert(r.Banca, QStringLiteral("200"));
+        codici.categorie.insert(r.Gruppo, QStringLiteral("300"));
+    }
+    TracciatoCsv completo = TracciatoCsv::predefinito();
+    completo.colonne = TracciatoCsv::tutteLeColonne();
+    completo.colonne.removeAll(TracciatoCsv::Colonna::Importo);
+    completo.colonne.removeAll(TracciatoCsv::Colonna::Conto);
+    completo.codifica = TracciatoCsv::Codifica::Windows1252;
+    for (const auto &[nome, t] : {std::pair{"CSV, importo con segno", TracciatoCsv::predefinito()},
+                                  std::pair{"CSV, cinque importi, Windows-1252", completo}}) {
+        const double tempo = Prova::misura(volte, [&] { EsportaCsv::scrivi(csv, righe, t, codici); });
+        std::printf("%-34s %10.1f ms  (%.1f MB)\n", nome, tempo, double(QFileInfo(csv).size()) / 1e6);
+    }
 
     // The same through the list window's button: dialog answered, progress window, file replaced.
     DialoghiBench dialoghi;
@@ -105,7 +134,7 @@ void prova(int movimenti)
         const double clic = Prova::misura(volte, [&] { pulsante->click(); });
         if (!dialoghi.errori.isEmpty())
             throw std::runtime_error(dialoghi.errori.first().toStdString());
-        std::printf("%-34s %10.1f ms\n", "\"&Esporta in XLS\" dalla finestra", clic);
+        std::printf("%-34s %10.1f ms\n", "\"Esporta in &XLS\" dalla finestra", clic);
     }
     Dialoghi::installa(nullptr);
 }

@@ -6,12 +6,13 @@
 // The program folder (the executable's) holds what the installation brings: the archive template
 // Database/CONTABRIO.FDB, the report layouts, the installation settings and "percorso.txt".
 // The data folder holds what the user's work writes: Database/Archivi/, Backup/, Temp/,
-// "emailconsulente.txt" and the company profile. A program folder that can be written (built or
-// unpacked in place) is its own data folder, laid out as it always was. One that cannot (installed
-// under /usr or /opt) leaves the data to the user's own folder, ~/.local/share/Contabrio, laid out
-// the same way: prepara() makes it on first start and copies the template there. The archive
-// folder and Backup/ are judged on their own: an office that shares one installation and makes
-// its Database/Archivi/ (or Backup/) writable for its users keeps using them there.
+// "emailconsulente.txt", the mail account ("posta.ini") and the company profile. A program folder
+// that can be written (built or unpacked in place) is its own data folder, laid out as it always
+// was. One that cannot (installed under /usr or /opt) leaves the data to the user's own folder,
+// ~/.local/share/Contabrio, laid out the same way: prepara() makes it on first start and copies
+// the template there. The archive folder and Backup/ are judged on their own: an office that
+// shares one installation and makes its Database/Archivi/ (or Backup/) writable for its users
+// keeps using them there.
 class Cartelle {
 public:
     Cartelle(const QString &programma, const QString &dati);
@@ -37,6 +38,8 @@ public:
     QString temp() const { return m_dati + QStringLiteral("/Temp"); }
     QString modello() const { return m_dati + QStringLiteral("/Database/CONTABRIO.FDB"); }
     QString emailConsulente() const { return m_dati + QStringLiteral("/emailconsulente.txt"); }
+    // The user's own mail account (without its password, which is in the desktop's keyring).
+    QString contoPosta() const { return m_dati + QStringLiteral("/posta.ini"); }
     // "percorso.txt": the program folder's; in a user's data folder, the user's own when the
     // installation has none.
     QString redirezione() const;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <stdexcept>
 
@@ -21,7 +20,8 @@ bool leggiRighe(const QString &percorso, QStringList &righe)
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray dati = f.read(4096);
+    // A whole list of addresses fits: only a file far larger than any is taken for no text.
+    const QByteArray dati = f.read(4 * 1024 * 1024);
     if (!f.atEnd())
         return false;
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -81,45 +81,56 @@ RelayPosta relay(const Installazione &i)
     r.porta = i.postaPorta() > 0 ? i.postaPorta() : 25;
     r.utente = i.postaUtente();
     r.password = i.postaPassword();
+    r.certificati = i.postaCertificati();
     return r;
 }
 
-MessaggioPosta messaggio(const Installazione &i, const Richiesta &richiesta, const QString &pdf)
+Via via(const ContoPosta &conto, const Installazione &i)
+{
+    Via v;
+    if (conto.impostato()) {
+        v.tipo = Via::Tipo::Conto;
+        v.relay = conto.relay(QString());
+        v.relay.certificati = i.postaCertificati();
+        v.mittente = conto.mittente();
+        if (!conto.utente.isEmpty())
+            v.chiave = conto.chiave();
+    } else if (!i.postaHost().trimmed().isEmpty()) {
+        v.tipo = Via::Tipo::Installazione;
+        v.relay = relay(i);
+        v.mittente = i.postaIndirizzo().isEmpty() ? i.postaUtente() : i.postaIndirizzo();
+    }
+    return v;
+}
+
+MessaggioPosta messaggio(const QString &indirizzoMittente, const QString &sito, const Richiesta &richiesta,
+                         const QString &pdf)
 {
     MessaggioPosta m;
-    // "Invio_prima_nota" is no address a relay takes: it is the display name of the relay account's address.
+    // "Invio_prima_nota" is no address a relay takes: it is the display name of the sender's address.
     m.nomeMittente = QStringLiteral("Invio_prima_nota");
-    m.indirizzoMittente = i.postaIndirizzo().isEmpty() ? i.postaUtente() : i.postaIndirizzo();
+    m.indirizzoMittente = indirizzoMittente;
     m.destinatari = TestiPosta::indirizzi(richiesta.email);
     m.oggetto = QStringLiteral("Invio prima nota - ") + richiesta.mittente;
     m.corpo = QStringList{QStringLiteral("Invio prima nota."), QString(),
-                          QStringLiteral("questa messaggio è stata generato da Contabrio PRO"), QString(),
-                          i.sitoProdotto()}
+                          QStringLiteral("questa messaggio è stata generato da Contabrio PRO"), QString(), sito}
                   .join(QLatin1Char('\n'));
     m.allegato = pdf;
     m.tipoAllegato = QStringLiteral("application/pdf");
     return m;
 }
 
-bool invia(int movimenti, const Richiesta &richiesta, const Installazione &installazione,
-           const QString &cartellaTemp, RelayPosta relayPosta, const Passi &passi)
+QString scriviPdf(const Richiesta &richiesta, const QString &cartellaTemp, const ScriviPdf &scrivi)
 {
-    if (movimenti == 0)
-        return false;
     const QString pdf = QDir(cartellaTemp).filePath(richiesta.nomeFile);
-    const MessaggioPosta m = messaggio(installazione, richiesta, pdf);
-    PostaSmtp::verifica(relayPosta, m); // a missing relay or a mistyped address fails before any work
     // An old file of the same name must never travel in place of one that failed to be written.
     if (QFile::exists(pdf) && !QFile::remove(pdf))
         throw std::runtime_error(QStringLiteral("Impossibile sostituire il file PDF %1.").arg(pdf).toStdString());
-    passi.scriviPdf(pdf);
+    scrivi(pdf);
     if (QFileInfo(pdf).size() <= 0)
         throw std::runtime_error(QStringLiteral("Il file PDF %1 non è stato scritto.").arg(pdf).toStdString());
     DocumentoPdf::completa(pdf, {contabrioPro, contabrioPro, contabrioPro}, richiesta.password);
-    if (passi.pdfPronto)
-        passi.pdfPronto(QFileInfo(pdf).size());
-    PostaSmtp::invia(relayPosta, m, passi.avanzamento);
-    return true;
+    return pdf;
 }
 
 } // namespace InvioPNota

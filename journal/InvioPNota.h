@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ContoPosta.h"
 #include "platform/PostaSmtp.h"
 #include <QDate>
 #include <QString>
@@ -20,7 +21,8 @@ struct IndirizziConsulente {
 };
 
 // Sending the journal to the accountant: the PDF of the journal report in the Temp folder,
-// optionally locked with an opening password, mailed through the installation's relay.
+// optionally locked with an opening password, mailed through the user's account, the
+// installation's relay or the desktop's mail program.
 namespace InvioPNota {
 
 // "Prima Nota 2008 MARZO.pdf" for a month (mese 1..12, nomeMese as listed), "Prima Nota 01-01-2008 -
@@ -38,21 +40,26 @@ struct Richiesta {
 // Writes the journal report to the PDF file at that path; throws std::runtime_error on failure.
 using ScriviPdf = std::function<void(const QString &percorso)>;
 
+// Where the journal's mail goes: the user's own account when one is set up, otherwise the
+// installation's relay when it names one, otherwise the desktop's mail program.
+struct Via {
+    enum class Tipo { Conto, Installazione, Desktop };
+    Tipo tipo = Tipo::Desktop;
+    RelayPosta relay;  // Conto (without its password) and Installazione
+    QString mittente;  // the sender's address
+    QString chiave;    // Conto with a user: the keyring's key of its password
+};
+Via via(const ContoPosta &conto, const Installazione &installazione);
+
 // The relay of the installation (port 25 when none is set).
 RelayPosta relay(const Installazione &installazione);
-// The message for a journal PDF; the sender address is the relay account's from the installation.
-MessaggioPosta messaggio(const Installazione &installazione, const Richiesta &richiesta, const QString &pdf);
+// The message for a journal PDF, sent from that address; the body ends with the product's web address.
+MessaggioPosta messaggio(const QString &indirizzoMittente, const QString &sito, const Richiesta &richiesta,
+                         const QString &pdf);
 
-struct Passi {
-    ScriviPdf scriviPdf;
-    std::function<void(qint64 byte)> pdfPronto; // the PDF's size, before sending
-    PostaSmtp::Avanzamento avanzamento;
-};
-
-// Writes, completes and sends the PDF of a journal of `movimenti` rows. False when the journal is
-// empty: nothing is written nor sent. True only once the relay accepted the message; any failure
-// throws std::runtime_error (ErrorePosta from the relay) with its reason.
-bool invia(int movimenti, const Richiesta &richiesta, const Installazione &installazione,
-           const QString &cartellaTemp, RelayPosta relay, const Passi &passi);
+// Writes the PDF of the journal report into the Temp folder under richiesta.nomeFile (replacing an
+// old file of that name), completes it and locks it with the password typed; returns its path.
+// Throws std::runtime_error with the reason.
+QString scriviPdf(const Richiesta &richiesta, const QString &cartellaTemp, const ScriviPdf &scrivi);
 
 } // namespace InvioPNota

@@ -6,6 +6,7 @@
 #include "journal/ui/ColonneElenco.h"
 #include "journal/ui/ControlliElenco.h"
 #include "journal/ui/DettagliElenco.h"
+#include "journal/ui/EsportazioneCommercialista.h"
 #include "journal/ui/EsportazioneXLS.h"
 #include "journal/ui/FiltriElenco.h"
 #include "journal/ui/TotaliElenco.h"
@@ -82,7 +83,13 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
     connect(PFiltri->BDettagli, &QPushButton::clicked, this, &TFElencoPNota::BDettagliClick);
 }
 
-TFElencoPNota::~TFElencoPNota() = default;
+TFElencoPNota::~TFElencoPNota()
+{
+    // Hidden here, while the list is whole: the focus leaving a filter box may still choose its
+    // item, and that refresh must find the list there (and refresh nothing).
+    m_mostrata = false;
+    hide();
+}
 
 // The heading and the carried-forward balances over the grid.
 void TFElencoPNota::costruisciElenco(QWidget *area)
@@ -129,7 +136,8 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     LbButton1 = pulsante(QStringLiteral("&Riepilogo"), QStringLiteral("LbButton1"), area);
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
-    LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
+    LbButton2 = pulsante(QStringLiteral("Esporta in &XLS"), QStringLiteral("LbButton2"), area);
+    BCommercialista = pulsante(QStringLiteral("Esporta per il &Commercialista"), QStringLiteral("BCommercialista"), area);
     BImporta = pulsante(QStringLiteral("Importa Es&tratto Conto"), QStringLiteral("BImporta"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     BImporta->setEnabled(bool(apriImportazione)); // the import, likewise
@@ -137,7 +145,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     for (QPushButton *b : {BDare, BModifica, BElimina, BImporta})
         pulsanti->addWidget(b);
     pulsanti->addStretch();
-    for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2})
+    for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2, BCommercialista})
         pulsanti->addWidget(b);
     l->addLayout(pulsanti);
 
@@ -145,6 +153,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(BModifica, &QPushButton::clicked, this, &TFElencoPNota::BModificaClick);
     connect(BElimina, &QPushButton::clicked, this, &TFElencoPNota::BEliminaClick);
     connect(LbButton2, &QPushButton::clicked, this, &TFElencoPNota::LbButton2Click);
+    connect(BCommercialista, &QPushButton::clicked, this, &TFElencoPNota::BCommercialistaClick);
     connect(BImporta, &QPushButton::clicked, this, &TFElencoPNota::BImportaClick);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoPNota::BStampaClick);
     connect(BInvio, &QPushButton::clicked, this, &TFElencoPNota::BInvioClick);
@@ -411,7 +420,15 @@ void TFElencoPNota::LbButton2Click()
         DBGPNota->setFocus();
         return;
     }
-    EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali().riporti);
+    EsportazioneXLS::esegui(this, *PFiltri, m_elenco->tabella()->righe(), m_elenco->totali());
+    DBGPNota->setFocus();
+}
+
+// The rows listed as CSV for the accountant's software; the balances are not part of it.
+void TFElencoPNota::BCommercialistaClick()
+{
+    m_digitazione->completa(); // the rows of the texts shown
+    EsportazioneCommercialista::esegui(this, *PFiltri, m_elenco->tabella()->righe());
     DBGPNota->setFocus();
 }
 

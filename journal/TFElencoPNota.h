@@ -76,6 +76,7 @@ private:
     void BModificaClick();
     void BEliminaClick();
     void LbButton2Click();
+    void BCommercialistaClick();
     void BImportaClick();
     void BDettagliClick();
     void BStampaClick();
@@ -92,6 +93,7 @@ private:
     DettagliElenco *PDettagli = nullptr;
 
     QPushButton *BDare = nullptr, *BModifica = nullptr, *BElimina = nullptr, *LbButton1 = nullptr;
-    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BImporta = nullptr;
+    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BCommercialista = nullptr,
+                *BImporta = nullptr;
     QMenu *MenuElenco = nullptr;
 };

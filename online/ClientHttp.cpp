@@ -1,19 +1,31 @@
 #include "online/ClientHttp.h"
+#include "platform/Libcurl.h"
 #include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
-#include <mutex>
 
 namespace {
 
-// libcurl's global set-up, once per process and before any handle exists.
-void preparaLibcurl()
-{
-    static std::once_flag fatto;
-    std::call_once(fatto, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+constexpr int massimoRinvii = 5;
+
+int porta(const QUrl &u) { return u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80); }
 
 } // namespace
+
+bool ClientHttp::rinvioAmmesso(const QUrl &da, const QUrl &verso)
+{
+    const QString prima = da.scheme().toLower(), dopo = verso.scheme().toLower();
+    if (!verso.isValid() || (dopo != QLatin1String("http") && dopo != QLatin1String("https")))
+        return false;
+    if (verso.host().compare(da.host(), Qt::CaseInsensitive) != 0 || !verso.userInfo().isEmpty())
+        return false;
+    if (prima == QLatin1String("https") && dopo == QLatin1String("http"))
+        return false; // never from a protected answer to an unprotected one
+    if (porta(da) == porta(verso))
+        return true;
+    // The same host moving its plain address to the protected one.
+    return prima == QLatin1String("http") && dopo == QLatin1String("https") && porta(da) == 80 && porta(verso) == 443;
+}
 
 // Where a transfer's body goes: into memory or into a file, never past the limit.
 struct ClientHttp::Destinazione {
@@ -22,6 +34,16 @@ struct ClientHttp::Destinazione {
     bool oltreIlLimite = false;
     QByteArray *corpo = nullptr;
     QFile *file = nullptr;
+
+    // Before the answer of the address a redirect names: what came before is dropped.
+    bool azzera()
+    {
+        ricevuti = 0;
+        oltreIlLimite = false;
+        if (corpo)
+            corpo->clear();
+        return !file || (file->resize(0) && file->seek(0));
+    }
 
     static size_t scrivi(char *dati, size_t dimensione, size_t quanti, void *utente)
     {
@@ -41,16 +63,15 @@ struct ClientHttp::Destinazione {
 
 ClientHttp::ClientHttp(const Impostazioni &impostazioni) : m_impostazioni(impostazioni)
 {
-    preparaLibcurl();
+    Libcurl::prepara();
     m_curl = curl_easy_init();
     if (!m_curl)
         return;
     CURL *c = m_curl;
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here, one by one, so that each is checked first (rinvioAmmesso).
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     // No proxy, whatever the environment says.
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
@@ -60,6 +81,8 @@ ClientHttp::ClientHttp(const Impostazioni &impostazioni) : m_impostazioni(impost
         m_intestazioni = curl_slist_append(nullptr, ("Accept: " + m_impostazioni.accetta).constData());
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, m_intestazioni);
     }
+    if (!m_impostazioni.certificati.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, m_impostazioni.certificati.constData());
     // An empty cookie file turns the cookie engine on without reading any file.
     if (m_impostazioni.biscotti)
         curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
@@ -80,39 +103,61 @@ bool ClientHttp::esegui(const QString &indirizzo, Destinazione &dest)
         m_errore = QStringLiteral("libcurl non disponibile");
         return false;
     }
-    const QUrl url(indirizzo, QUrl::StrictMode);
+    QUrl url(indirizzo, QUrl::StrictMode);
     const QString schema = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (schema != QLatin1String("http") && schema != QLatin1String("https"))) {
         m_errore = QStringLiteral("indirizzo non valido: %1").arg(indirizzo);
         return false;
     }
-    using namespace std::chrono;
-    const auto resto = duration_cast<milliseconds>(m_impostazioni.scadenza - Orologio::now());
-    if (resto.count() <= 0) {
-        m_errore = QStringLiteral("tempo esaurito");
-        return false;
-    }
-    const QByteArray testoUrl = url.toEncoded();
     CURL *c = m_curl;
-    curl_easy_setopt(c, CURLOPT_URL, testoUrl.constData());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(resto.count()));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(std::min(resto, m_impostazioni.connessione).count()));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(dest.limite));
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &dest);
-    const CURLcode esito = curl_easy_perform(c);
-    if (esito != CURLE_OK) {
-        m_errore = dest.oltreIlLimite || esito == CURLE_FILESIZE_EXCEEDED
-                       ? QStringLiteral("risposta oltre %1 byte").arg(dest.limite)
-                       : QString::fromUtf8(curl_easy_strerror(esito));
-        return false;
+    for (int rinvii = 0;; ++rinvii) {
+        using namespace std::chrono;
+        const auto resto = duration_cast<milliseconds>(m_impostazioni.scadenza - Orologio::now());
+        if (resto.count() <= 0) {
+            m_errore = QStringLiteral("tempo esaurito");
+            return false;
+        }
+        const QByteArray testoUrl = url.toEncoded();
+        curl_easy_setopt(c, CURLOPT_URL, testoUrl.constData());
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(resto.count()));
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(std::min(resto, m_impostazioni.connessione).count()));
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(dest.limite));
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &dest);
+        const CURLcode esito = curl_easy_perform(c);
+        if (esito != CURLE_OK) {
+            m_errore = dest.oltreIlLimite || esito == CURLE_FILESIZE_EXCEEDED
+                           ? QStringLiteral("risposta oltre %1 byte").arg(dest.limite)
+                           : QString::fromUtf8(curl_easy_strerror(esito));
+            return false;
+        }
+        long stato = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &stato);
+        if (stato >= 300 && stato <= 399) {
+            char *verso = nullptr;
+            curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &verso);
+            const QUrl prossimo(verso ? QString::fromUtf8(verso) : QString(), QUrl::StrictMode);
+            // A redirect elsewhere counts as no answer: nothing another host says is taken.
+            if (!verso || !rinvioAmmesso(url, prossimo)) {
+                m_errore = QStringLiteral("rinvio rifiutato verso %1").arg(prossimo.toDisplayString());
+                return false;
+            }
+            if (rinvii >= massimoRinvii) {
+                m_errore = QStringLiteral("troppi rinvii");
+                return false;
+            }
+            if (!dest.azzera()) {
+                m_errore = QStringLiteral("impossibile riscrivere il file scaricato");
+                return false;
+            }
+            url = prossimo;
+            continue;
+        }
+        if (stato < 200 || stato > 299) {
+            m_errore = QStringLiteral("stato HTTP %1").arg(stato);
+            return false;
+        }
+        return true;
     }
-    long stato = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &stato);
-    if (stato < 200 || stato > 299) {
-        m_errore = QStringLiteral("stato HTTP %1").arg(stato);
-        return false;
-    }
-    return true;
 }
 
 bool ClientHttp::leggi(const QString &indirizzo, qint64 limite, QByteArray &corpo)

@@ -21,6 +21,26 @@ Dialoghi *attuali = &console;
 
 } // namespace
 
+QString Dialoghi::fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                       const QString &filtri, QString &filtroScelto)
+{
+    const QString scelto = fileDaSalvare(titolo, cartella, nomeSuggerito, filtri);
+    if (const QString perEstensione = filtroDellEstensione(scelto, filtri); !perEstensione.isEmpty())
+        filtroScelto = perEstensione;
+    return scelto;
+}
+
+QString Dialoghi::filtroDellEstensione(const QString &percorso, const QString &filtri)
+{
+    for (const QString &filtro : filtri.split(QStringLiteral(";;"))) {
+        for (const QString &motivo : filtro.section(QLatin1Char('|'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (motivo.startsWith(QLatin1String("*.")) && percorso.endsWith(motivo.mid(1), Qt::CaseInsensitive))
+                return filtro;
+        }
+    }
+    return {};
+}
+
 Dialoghi &Dialoghi::attivi() { return *attuali; }
 
 void Dialoghi::installa(Dialoghi *dialoghi) { attuali = dialoghi ? dialoghi : &console; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 // Everything the program asks the user or hands to the desktop goes through one object,
 // so that the windows build their messages in one place and tests can answer them.
@@ -21,9 +22,30 @@ public:
     virtual void messaggio(const QString &testo) = 0;
     // The application's standard error report for failures no window catches.
     virtual void errore(const QString &testo) = 0;
+    // A failure told in one sentence, with its technical detail behind a "Dettagli" button
+    // (never inline). By default the detail is left out.
+    virtual void erroreConDettagli(const QString &testo, const QString &dettagli)
+    {
+        (void)dettagli;
+        errore(testo);
+    }
+    // Asks for a password that is not kept anywhere (typed for this once, never shown): the text
+    // typed, or nothing when the user cancels. By default nobody answers.
+    virtual std::optional<QString> chiediPassword(const QString &testo)
+    {
+        (void)testo;
+        return std::nullopt;
+    }
     // File dialogs: the chosen path, or an empty text when the user cancels.
     virtual QString fileDaSalvare(const QString &titolo, const QString &cartella,
                                   const QString &nomeSuggerito, const QString &filtro) = 0;
+    // A save dialog offering several kinds of file (filters joined by ";;"): the chosen path, and in
+    // `filtroScelto` the filter the user left chosen (on entry, the one proposed). Unless a dialog
+    // of its own says otherwise, the filter follows the extension of the name the answer ends with.
+    virtual QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                         const QString &filtri, QString &filtroScelto);
+    // The filter among `filtri` whose pattern the path's extension matches; empty when none does.
+    static QString filtroDellEstensione(const QString &percorso, const QString &filtri);
     virtual QString fileDaAprire(const QString &titolo, const QString &cartella,
                                  const QString &filtro) = 0;
     // The desktop's "open" of a web or mail address.

@@ -17,6 +17,9 @@ public:
     QString postaPassword() const { return m_postaPassword; }
     // The relay account's mail address, the sender of every message (empty: the user name).
     QString postaIndirizzo() const { return m_postaIndirizzo; }
+    // A file of the authorities that vouch for the mail servers of this office (a relay with a
+    // certificate of its own); empty: the system's authorities.
+    QString postaCertificati() const { return m_postaCertificati; }
     QString onlineHost() const { return m_onlineHost; }
     QString sitoProdotto() const { return m_sitoProdotto; }
     QString sitoProduttore() const { return m_sitoProduttore; }
@@ -26,7 +29,7 @@ public:
 
 private:
     QString m_versione, m_codice, m_passwordDatabase;
-    QString m_postaHost, m_postaUtente, m_postaPassword, m_postaIndirizzo;
+    QString m_postaHost, m_postaUtente, m_postaPassword, m_postaIndirizzo, m_postaCertificati;
     int m_postaPorta = 0;
     QString m_onlineHost, m_sitoProdotto, m_sitoProduttore, m_mailProduttore;
 };

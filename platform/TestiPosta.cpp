@@ -26,8 +26,21 @@ QStringList indirizzi(const QString &elenco)
 
 bool indirizzoValido(const QString &indirizzo)
 {
-    static const QRegularExpression forma(QStringLiteral("^[^@\\s<>()\\[\\],;:\"\\\\]+@[^@\\s<>()\\[\\],;:\"\\\\]+$"));
-    return soloAscii(indirizzo) && forma.match(indirizzo).hasMatch();
+    static const QRegularExpression locale(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*$"));
+    static const QRegularExpression etichetta(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?$"));
+    if (indirizzo.size() > 254 || !soloAscii(indirizzo) || indirizzo.count(QLatin1Char('@')) != 1)
+        return false;
+    const QString parteLocale = indirizzo.section(QLatin1Char('@'), 0, 0);
+    const QString dominio = indirizzo.section(QLatin1Char('@'), 1);
+    if (parteLocale.size() > 64 || !locale.match(parteLocale).hasMatch())
+        return false;
+    const QStringList etichette = dominio.split(QLatin1Char('.'));
+    if (etichette.size() < 2)
+        return false;
+    for (const QString &e : etichette)
+        if (e.size() > 63 || !etichetta.match(e).hasMatch())
+            return false;
+    return true;
 }
 
 QByteArray intestazione(const QString &testo)
@@ -77,6 +90,29 @@ QByteArray mittente(const QString &nome, const QString &indirizzo)
         n = intestazione(nome);
     }
     return n + " " + a;
+}
+
+QByteArray elencoIndirizzi(const QStringList &indirizzi, int inizio)
+{
+    QByteArray out;
+    int riga = inizio;
+    for (const QString &a : indirizzi) {
+        const QByteArray voce = a.toLatin1();
+        if (!out.isEmpty()) {
+            out += ',';
+            ++riga;
+            // An address is at most 254 characters: a folded line never nears 998.
+            if (riga + 1 + voce.size() > 78) {
+                out += "\r\n";
+                riga = 0;
+            }
+            out += ' ';
+            ++riga;
+        }
+        out += voce;
+        riga += int(voce.size());
+    }
+    return out;
 }
 
 } // namespace TestiPosta

@@ -5,7 +5,9 @@
 #include "widgets/Protezione.h"
 #include "reference/Riferimenti.h"
 #include "reference/ui/Aspetto.h"
+#include "reference/ui/PaginaEsportazione.h"
 #include "reference/ui/Pagine.h"
+#include "reference/ui/PaginaPosta.h"
 #include "reference/ui/SceltaPredefinita.h"
 #include "storage/TDM.h"
 #include <QEvent>
@@ -58,11 +60,14 @@ TFImpostazioni::TFImpostazioni(QWidget *parent) : QDialog(parent)
         m_predefinita, m_pagine);
     operazioni->gestore()->impostaModificaDaGriglia(false);
     creaPaginaAzienda();
+    m_posta = new PaginaPosta(m_pagine);
 
     m_pagine->addTab(banche, QStringLiteral("Banche"));
     m_pagine->addTab(categorie, QStringLiteral("Categorie"));
     m_pagine->addTab(operazioni, QStringLiteral("Operazioni"));
     m_pagine->addTab(m_azienda, QStringLiteral("Azienda"));
+    m_pagine->addTab(m_posta, QStringLiteral("Posta"));
+    m_pagine->addTab(new PaginaEsportazione(m_pagine), QStringLiteral("Commercialista"));
     m_pagine->setCurrentIndex(0);
     Aspetto::marginiPagine(m_pagine);
 
@@ -172,8 +177,14 @@ void TFImpostazioni::reject()
         m_denominazione->setFocus();
         return;
     }
+    if (!m_posta->valida())
+        return;
     if (!eseguiProtetto([this] { TDM::dm().salvaDatiAzienda(datiDigitati()); }))
         return;
+    if (!m_posta->salva()) {
+        m_pagine->setCurrentWidget(m_posta);
+        return;
+    }
     eseguiProtetto(&Riferimenti::registraPredefinita);
     QDialog::reject();
 }

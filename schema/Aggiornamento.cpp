@@ -154,7 +154,16 @@ const QVector<Passo> &passi()
         // is no amount, instead of summing it rounded: every archive gets it, and is summed again.
         {11, QStringLiteral("Procedura del riepilogo che controlla gli importi"), &RiepilogoPNota::definisci,
          &RiepilogoPNota::controllaImporti},
-        {12, QStringLiteral("Tabelle dell'importazione degli estratti conto"), &tabelleImportazioneBanca,
+        // What the accountant's software needs: the account codes of the cash, the fuori-cassa
+        // amounts, the banks and the categories (by the name movements store), and the named CSV
+        // layouts with the one used last.
+        {12, QStringLiteral("Codici conto per il commercialista TCODICICONTO"),
+         istruzione("CREATE TABLE TCODICICONTO (TIPO VARCHAR(10), NOME VARCHAR(255), CODICE VARCHAR(50))"),
+         tabella("TCODICICONTO")},
+        {13, QStringLiteral("Tracciati CSV per il commercialista TTRACCIATICSV"),
+         istruzione("CREATE TABLE TTRACCIATICSV (NOME VARCHAR(100), DEFINIZIONE BLOB SUB_TYPE TEXT, USATO INTEGER)"),
+         tabella("TTRACCIATICSV")},
+        {14, QStringLiteral("Tabelle dell'importazione degli estratti conto"), &tabelleImportazioneBanca,
          tabella("TIMPORTBANCA")},
     };
     return p;

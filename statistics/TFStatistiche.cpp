@@ -3,6 +3,10 @@
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "reports/TFAnteprima.h"
+#include "files/Cartelle.h"
+#include "platform/Dialoghi.h"
+#include "reports/CartellaXlsx.h"
+#include "statistics/EsportaStatistiche.h"
 #include "statistics/StampaStatistiche.h"
 #include "statistics/VTStatistiche.h"
 #include "statistics/ui/GraficoStatistiche.h"
@@ -103,6 +107,7 @@ TFStatistiche::TFStatistiche(QWidget *parent) : QDialog(parent)
     connect(RGGruppoControparteTotale, &QRadioButton::toggled, this,
             [this](bool scelto) { if (scelto) RGGruppoCategoriaTotaleClick(); });
     connect(BStampa, &QPushButton::clicked, this, &TFStatistiche::BStampaClick);
+    connect(BEsporta, &QPushButton::clicked, this, &TFStatistiche::BEsportaClick);
 }
 
 TFStatistiche::~TFStatistiche() = default;
@@ -140,6 +145,8 @@ QWidget *TFStatistiche::costruisciTestata()
         campo->setReadOnly(true);
     l->addWidget(SEAnno);
     l->addStretch();
+    BEsporta = Finestre::pulsante(QStringLiteral("&Esporta"), QStringLiteral("BEsporta"), testata);
+    l->addWidget(BEsporta);
     BStampa = Finestre::pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), testata);
     l->addWidget(BStampa);
     return testata;
@@ -247,6 +254,19 @@ void TFStatistiche::RGGruppoCategoriaTotaleClick()
         m_generale->carica({});
         m_errore = QStringLiteral("il riepilogo generale non è stato calcolato.");
     }
+}
+
+// The three tables as they stand, one sheet each, in an .xlsx workbook named in the save dialog.
+void TFStatistiche::BEsportaClick()
+{
+    const QString scelto = Dialoghi::attivi().fileDaSalvare(
+        QStringLiteral("Salva con nome"), Cartelle::perSalvare(),
+        EsportaStatistiche::nomeProposto(anno()), ScritturaXlsx::filtro());
+    if (scelto.isEmpty())
+        return;
+    eseguiProtetto([&] {
+        EsportaStatistiche::scrivi(ScritturaXlsx::percorsoFile(scelto), {anno(), *m_stats, *m_riepilogo, *m_generale});
+    });
 }
 
 void TFStatistiche::BStampaClick()

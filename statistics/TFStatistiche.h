@@ -42,6 +42,7 @@ private:
     void RBGruppoClick();
     void RGGruppoCategoriaTotaleClick();
     void BStampaClick();
+    void BEsportaClick();
 
     VTStats *m_stats = nullptr;
     VTRiepilogo *m_riepilogo = nullptr;
@@ -51,7 +52,7 @@ private:
     QString m_errore;
 
     QSpinBox *SEAnno = nullptr;
-    QPushButton *BStampa = nullptr;
+    QPushButton *BStampa = nullptr, *BEsporta = nullptr;
     QTabWidget *suiPageControl1 = nullptr, *suiPageControl2 = nullptr;
     GrigliaDati *DBGPNota = nullptr, *DBGridEh1 = nullptr, *DBGridEh2 = nullptr;
     GraficoStatistiche *DBChart1 = nullptr;

@@ -59,12 +59,25 @@ const QVector<Campo> &operazioni()
     return c;
 }
 
+const QVector<Campo> &codiciConto()
+{
+    static const QVector<Campo> c{{"TIPO", T::Testo, 10}, {"NOME", T::Testo, 255}, {"CODICE", T::Testo, 50}};
+    return c;
+}
+
+const QVector<Campo> &tracciatiCsv()
+{
+    static const QVector<Campo> c{{"NOME", T::Testo, 100}, {"DEFINIZIONE", T::Memo}, {"USATO", T::Intero}};
+    return c;
+}
+
 const QVector<Tabella> &tutte()
 {
     static const QVector<Tabella> t{{"TPNOTA", pnota()},           {"TRUBRICA", rubrica()},
                                     {"TCLIENTE", cliente()},       {"TBANCHE", banche()},
                                     {"TDESCRIZIONI", descrizioni()}, {"TSCADENZE", scadenze()},
-                                    {"TDEF", predefinita()},       {"TOPERAZIONI", operazioni()}};
+                                    {"TDEF", predefinita()},       {"TOPERAZIONI", operazioni()},
+                                    {"TCODICICONTO", codiciConto()}, {"TTRACCIATICSV", tracciatiCsv()}};
     return t;
 }
 

@@ -13,12 +13,14 @@ const QVector<Campo> &descrizioni();
 const QVector<Campo> &scadenze();
 const QVector<Campo> &predefinita(); // TDEF
 const QVector<Campo> &operazioni();
+const QVector<Campo> &codiciConto();  // TCODICICONTO, added by the program
+const QVector<Campo> &tracciatiCsv(); // TTRACCIATICSV, added by the program
 
 struct Tabella {
     QString nome;
     const QVector<Campo> &campi;
 };
-// Every table the data sets read and write, with its columns.
+// Every table the data sets read and write, and those the program added, with their columns.
 const QVector<Tabella> &tutte();
 
 // The column a field description asks for: the type the archive stores it as.

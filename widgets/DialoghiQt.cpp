@@ -2,8 +2,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -102,12 +109,79 @@ void DialoghiQt::errore(const QString &testo)
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), testo);
 }
 
+void DialoghiQt::erroreConDettagli(const QString &testo, const QString &dettagli)
+{
+    if (dettagli.trimmed().isEmpty()) {
+        errore(testo);
+        return;
+    }
+    QDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MDErroreDettagli"));
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    auto *icona = new QLabel(&box);
+    icona->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    auto *frase = new QLabel(testo, &box);
+    frase->setWordWrap(true);
+    frase->setMinimumWidth(360);
+    auto *dettaglio = new QPlainTextEdit(dettagli, &box);
+    dettaglio->setObjectName(QStringLiteral("MDettagli"));
+    dettaglio->setReadOnly(true);
+    dettaglio->setVisible(false);
+    auto *pulsanti = new QDialogButtonBox(&box);
+    QPushButton *mostra = pulsanti->addButton(QStringLiteral("Dettagli"), QDialogButtonBox::ActionRole);
+    mostra->setObjectName(QStringLiteral("BDettagli"));
+    mostra->setCheckable(true);
+    QPushButton *ok = pulsanti->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    QObject::connect(mostra, &QPushButton::toggled, dettaglio, &QWidget::setVisible);
+    QObject::connect(pulsanti, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *riga = new QHBoxLayout;
+    riga->addWidget(icona, 0, Qt::AlignTop);
+    riga->addWidget(frase, 1);
+    auto *l = new QVBoxLayout(&box);
+    l->addLayout(riga);
+    l->addWidget(dettaglio);
+    l->addWidget(pulsanti);
+    l->setSizeConstraint(QLayout::SetFixedSize);
+    box.exec();
+}
+
+std::optional<QString> DialoghiQt::chiediPassword(const QString &testo)
+{
+    bool ok = false;
+    const QString p = QInputDialog::getText(QApplication::activeWindow(), QApplication::applicationDisplayName(), testo,
+                                            QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return p;
+}
+
 QString DialoghiQt::fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
                                   const QString &filtro)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), titolo,
                                         QDir(cartella).filePath(nomeSuggerito), filtroQt(filtro), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QString DialoghiQt::fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                         const QString &filtri, QString &filtroScelto)
+{
+    const QStringList programma = filtri.split(QStringLiteral(";;"));
+    QStringList qt;
+    for (const QString &f : programma)
+        qt << filtroQt(f);
+    QString sceltoQt = filtroQt(filtroScelto);
+    const QString percorso = QFileDialog::getSaveFileName(QApplication::activeWindow(), titolo,
+                                                          QDir(cartella).filePath(nomeSuggerito),
+                                                          qt.join(QStringLiteral(";;")), &sceltoQt,
+                                                          QFileDialog::DontConfirmOverwrite);
+    if (const qsizetype i = qt.indexOf(sceltoQt); i >= 0)
+        filtroScelto = programma[i];
+    // A name typed with the extension of another filter: that filter.
+    if (const QString perEstensione = filtroDellEstensione(percorso, filtri); !perEstensione.isEmpty())
+        filtroScelto = perEstensione;
+    return percorso;
 }
 
 QString DialoghiQt::fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro)

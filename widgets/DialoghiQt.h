@@ -9,8 +9,12 @@ public:
     Uscita confermaUscita() override;
     void messaggio(const QString &testo) override;
     void errore(const QString &testo) override;
+    void erroreConDettagli(const QString &testo, const QString &dettagli) override;
+    std::optional<QString> chiediPassword(const QString &testo) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
                           const QString &filtro) override;
+    QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
+                                 const QString &filtri, QString &filtroScelto) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &indirizzo) override;
 

@@ -1,7 +1,10 @@
 #include "journal/ui/EsportazioneXLS.h"
 #include "files/Cartelle.h"
 #include "journal/EsportaXLS.h"
+#include "journal/EsportaXLSX.h"
 #include "journal/ui/FiltriElenco.h"
+#include "platform/Dialoghi.h"
+#include "reports/CartellaXlsx.h"
 #include "widgets/EditData.h"
 #include "widgets/Protezione.h"
 #include <QComboBox>
@@ -10,23 +13,25 @@
 
 namespace EsportazioneXLS {
 
-void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &righe, const Riporti &riporti)
+void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &righe, const TotaliPNota &totali)
 {
     const QString mese = filtri.CBMese->currentIndex() > 0 ? filtri.CBMese->currentText() : QString();
     const QString nome = EsportaXLS::nomeProposto(mese, filtri.SEAnno->value(), filtri.DBDateStart->data(),
                                                   filtri.DBDateEnd->data());
-    const QString scelto = Dialoghi::attivi().fileDaSalvare(
-        QStringLiteral("Salva con nome"), Cartelle::perSalvare(), nome,
-        EsportaXLS::filtro());
+    const QString xls = EsportaXLS::filtro(), xlsx = ScritturaXlsx::filtro();
+    QString filtro = xls;
+    const QString scelto = Dialoghi::attivi().fileDaSalvareConTipo(QStringLiteral("Salva con nome"), Cartelle::perSalvare(),
+                                                                   nome, xls + QStringLiteral(";;") + xlsx, filtro);
     if (scelto.isEmpty())
         return;
+    const bool cartellaXlsx = filtro == xlsx;
 
     EsportaXLS::Testata testata;
     testata.periodo = filtri.DBDateStart->text() + QStringLiteral(" - ") + filtri.DBDateEnd->text();
     testata.banca = filtri.CBBanca->currentText().isEmpty() ? QStringLiteral("Tutte") : filtri.CBBanca->currentText();
-    testata.ripFuoriCassa = riporti.RiportoFuoriCassa;
-    testata.saldoMCassa = riporti.RiportoCassa;
-    testata.saldoMBanca = riporti.RiportoBanca;
+    testata.ripFuoriCassa = totali.riporti.RiportoFuoriCassa;
+    testata.saldoMCassa = totali.riporti.RiportoCassa;
+    testata.saldoMBanca = totali.riporti.RiportoBanca;
 
     QProgressDialog avanzamento(QStringLiteral("Esportazione in XLS in corso..."), QStringLiteral("Annulla"), 0,
                                 qMax(1, int(righe.size())), finestra);
@@ -35,11 +40,16 @@ void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &ri
     avanzamento.setWindowModality(Qt::WindowModal);
     avanzamento.setMinimumDuration(0);
     avanzamento.setAutoClose(true);
+    const EsportaXLS::Avanzamento passo = [&](int scritte, int) {
+        avanzamento.setValue(scritte);
+        return !avanzamento.wasCanceled();
+    };
     eseguiProtetto([&] {
-        EsportaXLS::scrivi(EsportaXLS::percorsoFile(scelto), righe, testata, [&](int scritte, int) {
-            avanzamento.setValue(scritte);
-            return !avanzamento.wasCanceled();
-        });
+        if (cartellaXlsx)
+            EsportaXLSX::scrivi(ScritturaXlsx::percorsoFile(scelto), righe, testata, EsportaXLSX::Totali::di(totali),
+                                passo);
+        else
+            EsportaXLS::scrivi(EsportaXLS::percorsoFile(scelto), righe, testata, passo);
     });
     avanzamento.reset();
 }

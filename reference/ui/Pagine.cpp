@@ -3,6 +3,7 @@
 #include "reference/TFDescrizione.h"
 #include "reference/TFNuovaBanca.h"
 #include "reference/TFOperazione.h"
+#include "reference/ui/CampoCodiceConto.h"
 #include "reference/ui/SceltaPredefinita.h"
 #include "storage/TDM.h"
 
@@ -24,6 +25,9 @@ PaginaElenco *banche(const PaginaElenco::Nomi &nomi, QWidget *parent)
     auto *p = new PaginaElenco(aperto(TDM::dm().TBanche), QStringLiteral("TBANCHE"), QStringLiteral("BANCA"),
                                QStringLiteral("BANCHE"), nomi, parent);
     p->gestore()->apriEditor = [p](bool nuovo) { TFNuovaBanca::apri(nuovo, p->window()); };
+    p->aggiungiSotto(QStringLiteral("Codice conto :"),
+                     new CampoCodiceConto(p->griglia(), p->gestore()->dataSet(), Commercialista::Conto::Banca,
+                                          QStringLiteral("ECodiceBanca"), p));
     return p;
 }
 
@@ -34,6 +38,9 @@ PaginaElenco *categorie(const PaginaElenco::Nomi &nomi, SceltaPredefinita *scelt
     p->gestore()->apriEditor = [p](bool nuovo) { TFDescrizione::apri(nuovo, p->window()); };
     p->gestore()->dopo = [scelta] { scelta->riempi(); };
     p->aggiungiSotto(QStringLiteral("Categoria predefinita :"), scelta);
+    p->aggiungiSotto(QStringLiteral("Codice conto :"),
+                     new CampoCodiceConto(p->griglia(), p->gestore()->dataSet(), Commercialista::Conto::Categoria,
+                                          QStringLiteral("ECodiceCategoria"), p));
     return p;
 }
 

@@ -5,7 +5,9 @@ class SceltaPredefinita;
 
 // The three reference lists as pages, shared by their own windows and the settings window,
 // which give them different object names. Each page opens its own editor; after every change
-// the default-category selector, when given, is filled again.
+// the default-category selector, when given, is filled again. Under the banks and the categories,
+// "Codice conto :" holds the current row's account code for the accountant's software
+// (ECodiceBanca, ECodiceCategoria).
 namespace Pagine {
 
 PaginaElenco *banche(const PaginaElenco::Nomi &nomi, QWidget *parent);

@@ -2,9 +2,11 @@
 #include "platform/Dialoghi.h"
 #include "widgets/Protezione.h"
 #include "engine/Errori.h"
+#include "platform/Libcurl.h"
 #include <exception>
 
-Applicazione::Applicazione(int &argc, char **argv) : QApplication(argc, argv) {}
+// libcurl is set up once, here, before the mail or the online steps start a thread of their own.
+Applicazione::Applicazione(int &argc, char **argv) : QApplication(argc, argv) { Libcurl::prepara(); }
 
 bool Applicazione::notify(QObject *destinatario, QEvent *evento)
 {

@@ -3,8 +3,11 @@
 #include "journal/StampaPNota.h"
 #include "journal/TFElencoPNota.h"
 #include "journal/TFMail.h"
+#include "platform/ContoPosta.h"
+#include "platform/Portachiavi.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/PortachiaviProva.h"
 #include "tests/support/ServerPosta.h"
 #include <QApplication>
 #include <QComboBox>
@@ -49,6 +52,11 @@ struct DialoghiConFinestra : DialoghiRegistrati {
         conFinestra << (finestra && finestra->isVisible());
         DialoghiRegistrati::errore(t);
     }
+    void erroreConDettagli(const QString &t, const QString &d) override
+    {
+        conFinestra << (finestra && finestra->isVisible());
+        DialoghiRegistrati::erroreConDettagli(t, d);
+    }
 };
 
 // A program folder whose installation settings name the relay on `porta`, with an open archive
@@ -59,14 +67,15 @@ struct Banco {
     std::unique_ptr<TDM> dm;
     std::unique_ptr<ElencoPNota> elenco;
 
-    explicit Banco(int porta, const QString &host = QStringLiteral("127.0.0.1"))
+    // host: the installation's relay (empty: none); certificati: the authorities the office trusts.
+    explicit Banco(int porta, const QString &host = QStringLiteral("127.0.0.1"), const QString &certificati = {})
     {
         cartella.scrivi(QStringLiteral("contabrio.ini"),
-                        QStringLiteral("[Posta]\nHost=%1\nPorta=%2\nUtente=\nPassword=\nIndirizzo=%3\n"
+                        QStringLiteral("[Posta]\nHost=%1\nPorta=%2\nUtente=\nPassword=\nIndirizzo=%3\nCertificati=%5\n"
                                        "[Indirizzi]\nSitoProdotto=%4\n")
                             .arg(host)
                             .arg(porta)
-                            .arg(relayIndirizzo, sito)
+                            .arg(relayIndirizzo, sito, certificati)
                             .toUtf8());
         dm = std::make_unique<TDM>(cartella.percorso());
         dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
@@ -94,6 +103,18 @@ struct Banco {
             qFatal("periodo non letto");
     }
     QString fileIndirizzi() const { return cartella.file(IndirizziConsulente::nomeFile()); }
+    // The user's own account on the "Posta" page: the relay of `server`, its login.
+    ContoPosta conto(const ServerPosta &server) const
+    {
+        ContoPosta c;
+        c.server = QStringLiteral("127.0.0.1");
+        c.porta = server.porta();
+        c.sicurezza = SicurezzaPosta::Starttls;
+        c.utente = ServerPosta::utente();
+        c.indirizzo = QStringLiteral("ditta@rossi.it");
+        c.scrivi(dm->cartelle().contoPosta());
+        return c;
+    }
     QByteArray indirizziSalvati() const
     {
         QFile f(fileIndirizzi());
@@ -127,9 +148,16 @@ void compila(TFMail *f, const QString &email, const QString &mittente, const QSt
 
 class TestMail : public QObject {
     Q_OBJECT
+    std::unique_ptr<PortachiaviProva> m_sessione;
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // The session bus of the test's own, without a keyring until contoUtente() starts one.
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_sessione = std::make_unique<PortachiaviProva>();
+        QVERIFY2(m_sessione->errore().isEmpty(), qPrintable(m_sessione->errore()));
+    }
 
     void nomeDelPdf_data()
     {
@@ -234,16 +262,17 @@ private slots:
             valoreMassimo = std::max(valoreMassimo, v);
             massimo = barra->maximum();
         });
-        // Window messages run while the message travels; closing the window then is refused.
-        bool duranteInvio = false;
-        QTimer::singleShot(0, f.get(), [&] {
-            duranteInvio = f->isVisible() && !c<QPushButton>(f.get(), "suiButton1")->isEnabled();
-            f->close();
-            f->reject();
-            QVERIFY(f->isVisible());
-        });
+        // The message travels on its own thread: the window stays, "Interrompi" is offered, and
+        // closing asks whether to stop (here: no).
         c<QPushButton>(f.get(), "suiButton1")->click();
-        QVERIFY(duranteInvio);
+        QVERIFY(f->isVisible() && f->inInvio());
+        QVERIFY(!c<QPushButton>(f.get(), "suiButton1")->isEnabled());
+        QVERIFY(c<QPushButton>(f.get(), "BInterrompi")->isEnabled());
+        b.dialoghi.risposteConferma = {false};
+        f->close();
+        QVERIFY(f->isVisible());
+        QCOMPARE(b.dialoghi.conferme, QStringList{QStringLiteral("L'e-mail è in viaggio. Interrompere l'invio?")});
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 20000);
 
         QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
         QVERIFY2(b.dialoghi.errori.isEmpty(), qPrintable(b.dialoghi.errori.join('\n')));
@@ -300,42 +329,203 @@ private slots:
     {
         QTest::addColumn<int>("caso");
         QTest::addColumn<QString>("attesa");
-        QTest::newRow("relay irraggiungibile") << 0 << "Impossibile collegarsi al server di posta 127.0.0.1";
-        QTest::newRow("destinatario rifiutato") << 1 << "550 5.1.1 Destinatario sconosciuto";
-        QTest::newRow("PDF non scritto") << 2 << "Temp";
-        QTest::newRow("indirizzo non valido") << 3 << "\"studio rossi\" non è valido";
-        QTest::newRow("relay non configurato") << 4 << "Il server di posta non è indicato nelle impostazioni";
+        QTest::addColumn<QString>("dettaglio");
+        QTest::newRow("relay irraggiungibile") << 0 << "Impossibile collegarsi al server di posta 127.0.0.1" << "libcurl 7:";
+        QTest::newRow("destinatario rifiutato") << 1 << "rifiutato il destinatario studio@rossi.it"
+                                                << "550 5.1.1 Destinatario sconosciuto";
+        QTest::newRow("PDF non scritto") << 2 << "Temp" << "";
+        QTest::newRow("indirizzo non valido") << 3 << "\"studio rossi\" non è valido" << "";
+        QTest::newRow("51 destinatari") << 51 << "Sono indicati 51 destinatari" << "";
+        QTest::newRow("10000 destinatari") << 10000 << "Sono indicati 10000 destinatari" << "";
     }
-    // A failure closes the window, then says why; no success message, the addresses still remembered.
+    // A failure closes the window, then says why in one sentence, the detail apart; no success
+    // message, the addresses still remembered, whole.
     void fallimenti()
     {
         QFETCH(int, caso);
         QFETCH(QString, attesa);
+        QFETCH(QString, dettaglio);
         std::unique_ptr<ServerPosta> server;
-        if (caso != 0 && caso != 4) {
+        if (caso != 0) {
             server = std::make_unique<ServerPosta>(caso == 1 ? ServerPosta::Modo::RifiutaDestinatari
                                                              : ServerPosta::Modo::Accetta);
             AVVIA(*server);
         }
-        Banco b(server ? server->porta() : portaLibera(), caso == 4 ? QString() : QStringLiteral("127.0.0.1"));
+        Banco b(server ? server->porta() : portaLibera());
         if (caso == 2)
             QVERIFY(QDir(b.dm->cartellaTemp()).removeRecursively());
         auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
-        compila(f.get(), caso == 3 ? QStringLiteral("studio rossi") : QStringLiteral("studio@rossi.it"),
-                QStringLiteral("Ditta"), QString());
+        QString email = caso == 3 ? QStringLiteral("studio rossi") : QStringLiteral("studio@rossi.it");
+        if (caso > 3) {
+            QStringList tanti;
+            for (int i = 0; i < caso; ++i)
+                tanti << QStringLiteral("socio%1@studio-rossi.it").arg(i);
+            email = tanti.join(QStringLiteral("; "));
+        }
+        compila(f.get(), email, QStringLiteral("Ditta"), QString());
+        QCOMPARE(c(f.get(), "EMail")->text(), email); // no field cuts the list
         c<QPushButton>(f.get(), "suiButton1")->click();
-        QVERIFY(!f->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 20000);
         QVERIFY(b.dialoghi.notifiche.isEmpty());
         const QStringList errori = b.dialoghi.prendiErrori();
         QCOMPARE(errori.size(), 1);
         QCOMPARE(b.dialoghi.conFinestra, QList<bool>{false}); // the window closes, then the error shows
         QVERIFY2(errori.at(0).contains(attesa), qPrintable(errori.at(0)));
-        QCOMPARE(b.indirizziSalvati(), (caso == 3 ? QByteArray("studio rossi\nDitta\n") : QByteArray("studio@rossi.it\nDitta\n")));
+        QVERIFY2(!errori.at(0).contains(QLatin1Char('\n')), qPrintable(errori.at(0)));
+        QVERIFY2(b.dialoghi.dettagli.last().contains(dettaglio), qPrintable(b.dialoghi.dettagli.last()));
+        QCOMPARE(b.indirizziSalvati(), (email + QStringLiteral("\nDitta\n")).toUtf8());
         if (server)
             QCOMPARE(server->messaggi().size(), 0);
         // A request that cannot be sent at all is refused before the PDF is written.
         if (caso >= 3)
             QVERIFY(!QFile::exists(QDir(b.dm->cartellaTemp()).filePath(QStringLiteral("Prima Nota 2010 MARZO.pdf"))));
+        // A list of any length is read back whole at the next opening.
+        if (caso > 3)
+            QCOMPARE(c(b.finestra(QStringLiteral("x.pdf")).get(), "EMail")->text(), email);
+    }
+
+    // The user's own account, with STARTTLS and a login: with no keyring answering, the password is
+    // asked (and the sending says why); once the keyring holds it, nothing is asked. A wrong
+    // password is told as such.
+    void contoUtente()
+    {
+        ServerPosta server(ServerPosta::Modo::Autenticazione);
+        AVVIA(server);
+        Banco b(portaLibera(), QStringLiteral("127.0.0.1"), server.certificato());
+        const ContoPosta conto = b.conto(server);
+        bool portachiavi = false;
+        auto invia = [&](const QString &atteso) {
+            auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+            compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QString());
+            const int chieste = int(b.dialoghi.passwordChieste.size());
+            c<QPushButton>(f.get(), "suiButton1")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 20000);
+            // Asked only while no keyring answers.
+            QCOMPARE(int(b.dialoghi.passwordChieste.size()) - chieste, portachiavi ? 0 : 1);
+            if (atteso.isEmpty()) {
+                QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
+            } else {
+                const QStringList errori = b.dialoghi.prendiErrori();
+                QCOMPARE(errori.size(), 1);
+                QVERIFY2(errori.at(0).contains(atteso), qPrintable(errori.at(0)));
+            }
+            b.dialoghi.notifiche.clear();
+        };
+        // No keyring on the session bus yet: the password is asked, saying why.
+        b.dialoghi.rispostePassword = {ServerPosta::password()};
+        invia({});
+        QVERIFY2(b.dialoghi.passwordChieste.at(0).startsWith(QStringLiteral("Il portachiavi del desktop non risponde")),
+                 qPrintable(b.dialoghi.passwordChieste.at(0)));
+        QCOMPARE(server.messaggi().size(), 1);
+        QCOMPARE(server.messaggi().at(0).toObject()["from"].toString(), QStringLiteral("Invio_prima_nota <ditta@rossi.it>"));
+        // The user cancels the question: nothing is sent, the window stays.
+        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QString());
+        b.dialoghi.rispostePassword = {std::nullopt};
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QVERIFY(f->isVisible() && !f->inInvio());
+        f->close();
+        b.dialoghi.azzera();
+        QCOMPARE(server.messaggi().size(), 1);
+
+        // The keyring answers: the password comes from it, nothing is asked.
+        QVERIFY2(m_sessione->avviaPortachiavi(), qPrintable(m_sessione->errore()));
+        portachiavi = true;
+        QCOMPARE(int(Portachiavi::scrivi(conto.chiave(), ServerPosta::password()).esito), int(Portachiavi::Esito::Fatto));
+        invia({});
+        QCOMPARE(server.messaggi().size(), 2);
+        QCOMPARE(int(Portachiavi::scrivi(conto.chiave(), QStringLiteral("sbagliata")).esito), int(Portachiavi::Esito::Fatto));
+        invia(QStringLiteral("rifiutato l'accesso: controllare l'utente e la password"));
+        QCOMPARE(server.messaggi().size(), 2);
+    }
+
+    // No account and no relay: the desktop's mail program gets the message, with the recipients,
+    // the subject and the PDF, once the user agrees; without a mail program that is said.
+    void programmaDelDesktop_data()
+    {
+        QTest::addColumn<bool>("accetta");
+        QTest::addColumn<int>("codice");
+        QTest::newRow("pronta") << true << 0;
+        QTest::newRow("nessun programma di posta") << true << 3;
+        QTest::newRow("rifiutato") << false << 0;
+    }
+    void programmaDelDesktop()
+    {
+        QFETCH(bool, accetta);
+        QFETCH(int, codice);
+        ProgrammaPostaProva programma(codice);
+        Banco b(portaLibera(), QString());
+        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        compila(f.get(), QStringLiteral("studio@rossi.it; socio@rossi.it"), QStringLiteral("Società"), QString());
+        b.dialoghi.risposteConferma = {accetta};
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QCOMPARE(b.dialoghi.conferme, QStringList{QStringLiteral("Nessun account di posta è impostato. Preparare l'e-mail "
+                                                                 "con il programma di posta del desktop?")});
+        const QString pdf = QDir(b.dm->cartellaTemp()).filePath(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        if (!accetta) {
+            QVERIFY(f->isVisible());
+            QVERIFY(!programma.chiamato());
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        QVERIFY(!f->isVisible());
+        const QStringList a = programma.argomenti();
+        QCOMPARE(a.value(0), QStringLiteral("--utf8"));
+        QCOMPARE(a.mid(a.indexOf(QStringLiteral("--subject")), 2),
+                 (QStringList{QStringLiteral("--subject"), QStringLiteral("Invio prima nota - Società")}));
+        QCOMPARE(a.mid(a.indexOf(QStringLiteral("--attach")), 2), (QStringList{QStringLiteral("--attach"), pdf}));
+        QCOMPARE(a.mid(a.size() - 2), (QStringList{QStringLiteral("studio@rossi.it"), QStringLiteral("socio@rossi.it")}));
+        QVERIFY(a.at(a.indexOf(QStringLiteral("--body")) + 1).startsWith(QStringLiteral("Invio prima nota.")));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        if (codice == 0) {
+            QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("L'e-mail è pronta nel programma di posta del "
+                                                                      "desktop: controllarla e inviarla da lì.")});
+        } else {
+            const QStringList errori = b.dialoghi.prendiErrori();
+            QCOMPARE(errori.size(), 1);
+            QVERIFY2(errori.at(0).startsWith(QStringLiteral("Sul desktop non è impostato alcun programma di posta")),
+                     qPrintable(errori.at(0)));
+            QVERIFY(b.dialoghi.dettagli.last().contains(QStringLiteral("codice di uscita 3")));
+            QVERIFY(b.dialoghi.notifiche.isEmpty());
+        }
+    }
+
+    // A relay that falls silent after the message: the window stays responsive (its timers run and
+    // its buttons answer), and "Interrompi", or closing it and agreeing to stop, ends the sending
+    // within a second, with no success claimed.
+    void interruzione_data()
+    {
+        QTest::addColumn<bool>("chiudendo");
+        QTest::newRow("Interrompi") << false;
+        QTest::newRow("chiusura") << true;
+    }
+    void interruzione()
+    {
+        QFETCH(bool, chiudendo);
+        ServerPosta server(ServerPosta::Modo::BloccaDopoDati);
+        AVVIA(server);
+        Banco b(server.porta());
+        auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
+        compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QString());
+        int battiti = 0;
+        QTimer orologio;
+        connect(&orologio, &QTimer::timeout, this, [&] { ++battiti; });
+        orologio.start(10);
+        c<QPushButton>(f.get(), "suiButton1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(server.datiRicevuti(), 20000);
+        const int prima = battiti;
+        QTRY_VERIFY(battiti >= prima + 5); // the event loop runs while the relay is silent
+        QVERIFY(f->isVisible() && f->inInvio());
+        if (chiudendo) {
+            b.dialoghi.risposteConferma = {true};
+            f->close();
+        } else {
+            QTest::mouseClick(c<QPushButton>(f.get(), "BInterrompi"), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 1000);
+        QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("Invio interrotto: l'e-mail non è stata inviata.")});
+        QCOMPARE(b.dialoghi.conFinestra, QList<bool>{false});
+        QCOMPARE(b.indirizziSalvati(), QByteArray("studio@rossi.it\nDitta\n"));
     }
 
     // A sent message is a success even when the addresses cannot be remembered; that is said apart.
@@ -348,6 +538,7 @@ private slots:
         auto f = b.finestra(QStringLiteral("Prima Nota 2010 MARZO.pdf"));
         compila(f.get(), QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QString());
         c<QPushButton>(f.get(), "suiButton1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 20000);
         QCOMPARE(b.dialoghi.notifiche, QStringList{QStringLiteral("E-Mail inviata correttamente!")});
         const QStringList errori = b.dialoghi.prendiErrori();
         QCOMPARE(errori.size(), 1);
@@ -378,6 +569,7 @@ private slots:
             aperta = true;
             compila(f, QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta"), QStringLiteral("marzo"));
             c<QPushButton>(f, "suiButton1")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 20000);
             if (f->isVisible())
                 f->done(QDialog::Rejected);
         });

@@ -12,14 +12,26 @@
 // every request it got recorded with its query and headers.
 class ServizioProva {
 public:
-    ServizioProva()
+    // protetto: https, with a certificate of its own for 127.0.0.1 (certificato()).
+    explicit ServizioProva(bool protetto = false) : m_protetto(protetto)
     {
         m_risposte = m_dir.filePath(QStringLiteral("risposte.json"));
         m_registro = m_dir.filePath(QStringLiteral("registro.jsonl"));
         scriviRisposte();
+        QStringList argomenti{QFINDTESTDATA("servizio_prova.py"), m_risposte, m_registro};
+        if (protetto) {
+            const QString chiave = m_dir.filePath(QStringLiteral("chiave.pem"));
+            QProcess openssl;
+            openssl.start(QStringLiteral("openssl"),
+                          QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                      "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", chiave,
+                                      "-out", certificato()});
+            if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+                qFatal("certificato del servizio di prova non creato");
+            argomenti << certificato() << chiave;
+        }
         m_processo.setProcessChannelMode(QProcess::SeparateChannels);
-        m_processo.start(QStringLiteral("/usr/bin/python3"),
-                         {QFINDTESTDATA("servizio_prova.py"), m_risposte, m_registro});
+        m_processo.start(QStringLiteral("/usr/bin/python3"), argomenti);
         if (!m_processo.waitForStarted(10000))
             qFatal("servizio di prova non avviato");
         while (!m_processo.canReadLine())
@@ -34,7 +46,11 @@ public:
     }
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
-    QString indirizzo(const QString &percorso) const { return QStringLiteral("http://") + host() + percorso; }
+    QString indirizzo(const QString &percorso) const
+    {
+        return QLatin1String(m_protetto ? "https://" : "http://") + host() + percorso;
+    }
+    QString certificato() const { return m_dir.filePath(QStringLiteral("certificato.pem")); }
 
     // The answer of a path: {"stato", "corpo", "file", "ripeti", "intestazioni", "senza_lunghezza"}.
     void rispondi(const QString &percorso, const QJsonObject &risposta)
@@ -92,4 +108,5 @@ private:
     QProcess m_processo;
     int m_porta = 0;
     int m_file = 0;
+    bool m_protetto = false;
 };

@@ -1,6 +1,7 @@
 """A stand-in for the vendor's online service, on 127.0.0.1 at a free port (printed on the first line).
 
-Usage: servizio_prova.py ANSWERS.json LOG.jsonl
+Usage: servizio_prova.py ANSWERS.json LOG.jsonl [CERTIFICATE KEY]
+With a certificate and its key it speaks https.
 ANSWERS.json maps a path to its answer and is read again at every request:
   {"/swupdate/lastvers.php": {"stato": 200, "corpo": "1.0.2", "ripeti": 1,
                               "file": "/path/of/a/body", "intestazioni": [["Set-Cookie", "a=b"]],
@@ -11,6 +12,7 @@ A path not listed gets 404. Every request is appended to LOG.jsonl as one JSON l
 """
 import http.server
 import json
+import ssl
 import sys
 import time
 
@@ -58,5 +60,9 @@ class Servizio(http.server.BaseHTTPRequestHandler):
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Servizio)
 server.daemon_threads = True
+if len(sys.argv) > 4:
+    contesto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    contesto.load_cert_chain(sys.argv[3], sys.argv[4])
+    server.socket = contesto.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
 server.serve_forever()

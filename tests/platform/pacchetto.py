@@ -28,10 +28,11 @@ ATTESI = {  # path in the package: (kind, mode or None)
     "usr/share/man/man1/contabrio.1.gz": ("file", 0o644),
 }
 # Named by what the program needs rather than found in a file: the report fonts, the libraries
-# the reports and mail load, Qt's Italian texts.
+# the reports and mail load, Qt's Italian texts; libsecret, which QtKeychain loads at run time, and
+# xdg-utils, whose xdg-email hands a message to the desktop's mail program.
 DICHIARATI = {"fonts-crosextra-carlito", "fonts-liberation2", "fonts-dejavu-core", "fonts-dejavu-extra", "libcurl4",
               "libqpdf29", "libssl3", "qt6-translations-l10n", "qt6-qpa-plugins", "libqt6sql6-ibase",
-              "firebird3.0-server-core", "ca-certificates"}
+              "firebird3.0-server-core", "ca-certificates", "libqt6keychain1", "libsecret-1-0", "xdg-utils"}
 
 
 def carica(percorso):

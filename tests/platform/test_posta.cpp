@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 // The mail transport against a real SMTP server on 127.0.0.1, and the PDF completion checked with
 // the qpdf and poppler tools.
@@ -49,14 +51,33 @@ class TestPosta : public QObject {
         r.secondiTotali = 20;
         return r;
     }
-    static QString errore(const RelayPosta &r, const MessaggioPosta &m)
+    // The sentence of a failure, and its detail.
+    static QString errore(const RelayPosta &r, const MessaggioPosta &m, QString *dettagli = nullptr)
     {
         try {
             PostaSmtp::invia(r, m);
         } catch (const ErrorePosta &e) {
-            return QString::fromUtf8(e.what());
+            if (dettagli)
+                *dettagli = e.dettagli();
+            return e.messaggio();
         }
         return {};
+    }
+    static QString erroreProva(const RelayPosta &r)
+    {
+        try {
+            PostaSmtp::prova(r);
+        } catch (const ErrorePosta &e) {
+            return e.messaggio();
+        }
+        return {};
+    }
+    static QStringList indirizziDiProva(int quanti)
+    {
+        QStringList out;
+        for (int i = 0; i < quanti; ++i)
+            out << QStringLiteral("collaboratore.numero.%1@studio-associato-rossi.it").arg(i, 5, 10, QLatin1Char('0'));
+        return out;
     }
 #define AVVIA(server)                                                                                           \
     if (!(server).errore().isEmpty())                                                                           \
@@ -89,6 +110,12 @@ private slots:
         QTest::newRow("a capo") << "a@c.it\r\nRCPT TO:<x@y.it>" << false;
         QTest::newRow("parentesi") << "a@c.it>" << false;
         QTest::newRow("accento") << "niccolò@c.it" << false;
+        QTest::newRow("dominio senza punto") << "r01724@stud" << false;
+        QTest::newRow("punti doppi") << "a..b@c.it" << false;
+        QTest::newRow("etichetta con trattino") << "a@-c.it" << false;
+        QTest::newRow("parte locale di 64") << QString(64, QLatin1Char('a')) + "@c.it" << true;
+        QTest::newRow("parte locale di 65") << QString(65, QLatin1Char('a')) + "@c.it" << false;
+        QTest::newRow("oltre 254") << "a@" + QString(250, QLatin1Char('b')) + ".it" << false;
     }
     void indirizziValidi()
     {
@@ -158,33 +185,42 @@ private slots:
     {
         QTest::addColumn<int>("caso");
         QTest::addColumn<QString>("attesa");
-        QTest::newRow("porta chiusa") << 0 << "Impossibile collegarsi al server di posta 127.0.0.1";
-        QTest::newRow("destinatario rifiutato") << 1 << "550 5.1.1 Destinatario sconosciuto";
-        QTest::newRow("server muto") << 2 << "non ha risposto in tempo";
-        QTest::newRow("password senza connessione protetta") << 3 << "non offre una connessione protetta";
-        QTest::newRow("server mancante") << 4 << "Il server di posta non è indicato";
-        QTest::newRow("destinatario non valido") << 5 << "\"Invio_prima_nota\" non è valido";
+        QTest::addColumn<QString>("dettaglio");
+        QTest::newRow("porta chiusa") << 0 << "Impossibile collegarsi al server di posta 127.0.0.1 (porta" << "libcurl 7:";
+        QTest::newRow("destinatario rifiutato") << 1 << "rifiutato il destinatario uno@studio.it: controllare"
+                                                << "550 5.1.1 Destinatario sconosciuto";
+        QTest::newRow("server muto") << 2 << "non ha risposto in tempo: controllare la porta" << "libcurl 28:";
+        QTest::newRow("password senza connessione protetta") << 3 << "non offre una connessione protetta" << "libcurl 64:";
+        QTest::newRow("server mancante") << 4 << "Il server di posta non è indicato" << "";
+        QTest::newRow("destinatario non valido") << 5 << "\"Invio_prima_nota\" non è valido" << "";
+        QTest::newRow("password in chiaro") << 6 << "viaggerebbe in chiaro" << "";
+        QTest::newRow("password sbagliata") << 7 << "rifiutato l'accesso: controllare l'utente e la password" << "535";
+        QTest::newRow("collegamento in chiaro a un server TLS") << 8 << "solo su una connessione protetta" << "530";
     }
-    // A relay that does not take the message gives its reason, never silence.
+    // A relay that does not take the message gives its reason in one Italian sentence, and libcurl's
+    // and the relay's words apart, never silence; the password appears in neither.
     void fallimenti()
     {
         QFETCH(int, caso);
         QFETCH(QString, attesa);
+        QFETCH(QString, dettaglio);
         std::unique_ptr<ServerPosta> server;
         std::unique_ptr<PortaMuta> muta;
         MessaggioPosta m = messaggio();
         RelayPosta r = relay(portaLibera());
-        if (caso == 1 || caso == 3) {
-            server = std::make_unique<ServerPosta>(caso == 1 ? ServerPosta::Modo::RifiutaDestinatari
-                                                             : ServerPosta::Modo::Accetta);
+        if (caso == 1 || caso == 3 || caso == 7 || caso == 8) {
+            const ServerPosta::Modo modi[] = {ServerPosta::Modo::RifiutaDestinatari, ServerPosta::Modo::Accetta,
+                                              ServerPosta::Modo::Autenticazione, ServerPosta::Modo::Autenticazione};
+            server = std::make_unique<ServerPosta>(modi[caso == 1 ? 0 : caso == 3 ? 1 : caso == 7 ? 2 : 3]);
             AVVIA(*server);
             r.porta = server->porta();
+            r.certificati = server->certificato();
         }
         if (caso == 2) {
             muta = std::make_unique<PortaMuta>();
             r.porta = muta->porta();
         }
-        if (caso == 3) {
+        if (caso == 3 || caso == 6 || caso == 7) {
             r.utente = QStringLiteral("relay@contabrio.it");
             r.password = QStringLiteral("Segretissima42");
         }
@@ -192,11 +228,109 @@ private slots:
             r.host.clear();
         if (caso == 5)
             m.destinatari = {QStringLiteral("Invio_prima_nota")};
-        const QString e = errore(r, m);
+        if (caso == 6)
+            r.sicurezza = SicurezzaPosta::Nessuna;
+        if (caso == 7) {
+            r.sicurezza = SicurezzaPosta::Starttls;
+            r.utente = ServerPosta::utente();
+        }
+        if (caso == 8) // plain SMTP to a relay that takes mail only over TLS
+            r.sicurezza = SicurezzaPosta::Nessuna;
+        QString d;
+        const QString e = errore(r, m, &d);
         QVERIFY2(e.contains(attesa), qPrintable(e));
-        QVERIFY(!e.contains(QStringLiteral("Segretissima42")));
+        QVERIFY2(d.contains(dettaglio), qPrintable(d));
+        QVERIFY2(!e.contains(QLatin1Char('\n')), qPrintable(e));
+        // libcurl's English stays in the detail.
+        for (const char *inglese : {"Couldn't", "Timeout", "timed out", "failed", "Weird", "Login denied", "Send failure"})
+            QVERIFY2(!e.contains(QLatin1String(inglese)), qPrintable(e));
+        QVERIFY(!e.contains(QStringLiteral("Segretissima42")) && !d.contains(QStringLiteral("Segretissima42")));
         if (server)
             QCOMPARE(server->messaggi().size(), 0);
+    }
+
+    // A relay that wants STARTTLS and a login: "Prova" logs in, the message travels over TLS with
+    // the certificate checked, and a wrong password is told as such.
+    void autenticazione()
+    {
+        ServerPosta server(ServerPosta::Modo::Autenticazione);
+        AVVIA(server);
+        RelayPosta r = relay(server.porta());
+        r.sicurezza = SicurezzaPosta::Starttls;
+        r.certificati = server.certificato();
+        r.utente = ServerPosta::utente();
+        r.password = ServerPosta::password();
+        QCOMPARE(erroreProva(r), QString());
+        QCOMPARE(server.messaggi().size(), 0); // a "Prova" sends nothing
+        PostaSmtp::invia(r, messaggio());
+        QCOMPARE(server.messaggi().size(), 1);
+        r.password = QStringLiteral("sbagliata");
+        QVERIFY2(erroreProva(r).contains(QStringLiteral("rifiutato l'accesso")), qPrintable(erroreProva(r)));
+        r.certificati.clear(); // a certificate nobody vouches for
+        QVERIFY2(erroreProva(r).contains(QStringLiteral("certificato")), qPrintable(erroreProva(r)));
+    }
+
+    // Exactly the recipients typed: up to 50 all reach the envelope and the To header, folded in
+    // lines far under 998 characters; 51 or 10,000 are refused whole, before any connection.
+    void destinatari()
+    {
+        ServerPosta server;
+        AVVIA(server);
+        MessaggioPosta m = messaggio();
+        m.destinatari = indirizziDiProva(50);
+        PostaSmtp::invia(relay(server.porta()), m);
+        const QJsonArray ricevuti = server.messaggi();
+        QCOMPARE(ricevuti.size(), 1);
+        const QJsonObject r = ricevuti.at(0).toObject();
+        QCOMPARE(r["rcpt"].toString(), m.destinatari.join(QStringLiteral(", ")));
+        QCOMPARE(r["to"].toString(), m.destinatari.join(QStringLiteral(", ")));
+        bool intestazioneTo = false;
+        for (const QString &riga : r["raw"].toString().split(QRegularExpression(QStringLiteral("\r?\n")))) {
+            // (The X- lines are the test server's own record of the envelope.)
+            QVERIFY2(riga.size() < 998 || riga.startsWith(QStringLiteral("X-")), qPrintable(riga));
+            if (riga.startsWith(QStringLiteral("To: ")))
+                intestazioneTo = true;
+            else if (!riga.startsWith(QLatin1Char(' ')))
+                intestazioneTo = false;
+            if (intestazioneTo)
+                QVERIFY2(riga.size() <= 78, qPrintable(riga));
+        }
+        for (int quanti : {51, 10000}) {
+            m.destinatari = indirizziDiProva(quanti);
+            const QString e = errore(relay(server.porta()), m);
+            QVERIFY2(e.startsWith(QStringLiteral("Sono indicati %1 destinatari").arg(quanti)), qPrintable(e));
+        }
+        QCOMPARE(server.messaggi().size(), 1);
+        // The list typed is split whole, never cut.
+        const QStringList tanti = indirizziDiProva(10000);
+        QCOMPARE(TestiPosta::indirizzi(tanti.join(QStringLiteral("; "))), tanti);
+    }
+
+    // A relay that falls silent after the message: stopping ends the transfer at once.
+    void interruzione()
+    {
+        ServerPosta server(ServerPosta::Modo::BloccaDopoDati);
+        AVVIA(server);
+        InterruzionePosta interruzione;
+        std::atomic_bool finito = false;
+        QString esito;
+        bool interrotto = false;
+        std::thread invio([&, this] {
+            try {
+                PostaSmtp::invia(relay(server.porta()), messaggio(), {}, &interruzione);
+            } catch (const ErrorePosta &e) {
+                esito = e.messaggio();
+                interrotto = e.interrotto();
+            }
+            finito = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(server.datiRicevuti(), 10000);
+        QVERIFY(!finito);
+        interruzione.interrompi();
+        QTRY_VERIFY_WITH_TIMEOUT(finito, 1000);
+        invio.join();
+        QVERIFY(interrotto);
+        QCOMPARE(esito, QStringLiteral("Invio interrotto: l'e-mail non è stata inviata."));
     }
 
     // A relay that offers STARTTLS (and takes mail only after it) gets the message over TLS, with its

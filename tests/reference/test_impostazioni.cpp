@@ -1,7 +1,13 @@
 #include "widgets/GrigliaDati.h"
 #include "files/ArchivioAzienda.h"
 #include "reference/TFImpostazioni.h"
+#include "platform/ContoPosta.h"
+#include "platform/Portachiavi.h"
 #include "tests/reference/Ambiente.h"
+#include "tests/support/PortachiaviProva.h"
+#include "tests/support/ServerPosta.h"
+#include <QSettings>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +20,8 @@ class TestImpostazioni : public QObject {
 
     std::unique_ptr<Ambiente> a;
     std::unique_ptr<TFImpostazioni> finestra;
+    std::unique_ptr<PortachiaviProva> sessione;
+    bool portachiavi = false;
 
     template <typename T>
     T *c(const char *nome) const { return figlio<T>(finestra.get(), nome); }
@@ -25,7 +33,31 @@ class TestImpostazioni : public QObject {
         finestra->show();
     }
 
+    QString fileConto() const { return a->dm->cartelle().contoPosta(); }
+    void compilaConto(const QString &utente, const QString &password, int porta = 587)
+    {
+        c<QTabWidget>("PageControl")->setCurrentIndex(4);
+        c<QLineEdit>("EServerSmtp")->setText("127.0.0.1");
+        c<QComboBox>("CBSicurezza")->setCurrentText("STARTTLS");
+        c<QSpinBox>("SEPorta")->setValue(porta);
+        c<QLineEdit>("EUtente")->setText(utente);
+        c<QLineEdit>("EPasswordPosta")->setText(password);
+        c<QLineEdit>("EIndirizzoMittente")->setText("ditta@rossi.it");
+    }
+    bool avviaPortachiavi()
+    {
+        if (!portachiavi)
+            portachiavi = sessione->avviaPortachiavi();
+        return portachiavi;
+    }
+
 private Q_SLOTS:
+    // The session bus of the test's own, without a keyring until a test starts one.
+    void initTestCase()
+    {
+        sessione = std::make_unique<PortachiaviProva>();
+        QVERIFY2(sessione->errore().isEmpty(), qPrintable(sessione->errore()));
+    }
     void init()
     {
         a = std::make_unique<Ambiente>();
@@ -50,7 +82,7 @@ private Q_SLOTS:
         QStringList titoli;
         for (int i = 0; i < p->count(); ++i)
             titoli << p->tabText(i);
-        QCOMPARE(titoli, (QStringList{"Banche", "Categorie", "Operazioni", "Azienda"}));
+        QCOMPARE(titoli, (QStringList{"Banche", "Categorie", "Operazioni", "Azienda", "Posta", "Commercialista"}));
         QCOMPARE(p->currentIndex(), 0);
         QCOMPARE(c<QLineEdit>("EDenominazione")->text(), QStringLiteral("Ditta Rossi"));
         QCOMPARE(c<QLineEdit>("ECitta")->text(), QStringLiteral("Torino"));
@@ -180,6 +212,115 @@ private Q_SLOTS:
         Q_EMIT cb->activated(cb->currentIndex());
         finestra->close();
         QCOMPARE(a->valore("SELECT TDESCRIZIONI FROM TDEF").toString(), QStringLiteral("Utenze"));
+    }
+
+    // With no keyring answering, closing saves the account without its password and says that the
+    // password will be asked at each sending. Runs before any test starts the keyring.
+    void postaSenzaPortachiavi()
+    {
+        apri();
+        compilaConto("studio@contabrio.it", "Segreta-42");
+        finestra->close();
+        QVERIFY(!finestra->isVisible());
+        const QStringList errori = a->dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori.at(0).contains("sarà chiesta a ogni invio"), qPrintable(errori.at(0)));
+        QVERIFY(!a->dialoghi.dettagli.last().isEmpty());
+        QCOMPARE(ContoPosta::leggi(fileConto()).utente, QStringLiteral("studio@contabrio.it"));
+        QFile f(fileConto());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("Segreta-42"));
+    }
+
+    // The account's fields go to the user's data folder, its password to the keyring only; the page
+    // shows them again (the password never); a new user takes the password along.
+    void posta()
+    {
+        QVERIFY2(avviaPortachiavi(), qPrintable(sessione->errore()));
+        apri();
+        QCOMPARE(c<QComboBox>("CBSicurezza")->count(), 3);
+        compilaConto("studio@contabrio.it", "Segreta-42");
+        finestra->close();
+        QVERIFY(!finestra->isVisible());
+        const ContoPosta letto = ContoPosta::leggi(fileConto());
+        QCOMPARE(letto.server, QStringLiteral("127.0.0.1"));
+        QCOMPARE(letto.porta, 587);
+        QCOMPARE(int(letto.sicurezza), int(SicurezzaPosta::Starttls));
+        QCOMPARE(letto.indirizzo, QStringLiteral("ditta@rossi.it"));
+        QFile f(fileConto());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("Segreta-42"));
+        QCOMPARE(Portachiavi::leggi(letto.chiave()).password, QStringLiteral("Segreta-42"));
+
+        apri();
+        QCOMPARE(c<QLineEdit>("EServerSmtp")->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(c<QLineEdit>("EUtente")->text(), QStringLiteral("studio@contabrio.it"));
+        QCOMPARE(c<QLineEdit>("EPasswordPosta")->text(), QString());
+        // The usual port follows the security.
+        c<QComboBox>("CBSicurezza")->setCurrentText("SSL-TLS");
+        QCOMPARE(c<QSpinBox>("SEPorta")->value(), 465);
+        c<QComboBox>("CBSicurezza")->setCurrentText("STARTTLS");
+        c<QLineEdit>("EUtente")->setText("altro@contabrio.it");
+        finestra->close();
+        ContoPosta nuovo = letto;
+        nuovo.utente = QStringLiteral("altro@contabrio.it");
+        QCOMPARE(Portachiavi::leggi(nuovo.chiave()).password, QStringLiteral("Segreta-42"));
+        QCOMPARE(int(Portachiavi::leggi(letto.chiave()).esito), int(Portachiavi::Esito::Assente));
+    }
+
+    // An account that cannot be used keeps the window open on its page, with the reason.
+    void postaRifiutata_data()
+    {
+        QTest::addColumn<QString>("sicurezza");
+        QTest::addColumn<QString>("mittente");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("mittente non valido") << "STARTTLS" << "ditta@rossi" << "non è un indirizzo e-mail valido";
+        QTest::newRow("password in chiaro") << "Nessuna" << "ditta@rossi.it" << "viaggerebbe in chiaro";
+    }
+    void postaRifiutata()
+    {
+        QFETCH(QString, sicurezza);
+        QFETCH(QString, mittente);
+        QFETCH(QString, attesa);
+        apri();
+        compilaConto("studio@contabrio.it", QString());
+        c<QComboBox>("CBSicurezza")->setCurrentText(sicurezza);
+        c<QLineEdit>("EIndirizzoMittente")->setText(mittente);
+        c<QTabWidget>("PageControl")->setCurrentIndex(0);
+        finestra->close();
+        QVERIFY(finestra->isVisible());
+        QCOMPARE(c<QTabWidget>("PageControl")->currentIndex(), 4);
+        QCOMPARE(a->dialoghi.messaggi.size(), 1);
+        QVERIFY2(a->dialoghi.messaggi.at(0).contains(attesa), qPrintable(a->dialoghi.messaggi.at(0)));
+        QVERIFY(!QFile::exists(fileConto()));
+    }
+
+    // "Prova" connects to a relay with STARTTLS (its certificate trusted by the installation) and
+    // logs in, on a thread of its own; a wrong password is told, the detail apart.
+    void prova()
+    {
+        ServerPosta server(ServerPosta::Modo::Autenticazione);
+        if (!server.errore().isEmpty())
+            QSKIP(qPrintable(server.errore()));
+        a.reset();
+        a = std::make_unique<Ambiente>(("[Posta]\nCertificati=" + server.certificato() + "\n").toUtf8());
+        apri();
+        compilaConto(ServerPosta::utente(), ServerPosta::password(), server.porta());
+        c<QPushButton>("BProva")->click();
+        QVERIFY(!c<QPushButton>("BProva")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(c<QPushButton>("BProva")->isEnabled(), 20000);
+        QVERIFY2(a->dialoghi.errori.isEmpty(), qPrintable(a->dialoghi.errori.join('\n')));
+        QCOMPARE(a->dialoghi.notifiche.size(), 1);
+        QVERIFY(a->dialoghi.notifiche.at(0).startsWith("Prova riuscita"));
+        c<QLineEdit>("EPasswordPosta")->setText("sbagliata");
+        c<QPushButton>("BProva")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(c<QPushButton>("BProva")->isEnabled(), 20000);
+        const QStringList errori = a->dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori.at(0).contains("rifiutato l'accesso"), qPrintable(errori.at(0)));
+        QVERIFY(a->dialoghi.dettagli.last().contains("535"));
+        QCOMPARE(server.messaggi().size(), 0);
+        finestra->QDialog::done(0);
     }
 
 private:

@@ -131,10 +131,15 @@ private Q_SLOTS:
         }
         TDM dm(c.percorso());
         dm.connetti(percorso);
-        // The table, and the trigger of its identities that went with the old one.
-        QCOMPARE(Aggiornamento::esegui(dm.database()), 2);
+        // The table, the trigger of its identities that went with the old one, and the steps that
+        // always run on an archive without a version (they cannot tell their work is there).
+        QStringList eseguiti{"3", "10"};
+        for (const Aggiornamento::Passo &p : Aggiornamento::passi())
+            if (!p.presente)
+                eseguiti << QString::number(p.versione);
+        QCOMPARE(Aggiornamento::esegui(dm.database()), int(eseguiti.size()));
         QCOMPARE(uno(dm, "SELECT LIST(VERSIONE) FROM (SELECT VERSIONE FROM TVERSIONE WHERE RICONOSCIUTO = 0 "
-                         "ORDER BY VERSIONE)").toString(), QStringLiteral("3,10"));
+                         "ORDER BY VERSIONE)").toString(), eseguiti.join(','));
         QVERIFY(haTabella(dm, "TOPERAZIONI"));
         QCOMPARE(dm.verificatoreArchivio(), Verificatore::calcola("mia"));
     }

@@ -92,10 +92,17 @@ private Q_SLOTS:
         QCOMPARE(QString(prima).remove('*'), tutteLeVersioni(1, Aggiornamento::versioneCorrente()));
         QCOMPARE(Aggiornamento::esegui(dm.database()), 0);
         QCOMPARE(registrate(dm), prima);
-        // Up to date but without its version (as an older release left it): every step is found.
+        // Up to date but without its version: every step that can tell its work is there is found;
+        // the others (a procedure's new body, which no release without versions had) run again.
         esegui(dm, "DROP TABLE TVERSIONE");
-        QCOMPARE(Aggiornamento::esegui(dm.database()), 0);
-        QCOMPARE(registrate(dm), tutteLeVersioni(1, Aggiornamento::versioneCorrente(), "*"));
+        QStringList attese;
+        int senzaRiconoscimento = 0;
+        for (const Aggiornamento::Passo &p : Aggiornamento::passi()) {
+            attese << QString::number(p.versione) + (p.presente ? QStringLiteral("*") : QString());
+            senzaRiconoscimento += !p.presente;
+        }
+        QCOMPARE(Aggiornamento::esegui(dm.database()), senzaRiconoscimento);
+        QCOMPARE(registrate(dm), attese.join(','));
     }
 
     // Steps appended later run once each, in order, on an archive at an earlier version.

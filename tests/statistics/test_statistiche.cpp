@@ -8,6 +8,7 @@
 #include "statistics/ui/GraficoStatistiche.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/Calc.h"
 #include "tests/support/Importi.h"
 #include <QApplication>
 #include <QChart>
@@ -300,6 +301,50 @@ private Q_SLOTS:
 
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(!f.isVisible());
+    }
+
+    // "&Esporta": the three tables as they stand, one sheet each, read back by a spreadsheet program
+    // cell by cell: the grid's titles and rows, amounts as numbers.
+    void esporta()
+    {
+        TFStatistiche f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        controllo<QSpinBox>(&f, "SEAnno")->setValue(2012);
+        controllo<QRadioButton>(&f, "RBControparte")->click();
+        QTemporaryDir uscita;
+        a->dialoghi.risposteFile.push_back(uscita.filePath(QStringLiteral("Anno")));
+        controllo(&f, "BEsporta")->click();
+        QCOMPARE(a->dialoghi.errori, QStringList());
+        QCOMPARE(a->dialoghi.fileChiesti.last().nome, QStringLiteral("Statistiche 2012"));
+        QCOMPARE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Anno.xlsx"});
+
+        const FogliCalc c = Calc::leggi(uscita.filePath(QStringLiteral("Anno.xlsx")));
+        QCOMPARE(c.valori.keys(), (QStringList{"Riepilogo Annuale", "Riepilogo Generale", "Statistiche"}));
+        const auto confronta = [&](const QString &foglio, const QString &titolo, const QAbstractItemModel &m,
+                                   const std::function<Importo(int, int)> &importo) {
+            const FogliCalc::Foglio v = c.valori.value(foglio);
+            QCOMPARE(FogliCalc::cella(v, 0, 0), titolo);
+            QCOMPARE(v.size(), 2 + m.rowCount());
+            for (int col = 0; col < m.columnCount(); ++col)
+                QCOMPARE(FogliCalc::cella(v, 1, col), m.headerData(col, Qt::Horizontal).toString());
+            for (int r = 0; r < m.rowCount(); ++r) {
+                QCOMPARE(FogliCalc::cella(v, 2 + r, 0), m.index(r, 0).data().toString());
+                for (int col = 1; col < m.columnCount(); ++col)
+                    QCOMPARE(FogliCalc::cella(v, 2 + r, col), QString::number(importo(r, col).inDouble(), 'g', 15));
+            }
+        };
+        confronta(QStringLiteral("Statistiche"), QStringLiteral("STATISTICHE 2012"), *f.stats(),
+                  [&](int r, int col) { return VTStats::importo(f.stats()->righe()[r], col); });
+        confronta(QStringLiteral("Riepilogo Annuale"), QStringLiteral("RIEPILOGO 2012"), *f.riepilogo(), [&](int r, int col) {
+            const RigaRiepilogo &riga = f.riepilogo()->righe()[r];
+            return col == VTRiepilogo::Totale ? riga.Totale() : riga.mesi[size_t(col - VTRiepilogo::Gennaio)];
+        });
+        confronta(QStringLiteral("Riepilogo Generale"), QStringLiteral("RIEPILOGO GENERALE"), *f.riepilogoGenerale(),
+                  [&](int r, int) { return f.riepilogoGenerale()->righe()[r].Saldo; });
+        QCOMPARE(FogliCalc::cella(c.valori.value(QStringLiteral("Riepilogo Annuale")), 2, 0), QStringLiteral("Bianchi"));
+        QCOMPARE(FogliCalc::cella(c.valori.value(QStringLiteral("Statistiche")), 3, 7), QStringLiteral("149.75"));
+        QCOMPARE(FogliCalc::cella(c.mostrati.value(QStringLiteral("Statistiche")), 3, 7), QStringLiteral("149.75 €"));
     }
 
     void grafico()

@@ -104,6 +104,34 @@ QString DialoghiRegistrati::fileDaSalvare(const QString &titolo, const QString &
     return r;
 }
 
+std::optional<QString> DialoghiRegistrati::chiediPassword(const QString &t)
+{
+    passwordChieste << t;
+    if (rispostePassword.empty()) {
+        senzaRisposta << t;
+        return std::nullopt;
+    }
+    const std::optional<QString> r = rispostePassword.front();
+    rispostePassword.pop_front();
+    return r;
+}
+
+QString DialoghiRegistrati::fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
+                                                const QString &filtri, QString &filtroScelto)
+{
+    const QString proposto = filtroScelto;
+    if (!risposteFiltro.empty()) {
+        for (const QString &f : filtri.split(QStringLiteral(";;")))
+            if (f.section(QLatin1Char('|'), 0, 0) == risposteFiltro.front())
+                filtroScelto = f;
+        risposteFiltro.pop_front();
+    }
+    // As the real dialog: a name typed with the extension of another filter takes that filter.
+    const QString r = Dialoghi::fileDaSalvareConTipo(titolo, cartella, nome, filtri, filtroScelto);
+    fileChiesti.last().filtroProposto = proposto;
+    return r;
+}
+
 QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro)
 {
     return fileDaSalvare(titolo, cartella, {}, filtro);
@@ -112,7 +140,8 @@ QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &c
 void DialoghiRegistrati::azzera()
 {
     notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();
-    indirizzi.clear(); fileChiesti.clear(); senzaRisposta.clear();
+    dettagli.clear(); passwordChieste.clear();
+    indirizzi.clear(); fileChiesti.clear(); senzaRisposta.clear(); risposteFiltro.clear();
 }
 
 QStringList DialoghiRegistrati::prendiErrori()
@@ -135,8 +164,10 @@ void DialoghiRegistrati::verifica()
         QTest::qFail(qPrintable(QStringLiteral("errore non atteso: ") + e), __FILE__, __LINE__);
 }
 
-ArchivioAperto::ArchivioAperto()
+ArchivioAperto::ArchivioAperto(const QByteArray &installazione)
 {
+    if (!installazione.isEmpty())
+        cartella.scrivi(QStringLiteral("contabrio.ini"), installazione);
     dm = std::make_unique<TDM>(cartella.percorso());
     dm->apriArchivio(cartella.nuovoArchivio(QStringLiteral("Prova")));
     dm->apriDataSet();

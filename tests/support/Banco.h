@@ -36,21 +36,31 @@ public:
     ~DialoghiRegistrati() override;
 
     QStringList notifiche, conferme, messaggi, errori, uscite;
+    QStringList dettagli;         // the detail of each error told with one ("" for the others)
+    QStringList passwordChieste;  // the texts of the password questions
     QList<QUrl> indirizzi;
-    struct FileChiesto { QString titolo, cartella, nome, filtro; };
+    struct FileChiesto { QString titolo, cartella, nome, filtro, filtroProposto; };
     QList<FileChiesto> fileChiesti;
 
     std::deque<bool> risposteConferma;       // default: false ("No")
     std::deque<Uscita> risposteUscita;       // default: Annulla
     std::deque<QString> risposteFile;        // default: "" (cancelled)
+    std::deque<std::optional<QString>> rispostePassword; // default: cancelled
+    // The filter the user leaves chosen in a dialog that offers several (its name, before "|");
+    // default: the one proposed, or the one of the extension typed.
+    std::deque<QString> risposteFiltro;
     QStringList senzaRisposta;               // questions asked with an empty queue
 
     void notifica(const QString &t) override { notifiche << t; }
     bool conferma(const QString &t) override;
     Uscita confermaUscita() override;
     void messaggio(const QString &t) override { messaggi << t; }
-    void errore(const QString &t) override { errori << t; }
+    void errore(const QString &t) override { errori << t; dettagli << QString(); }
+    void erroreConDettagli(const QString &t, const QString &d) override { errori << t; dettagli << d; }
+    std::optional<QString> chiediPassword(const QString &t) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
+    QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
+                                 const QString &filtri, QString &filtroScelto) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &u) override { indirizzi << u; }
 
@@ -72,7 +82,8 @@ struct ArchivioAperto {
     DialoghiRegistrati dialoghi;
     std::unique_ptr<TDM> dm;
 
-    ArchivioAperto();
+    // installazione: the installation settings ("contabrio.ini") to use instead of the built ones.
+    explicit ArchivioAperto(const QByteArray &installazione = {});
     ~ArchivioAperto() { dialoghi.verifica(); }
     // A single value read straight from the archive (invalid when there is no row).
     QVariant valore(const QString &sql) const;

@@ -67,15 +67,47 @@ private:
 class ServerPosta {
 public:
     // Starttls: accepts only after STARTTLS, with a certificate of its own for 127.0.0.1 (certificato()).
-    enum class Modo { Accetta, RifiutaDestinatari, Starttls };
+    // Autenticazione: the same, and takes mail only after a login as utente() with password().
+    // BloccaDopoDati: takes the whole message, then never answers (datiRicevuti() tells when).
+    enum class Modo { Accetta, RifiutaDestinatari, Starttls, Autenticazione, BloccaDopoDati };
 
     explicit ServerPosta(Modo modo = Modo::Accetta)
     {
         QDir(m_dir.path()).mkpath(QStringLiteral("allegati"));
-        scrivi(QStringLiteral("relay_prova.py"), R"(from aiosmtpd.handlers import Mailbox
+        scrivi(QStringLiteral("relay_prova.py"), R"(import asyncio, os, ssl, sys
+from aiosmtpd.handlers import Mailbox
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+porta, modo, cartella, certificato, chiave, segnale, utente, password = sys.argv[1:9]
+
 class Rifiuta(Mailbox):
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         return '550 5.1.1 Destinatario sconosciuto'
+
+class Blocca(Mailbox):
+    async def handle_DATA(self, server, session, envelope):
+        open(segnale, 'w').close()
+        await asyncio.sleep(3600)
+        return '451 troppo tardi'
+
+def accesso(server, session, envelope, mechanism, auth_data):
+    ok = isinstance(auth_data, LoginPassword) and auth_data.login == utente.encode() \
+        and auth_data.password == password.encode()
+    return AuthResult(success=ok, handled=False)
+
+async def principale():
+    posta = os.path.join(cartella, 'posta')
+    gestore = {'rifiuta': Rifiuta, 'blocca': Blocca}.get(modo, Mailbox)(posta)
+    opzioni = {}
+    if modo in ('starttls', 'autenticazione'):
+        contesto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        contesto.load_cert_chain(certificato, chiave)
+        opzioni.update(tls_context=contesto, require_starttls=True)
+    if modo == 'autenticazione':
+        opzioni.update(authenticator=accesso, auth_required=True, auth_require_tls=True)
+    server = await asyncio.get_running_loop().create_server(lambda: SMTP(gestore, **opzioni), '127.0.0.1', int(porta))
+    await server.serve_forever()
+
+asyncio.run(principale())
 )");
         scrivi(QStringLiteral("leggi_posta.py"), R"(import sys, json, mailbox, email, email.policy, os
 md = mailbox.Maildir(sys.argv[1], factory=None, create=False)
@@ -99,16 +131,9 @@ for i, key in enumerate(sorted(md.keys())):
 print(json.dumps(out))
 )");
         m_porta = portaLibera();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PYTHONPATH"), m_dir.path());
-        m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::MergedChannels);
-        const QString classe = modo == Modo::RifiutaDestinatari ? QStringLiteral("relay_prova.Rifiuta")
-                                                                : QStringLiteral("aiosmtpd.handlers.Mailbox");
-        QStringList argomenti{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                              QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_porta)};
-        if (modo == Modo::Starttls) {
-            const QString chiave = QDir(m_dir.path()).filePath(QStringLiteral("chiave.pem"));
+        const QString chiave = QDir(m_dir.path()).filePath(QStringLiteral("chiave.pem"));
+        if (modo == Modo::Starttls || modo == Modo::Autenticazione) {
             QProcess openssl;
             openssl.start(QStringLiteral("openssl"),
                           QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
@@ -118,10 +143,12 @@ print(json.dumps(out))
                 m_errore = QStringLiteral("openssl non ha creato il certificato");
                 return;
             }
-            argomenti << QStringLiteral("--tlscert") << certificato() << QStringLiteral("--tlskey") << chiave;
         }
-        argomenti << QStringLiteral("-c") << classe << QDir(m_dir.path()).filePath(QStringLiteral("posta"));
-        m_server.start(QStringLiteral("/usr/bin/python3"), argomenti);
+        static const char *nomi[] = {"accetta", "rifiuta", "starttls", "autenticazione", "blocca"};
+        m_server.start(QStringLiteral("/usr/bin/python3"),
+                       {QDir(m_dir.path()).filePath(QStringLiteral("relay_prova.py")), QString::number(m_porta),
+                        QLatin1String(nomi[int(modo)]), m_dir.path(), certificato(), chiave, segnale(), utente(),
+                        password()});
         if (!m_server.waitForStarted(5000)) {
             m_errore = QStringLiteral("/usr/bin/python3 non si avvia");
             return;
@@ -148,6 +175,12 @@ print(json.dumps(out))
     QString errore() const { return m_errore; }
     int porta() const { return m_porta; }
     QString certificato() const { return QDir(m_dir.path()).filePath(QStringLiteral("certificato.pem")); }
+    // The account Autenticazione takes.
+    static QString utente() { return QStringLiteral("studio@contabrio.it"); }
+    static QString password() { return QStringLiteral("Segreta-42"); }
+    // BloccaDopoDati: true once the whole message came and the server fell silent.
+    bool datiRicevuti() const { return QFile::exists(segnale()); }
+    void azzeraDatiRicevuti() const { QFile::remove(segnale()); }
 
     // The received messages: from, to, subject (decoded), rcpt and mailfrom (the envelope), type,
     // body (decoded), charset, raw, attachments (filename, type, encoding, path of the decoded bytes).
@@ -163,6 +196,7 @@ print(json.dumps(out))
     }
 
 private:
+    QString segnale() const { return QDir(m_dir.path()).filePath(QStringLiteral("dati-ricevuti")); }
     void scrivi(const QString &nome, const char *testo) const
     {
         QFile f(QDir(m_dir.path()).filePath(nome));

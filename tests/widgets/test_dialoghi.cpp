@@ -1,7 +1,10 @@
 #include "widgets/DialoghiQt.h"
+#include "tests/support/Banco.h"
 #include "tests/support/Modale.h"
 #include <QApplication>
 #include <QMessageBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -63,6 +66,46 @@ private Q_SLOTS:
         DialoghiQt().notifica(QStringLiteral("Selezionare un archivio!"));
         QVERIFY(didascalia > 0);
         QVERIFY2(larghezza >= didascalia + 120, qPrintable(QStringLiteral("%1 < %2").arg(larghezza).arg(didascalia)));
+    }
+
+    // A failure with its detail: the sentence shows, the detail only behind "Dettagli".
+    void erroreConDettagli()
+    {
+        DialoghiQt d;
+        bool nascosto = false, mostrato = false;
+        QString testo;
+        allApertura([&](QDialog *box) {
+            auto *dettagli = controllo<QPlainTextEdit>(box, "MDettagli");
+            auto *pulsante = controllo<QPushButton>(box, "BDettagli");
+            QCOMPARE(pulsante->text(), QStringLiteral("Dettagli"));
+            nascosto = !dettagli->isVisible();
+            pulsante->click();
+            mostrato = dettagli->isVisible();
+            testo = dettagli->toPlainText();
+            box->accept();
+        });
+        d.erroreConDettagli(QStringLiteral("Impossibile collegarsi al server di posta."),
+                            QStringLiteral("libcurl 7: Couldn't connect to server"));
+        QVERIFY(nascosto);
+        QVERIFY(mostrato);
+        QCOMPARE(testo, QStringLiteral("libcurl 7: Couldn't connect to server"));
+    }
+
+    // A password asked for once: typed hidden, or nothing when cancelled.
+    void password()
+    {
+        DialoghiQt d;
+        QLineEdit::EchoMode modo = QLineEdit::Normal;
+        allApertura([&](QDialog *box) {
+            auto *campo = box->findChild<QLineEdit *>();
+            modo = campo->echoMode();
+            campo->setText(QStringLiteral("Segreta-42"));
+            box->accept();
+        });
+        QVERIFY(d.chiediPassword(QStringLiteral("Password:")) == std::optional<QString>(QStringLiteral("Segreta-42")));
+        QCOMPARE(modo, QLineEdit::Password);
+        allApertura([](QDialog *box) { box->reject(); });
+        QVERIFY(!d.chiediPassword(QStringLiteral("Password:")));
     }
 };
 
