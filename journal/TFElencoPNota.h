@@ -38,6 +38,9 @@ public:
 
     // The yearly statistics opened modally by "&Riepilogo", set by the program at start.
     static std::function<void(QWidget *parent)> apriRiepilogo;
+    // The bank statement import opened modally by "Importa Estratto Conto", set by the program at
+    // start; true when it booked movements.
+    static std::function<bool(QWidget *parent)> apriImportazione;
 
 Q_SIGNALS:
     // A refresh has listed the rows and totals of the filter.
@@ -74,6 +77,7 @@ private:
     void BEliminaClick();
     void LbButton2Click();
     void BCommercialistaClick();
+    void BImportaClick();
     void BDettagliClick();
     void BStampaClick();
     void BInvioClick();
@@ -89,6 +93,7 @@ private:
     DettagliElenco *PDettagli = nullptr;
 
     QPushButton *BDare = nullptr, *BModifica = nullptr, *BElimina = nullptr, *LbButton1 = nullptr;
-    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BCommercialista = nullptr;
+    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BCommercialista = nullptr,
+                *BImporta = nullptr;
     QMenu *MenuElenco = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "duedates/TFElencoScadenze.h"
 #include "duedates/TFPopUpScadenza.h"
 #include "duedates/TFScadenze.h"
+#include "imports/TFImportaBanca.h"
 #include "journal/TFElencoPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFImpostazioni.h"
@@ -75,6 +76,7 @@ TFMain::TFMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("TFMain"));
     TFElencoPNota::apriRiepilogo = &TFStatistiche::apri;
+    TFElencoPNota::apriImportazione = &TFImportaBanca::apri;
     setWindowTitle(QStringLiteral("Contabrio Pro"));
     Finestre::sfondoBianco(this);
     // White buttons with a bold blue caption, light blue under the mouse.

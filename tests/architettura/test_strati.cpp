@@ -35,13 +35,14 @@ const QMap<QString, QStringList> &frecce()
         {"journal", widget + QStringList{"reports", "reference"}},
         {"duedates", widget + QStringList{"reports", "reference", "journal"}},
         {"statistics", widget + QStringList{"reports", "reference", "journal"}},
+        {"imports", widget + QStringList{"reports", "reference", "journal"}},
         {"online", widget + QStringList{"reports"}},
         {"startup", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
-                                         "online"}},
+                                         "imports", "online"}},
         // Benchmarks stand above the whole program (they time its windows, the main one included) and
         // may borrow the tests' servers (tests/support).
         {"bench", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
-                                       "online", "startup", "tests"}},
+                                       "imports", "online", "startup", "tests"}},
     };
     return f;
 }
