@@ -46,4 +46,12 @@ QString descrizioneFiltro(const QString &descrizione, const QString &controparte
     return testo;
 }
 
+int scritturaProposta(bool entrata, const QString &modalitaPagamento)
+{
+    const bool contanti = modalitaPagamento == QLatin1String("MP01") || modalitaPagamento == QLatin1String("MP04");
+    if (entrata)
+        return contanti ? 0 : 1;
+    return contanti ? 3 : 4;
+}
+
 } // namespace RegoleScadenze

@@ -50,4 +50,9 @@ inline constexpr Scrittura scritture[] = {
     {"RBUscitaBanca", "Nuova Uscita Banca", 4},
 };
 
+// The movement the popup proposes for a due date made from an electronic invoice: money in goes to
+// the receipts, money out to the payments; in cash (payment modes MP01 and MP04) to the cash
+// columns, by any other mode (transfer, RiBa, card, direct debit, ...) or none to the bank's.
+int scritturaProposta(bool entrata, const QString &modalitaPagamento);
+
 } // namespace RegoleScadenze

@@ -52,6 +52,8 @@ QDateEdit *selettoreData(const QString &nome, const QDate &giorno, QWidget *padr
 
 } // namespace
 
+std::function<bool(QWidget *)> TFElencoScadenze::importaFatture;
+
 TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFElencoScadenze"));
@@ -67,10 +69,13 @@ TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
     BModifica = Finestre::pulsante(QStringLiteral("&Modifica"), QStringLiteral("BModifica"), this);
     BElimina = Finestre::pulsante(QStringLiteral("&Elimina"), QStringLiteral("BElimina"), this);
     BStampa = Finestre::pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), this);
+    BImportaFatture = Finestre::pulsante(QStringLiteral("&Importa Fatture"), QStringLiteral("BImportaFatture"), this);
+    BImportaFatture->setEnabled(bool(importaFatture));
     auto *comandi = new QHBoxLayout;
     for (QPushButton *b : {BNuovaScadenza, BModifica, BElimina, BStampa})
         comandi->addWidget(b);
     comandi->addStretch();
+    comandi->addWidget(BImportaFatture);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(testata);
@@ -86,6 +91,15 @@ TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
     m_gestore->dopo = [this] { CaricaControparti(); };
     m_gestore->collegaPulsanti(BNuovaScadenza, BModifica, BElimina);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoScadenze::BStampaClick);
+    // The counterparts and due dates the import added show at once.
+    connect(BImportaFatture, &QPushButton::clicked, this, [this] {
+        bool importate = false;
+        eseguiProtetto([&] { importate = importaFatture && importaFatture(this); });
+        if (importate) {
+            CaricaControparti();
+            applicaFiltro();
+        }
+    });
     connect(DBGScadenze, &GrigliaDati::cellaCliccata, this, &TFElencoScadenze::DBGScadenzeCellClick);
 
     auto cambio = [this] { applicaFiltro(); }; // DTStartChange

@@ -37,6 +37,10 @@ public:
     };
     VariabiliStampa variabiliStampa() const;
 
+    // "&Importa Fatture": the import of electronic invoices, which stands above the diary and is set
+    // by the program at start (true when due dates were added). Without it the button is disabled.
+    static std::function<bool(QWidget *parent)> importaFatture;
+
 Q_SIGNALS:
     // The rows of the header's filter are listed.
     void filtroApplicato();
@@ -57,6 +61,6 @@ private:
     GrigliaDati *DBGScadenze;
     DataSetModel *m_modello;
     GestoreElenco *m_gestore;
-    QPushButton *BNuovaScadenza, *BModifica, *BElimina, *BStampa;
+    QPushButton *BNuovaScadenza, *BModifica, *BElimina, *BStampa, *BImportaFatture;
     Ritardo *m_digitazione = nullptr; // typed texts wait for the user's pause
 };

@@ -1,4 +1,5 @@
 #include "duedates/TFPopUpScadenza.h"
+#include "duedates/OrigineScadenze.h"
 #include "duedates/RegoleScadenze.h"
 #include "journal/TFPNota.h"
 #include "widgets/Finestre.h"
@@ -55,7 +56,15 @@ TFPopUpScadenza::TFPopUpScadenza(int chiamante, QWidget *parent)
         m_scelte << rb;
         ++i;
     }
-    m_scelte.first()->setChecked(true);
+    // "Nessuna", unless the due date was made from an electronic invoice: then the movement that
+    // pays or collects it the way the invoice says.
+    int proposta = -1;
+    eseguiProtetto([&] { proposta = OrigineScadenze::scritturaProposta(m_id); });
+    int scelta = 0;
+    for (int k = 0; k < m_scelte.size(); ++k)
+        if (RegoleScadenze::scritture[k].colonna == proposta)
+            scelta = k;
+    m_scelte[scelta]->setChecked(true);
 
     BSalva = Finestre::pulsante(QStringLiteral("&Segna come completata"), QStringLiteral("BSalva"), this);
     LbButton1 = Finestre::pulsante(QStringLiteral("&Annulla"), QStringLiteral("LbButton1"), this);

@@ -10,9 +10,9 @@ class QPushButton;
 class QRadioButton;
 
 // "Scadenza": ticks off the due date current in TScadenze when it opens. Before that it can book the
-// matching movement: the movement editor opens pre-filled with the due date's counterpart,
-// description and amount in the chosen column; saved or abandoned, the due date is then
-// completed. The caller code (1 the due-date list, 2 the main window's panel) goes on to the
+// matching movement (proposed for a due date made from an electronic invoice): the movement
+// editor opens pre-filled with the due date's counterpart, description and amount in the chosen
+// column; saved or abandoned, the due date is then completed. The caller code (1 the due-date list, 2 the main window's panel) goes on to the
 // movement editor, which gives the focus back to that window's grid.
 class TFPopUpScadenza : public QDialog {
     Q_OBJECT

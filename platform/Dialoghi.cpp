@@ -21,6 +21,12 @@ Dialoghi *attuali = &console;
 
 } // namespace
 
+QStringList Dialoghi::fileDaAprireMolti(const QString &titolo, const QString &cartella, const QString &filtro)
+{
+    const QString uno = fileDaAprire(titolo, cartella, filtro);
+    return uno.isEmpty() ? QStringList() : QStringList{uno};
+}
+
 QString Dialoghi::fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
                                        const QString &filtri, QString &filtroScelto)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -48,6 +49,9 @@ public:
     static QString filtroDellEstensione(const QString &percorso, const QString &filtri);
     virtual QString fileDaAprire(const QString &titolo, const QString &cartella,
                                  const QString &filtro) = 0;
+    // Several files chosen at once; an empty list when the user cancels. Unless overridden, the
+    // dialog of one file.
+    virtual QStringList fileDaAprireMolti(const QString &titolo, const QString &cartella, const QString &filtro);
     // The desktop's "open" of a web or mail address.
     virtual void apriIndirizzo(const QUrl &indirizzo) = 0;
 

@@ -109,6 +109,31 @@ void tabelleImportazioneBanca(QSqlDatabase &db)
     sql(db, "CREATE DESCENDING INDEX IX_TPNOTA_CONTROPARTE ON TPNOTA (CONTROPARTE, DATA, ID)");
 }
 
+// What the import of electronic invoices keeps: the counterparts' VAT numbers and fiscal codes
+// (the registry has no such columns), the keys of the invoices imported, and for each due date
+// made from an invoice whether its money comes in and its payment mode, so that ticking it off
+// proposes the matching movement. A counterpart's or a due date's row deleted takes its own along
+// (the registry hands out the highest identity plus one again: an orphan row would give a new
+// counterpart another business's VAT number).
+void tabelleFatture(QSqlDatabase &db)
+{
+    static const char *const istruzioni[] = {
+        "CREATE TABLE TRUBRICAFISCALE (IDRUBRICA INTEGER NOT NULL, PARTITAIVA VARCHAR(30), CODICEFISCALE VARCHAR(16))",
+        "CREATE INDEX IX_TRUBRICAFISCALE_ID ON TRUBRICAFISCALE (IDRUBRICA)",
+        "CREATE TRIGGER TRUBRICA_AD FOR TRUBRICA ACTIVE AFTER DELETE POSITION 0 AS "
+        "BEGIN DELETE FROM TRUBRICAFISCALE WHERE IDRUBRICA = OLD.ID; END",
+        "CREATE TABLE TFATTUREIMPORTATE (DIREZIONE VARCHAR(1) NOT NULL, IDFISCALE VARCHAR(255) NOT NULL, "
+        "NUMERO VARCHAR(20) NOT NULL, DATA DATE NOT NULL, TIPODOCUMENTO VARCHAR(4) NOT NULL, IMPORTATA TIMESTAMP)",
+        "CREATE UNIQUE INDEX IX_TFATTUREIMPORTATE ON TFATTUREIMPORTATE (DIREZIONE, IDFISCALE, NUMERO, DATA, TIPODOCUMENTO)",
+        "CREATE TABLE TSCADENZEFATTURE (IDSCADENZA INTEGER NOT NULL PRIMARY KEY, ENTRATA SMALLINT NOT NULL, "
+        "MODALITA VARCHAR(4))",
+        "CREATE TRIGGER TSCADENZE_AD FOR TSCADENZE ACTIVE AFTER DELETE POSITION 0 AS "
+        "BEGIN DELETE FROM TSCADENZEFATTURE WHERE IDSCADENZA = OLD.ID; END",
+    };
+    for (const char *istruzione : istruzioni)
+        sql(db, istruzione);
+}
+
 } // namespace
 
 const QVector<Passo> &passi()
@@ -165,6 +190,8 @@ const QVector<Passo> &passi()
          tabella("TTRACCIATICSV")},
         {14, QStringLiteral("Tabelle dell'importazione degli estratti conto"), &tabelleImportazioneBanca,
          tabella("TIMPORTBANCA")},
+        {15, QStringLiteral("Tabelle dell'importazione delle fatture elettroniche"), &tabelleFatture,
+         tabella("TFATTUREIMPORTATE")},
     };
     return p;
 }

@@ -8,6 +8,7 @@
 #include "duedates/TFPopUpScadenza.h"
 #include "duedates/TFScadenze.h"
 #include "imports/TFImportaBanca.h"
+#include "imports/TFImportaFatture.h"
 #include "journal/TFElencoPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFImpostazioni.h"
@@ -77,6 +78,7 @@ TFMain::TFMain(QWidget *parent)
     setObjectName(QStringLiteral("TFMain"));
     TFElencoPNota::apriRiepilogo = &TFStatistiche::apri;
     TFElencoPNota::apriImportazione = &TFImportaBanca::apri;
+    TFElencoScadenze::importaFatture = &TFImportaFatture::importa;
     setWindowTitle(QStringLiteral("Contabrio Pro"));
     Finestre::sfondoBianco(this);
     // White buttons with a bold blue caption, light blue under the mouse.

@@ -189,6 +189,11 @@ QString DialoghiQt::fileDaAprire(const QString &titolo, const QString &cartella,
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), titolo, cartella, filtroQt(filtro));
 }
 
+QStringList DialoghiQt::fileDaAprireMolti(const QString &titolo, const QString &cartella, const QString &filtro)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), titolo, cartella, filtroQt(filtro));
+}
+
 bool DialoghiQt::indirizzoApribile(const QUrl &indirizzo)
 {
     const QString s = indirizzo.scheme().toLower();

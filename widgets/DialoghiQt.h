@@ -16,6 +16,7 @@ public:
     QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
                                  const QString &filtri, QString &filtroScelto) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
+    QStringList fileDaAprireMolti(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &indirizzo) override;
 
     // Only web and mail addresses are handed to the desktop.

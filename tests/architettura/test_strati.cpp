@@ -35,14 +35,15 @@ const QMap<QString, QStringList> &frecce()
         {"journal", widget + QStringList{"reports", "reference"}},
         {"duedates", widget + QStringList{"reports", "reference", "journal"}},
         {"statistics", widget + QStringList{"reports", "reference", "journal"}},
-        {"imports", widget + QStringList{"reports", "reference", "journal"}},
+        // The imports fill the registry and the diary of due dates.
+        {"imports", widget + QStringList{"reports", "reference", "journal", "duedates"}},
         {"online", widget + QStringList{"reports"}},
-        {"startup", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
-                                         "imports", "online"}},
+        {"startup", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "imports",
+                                         "statistics", "online"}},
         // Benchmarks stand above the whole program (they time its windows, the main one included) and
         // may borrow the tests' servers (tests/support).
-        {"bench", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "statistics",
-                                       "imports", "online", "startup", "tests"}},
+        {"bench", widget + QStringList{"archives", "reports", "reference", "journal", "duedates", "imports",
+                                       "statistics", "online", "startup", "tests"}},
     };
     return f;
 }

@@ -137,6 +137,13 @@ QString DialoghiRegistrati::fileDaAprire(const QString &titolo, const QString &c
     return fileDaSalvare(titolo, cartella, {}, filtro);
 }
 
+QStringList DialoghiRegistrati::fileDaAprireMolti(const QString &titolo, const QString &cartella,
+                                                  const QString &filtro)
+{
+    const QString r = fileDaAprire(titolo, cartella, filtro);
+    return r.isEmpty() ? QStringList() : r.split(QLatin1Char('\n'));
+}
+
 void DialoghiRegistrati::azzera()
 {
     notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();

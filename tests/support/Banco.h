@@ -62,6 +62,8 @@ public:
     QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
                                  const QString &filtri, QString &filtroScelto) override;
     QString fileDaAprire(const QString &titolo, const QString &cartella, const QString &filtro) override;
+    // Several files: the next answer of risposteFile, its paths separated by "\n".
+    QStringList fileDaAprireMolti(const QString &titolo, const QString &cartella, const QString &filtro) override;
     void apriIndirizzo(const QUrl &u) override { indirizzi << u; }
 
     // Everything shown so far, in one list, for assertions that do not care about the kind.
