@@ -1,5 +1,6 @@
 #include "reports/Documento.h"
 #include "reports/Grafico.h"
+#include "reports/Misura.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QThread>
@@ -154,6 +155,21 @@ void Documento::disegna(Pennello &s, const Comando &c, int pagina) const
             s.usa(QPen(c.colore));
             if (c.riga && !c.numeri) {
                 p.drawText(c.punto, t);
+            } else if (c.opzioni & Qt::TextWordWrap) {
+                // Wrapped as the layout measured it (Impaginatore): the lines that grew the band
+                // are the lines drawn.
+                const RigheTesto righe(s.caratteri.at(c.carattere), t, c.area.width(), Qt::Alignment(c.opzioni));
+                const double libero = c.area.height() - righe.altezza();
+                const double y = c.opzioni & Qt::AlignBottom ? c.area.top() + libero
+                               : c.opzioni & Qt::AlignVCenter ? c.area.top() + libero / 2 : c.area.top();
+                if (c.taglia) {
+                    p.save();
+                    p.setClipRect(c.area);
+                    righe.disegna(p, QPointF(c.area.left(), y));
+                    p.restore();
+                } else {
+                    righe.disegna(p, QPointF(c.area.left(), y));
+                }
             } else if (c.taglia) {
                 p.save();
                 p.setClipRect(c.area);
@@ -250,6 +266,7 @@ static QFont copiaPropria(const QFont &f)
     c.setKerning(f.kerning());
     c.setHintingPreference(f.hintingPreference());
     c.setStyleStrategy(f.styleStrategy());
+    c.setLetterSpacing(f.letterSpacingType(), f.letterSpacing());
     return c;
 }
 

@@ -40,7 +40,7 @@ private:
     };
     // A band ready to be placed: its height and the texts of its memos.
     struct Istanza {
-        const Banda *banda;
+        const Banda *banda = nullptr;
         double altezza = 0, crescita = 0;
         QVector<QString> testi;
         QVector<float> larghezze;
@@ -51,9 +51,14 @@ private:
     void preparaTesto(Elemento &el, const Banda &banda);
     void preparaGrafico(Elemento &el);
     Documento::Stampo stampo(const Banda &b) const;
-    QString testo(const Elemento &el, const SorgenteDati *ds, int riga) const;
+    // Where a text's first field lies in it (start, end); -1 when it has none.
+    using Tratto = std::pair<qsizetype, qsizetype>;
+    QString testo(const Elemento &el, const SorgenteDati *ds, int riga, Tratto *campo = nullptr) const;
+    QString accorciaRiga(const MisuraTesto &misure, const QString &t, Tratto campo, double larghezza) const;
+    QString accorciaRighe(const Elemento &el, const QString &t, double larghezza) const;
     Istanza istanzia(const Banda &b, int riga);
-    void metti(const Istanza &i);
+    bool dividi(const Istanza &i, double spazio, Istanza &parte, Istanza &resto) const;
+    void metti(Istanza i);
     void colloca(const Istanza &i, double y);
     void iniziaPagina(bool prima);
     void chiudiPagina();

@@ -116,6 +116,7 @@ ElementoLayout elemento(const QJsonObject &o, const CarattereLayout &base, const
         e.allineamento = allineamento(o);
         e.cresce = o.value(QLatin1String("cresce")).toBool();
         e.aCapo = o.value(QLatin1String("aCapo")).toBool(e.cresce);
+        e.ellissi = o.value(QLatin1String("ellissi")).toBool();
         e.formato = o.value(QLatin1String("formato")).toString();
         e.zeroVuoto = o.value(QLatin1String("zeroVuoto")).toBool();
         e.separatoreRighe = o.value(QLatin1String("separatoreRighe")).toString();
