@@ -23,9 +23,6 @@ const Sostituto *sostituto(const QString &nome)
     return nullptr;
 }
 
-// The smallest letter spacing the font keeps (its lengths are in 64ths).
-constexpr double spaziaturaSenzaLegature = 1.0 / 64;
-
 } // namespace
 
 QString Caratteri::famiglia(const QString &nomeLayout)
@@ -60,11 +57,9 @@ QFont Caratteri::carattere(const CarattereLayout &c)
     f.setHintingPreference(QFont::PreferNoHinting);
     // Without kerning, as the layouts were measured; a text's width is then the sum of its characters'.
     f.setKerning(false);
-    f.setStyleStrategy(QFont::PreferOutline);
-    // No ligatures: a PDF reader must find the letters printed ("ti", "ffi" drawn as one glyph
-    // extract as another character or as nothing). The shaper leaves ligatures out of a font with
-    // a letter spacing; the smallest one (1/64 of a tenth of a point per letter) changes no width
-    // that the layouts can see.
-    f.setLetterSpacing(QFont::AbsoluteSpacing, spaziaturaSenzaLegature);
+    // No shaping, so no ligatures: a PDF reader must find the letters printed ("ti", "ffi" drawn
+    // as one glyph extract as another character or as nothing). Each letter is its own glyph
+    // with its own advance, on every device alike.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }

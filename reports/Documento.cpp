@@ -266,7 +266,6 @@ static QFont copiaPropria(const QFont &f)
     c.setKerning(f.kerning());
     c.setHintingPreference(f.hintingPreference());
     c.setStyleStrategy(f.styleStrategy());
-    c.setLetterSpacing(f.letterSpacingType(), f.letterSpacing());
     return c;
 }
 

@@ -154,7 +154,7 @@ Documento::Stampo Impaginatore::stampo(const Banda &b) const
                 s.pezzi.append({cornice, -1, allunga});
             }
             c.tipo = Comando::Tipo::Testo;
-            c.area = r.adjusted(e.margine * mm, 0, -e.margine * mm, 0);
+            c.area = r.adjusted(e.margine * mm, e.margineSopra * mm, -e.margine * mm, 0);
             c.carattere = el.carattere;
             c.opzioni = int(e.allineamento) | (e.aCapo ? int(Qt::TextWordWrap) : 0);
             c.colore = e.colore;
@@ -258,7 +258,7 @@ QString Impaginatore::accorciaRighe(const Elemento &el, const QString &t, double
     const QFont &f = m_doc->caratteri().at(el.carattere);
     const RigheTesto righe(f, t, larghezza, e.allineamento);
     int n = 0;
-    while (n < righe.righe() && righe.fondo(n) <= e.area.height() * mm + 0.01)
+    while (n < righe.righe() && righe.fondo(n) <= (e.area.height() - e.margineSopra) * mm + 0.01)
         ++n;
     if (n == righe.righe())
         return t;
@@ -288,7 +288,14 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
         const double larghezza = (e.area.width() - 2 * e.margine) * mm;
         const MisuraTesto &misure = m_metriche.at(el.carattere);
         double avanzamento = -1;
-        if (!el.numeri && t.indexOf(QLatin1Char('\n')) < 0) {
+        if (e.ellissi && !e.aCapo && t.indexOf(QLatin1Char('\n')) >= 0) {
+            // Lines of their own (a heading cut at its separators): each one ends with "…" when too long.
+            QStringList righe = t.split(QLatin1Char('\n'));
+            for (QString &r : righe)
+                if (misure.larghezza(r) > larghezza)
+                    r = accorciata(misure.metriche(), r, larghezza);
+            t = righe.join(QLatin1Char('\n'));
+        } else if (!el.numeri && t.indexOf(QLatin1Char('\n')) < 0) {
             avanzamento = misure.larghezza(t);
             if (!e.aCapo && avanzamento > larghezza + 0.5) {
                 if (e.ellissi) {
@@ -306,7 +313,7 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
         if (e.aCapo && avanzamento < 0) {
             if (e.cresce) {
                 const RigheTesto righe(m_doc->caratteri().at(el.carattere), t, larghezza, e.allineamento);
-                i.crescita = std::max(i.crescita, righe.altezza() - e.area.height() * mm);
+                i.crescita = std::max(i.crescita, e.margineSopra * mm + righe.altezza() + margineSotto(el) - e.area.height() * mm);
             } else if (e.ellissi) {
                 t = accorciaRighe(el, t, larghezza);
             }
@@ -316,6 +323,14 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
     }
     i.altezza += i.crescita;
     return i;
+}
+
+// What a growing memo keeps free under its lines: the room a single line leaves in its height, so
+// that a grown row keeps the same space above its rule as a row of one line.
+double Impaginatore::margineSotto(const Elemento &el) const
+{
+    const QFontMetricsF &fm = m_metriche.at(el.carattere).metriche();
+    return std::max(0.0, (el.layout->area.height() - el.layout->margineSopra) * mm - fm.ascent() - fm.descent());
 }
 
 // A band taller than the room left, cut in two: `parte` takes the lines of its growing memos that
@@ -342,7 +357,8 @@ bool Impaginatore::dividi(const Istanza &i, double spazio, Istanza &parte, Istan
         const double larghezza = (e.area.width() - 2 * e.margine) * mm;
         const RigheTesto righe(f, t, larghezza, e.allineamento);
         int n = 0;
-        while (n < righe.righe() && e.area.y() * mm + righe.fondo(n) <= spazio + 0.01)
+        const double sopra = (e.area.y() + e.margineSopra) * mm;
+        while (n < righe.righe() && sopra + righe.fondo(n) + margineSotto(el) <= spazio + 0.01)
             ++n;
         if (n == righe.righe()) {
             avanti = true;
@@ -356,7 +372,7 @@ bool Impaginatore::dividi(const Istanza &i, double spazio, Istanza &parte, Istan
         parte.larghezze[el.testo] = -1;
         resto.testi[el.testo] = t.mid(taglio);
         const RigheTesto dopo(f, resto.testi.at(el.testo), larghezza, e.allineamento);
-        resto.crescita = std::max(resto.crescita, dopo.altezza() - e.area.height() * mm);
+        resto.crescita = std::max(resto.crescita, e.margineSopra * mm + dopo.altezza() + margineSotto(el) - e.area.height() * mm);
         avanti |= n > 0;
         rimane = true;
     }

@@ -57,6 +57,7 @@ private:
     QString accorciaRiga(const MisuraTesto &misure, const QString &t, Tratto campo, double larghezza) const;
     QString accorciaRighe(const Elemento &el, const QString &t, double larghezza) const;
     Istanza istanzia(const Banda &b, int riga);
+    double margineSotto(const Elemento &el) const;
     bool dividi(const Istanza &i, double spazio, Istanza &parte, Istanza &resto) const;
     void metti(Istanza i);
     void colloca(const Istanza &i, double y);

@@ -121,6 +121,7 @@ ElementoLayout elemento(const QJsonObject &o, const CarattereLayout &base, const
         e.zeroVuoto = o.value(QLatin1String("zeroVuoto")).toBool();
         e.separatoreRighe = o.value(QLatin1String("separatoreRighe")).toString();
         e.margine = o.value(QLatin1String("margine")).toDouble(e.margine);
+        e.margineSopra = o.value(QLatin1String("margineSopra")).toDouble(e.margineSopra);
         e.cornice = cornice(o.value(QLatin1String("cornice")));
     } else if (tipo == QLatin1String("linea")) {
         e.tipo = ElementoLayout::Tipo::Linea;

@@ -50,6 +50,7 @@ struct ElementoLayout {
     bool zeroVuoto = false; // an amount of zero prints as nothing
     QString separatoreRighe; // this character in a value starts a new line
     double margine = 0.5;  // horizontal inner margin, mm
+    double margineSopra = 0; // inner margin above the text, mm (clear of the rule above a row)
     CorniceLayout cornice;
 
     // Linea and Riquadro.

@@ -5,11 +5,9 @@
 MisuraTesto::MisuraTesto(const QFont &carattere) : m_fm(carattere)
 {
     m_ascii.fill(-1);
-    // A character's own advance leaves out the letter spacing that a text adds after each letter.
-    const double spaziatura = carattere.letterSpacingType() == QFont::AbsoluteSpacing ? carattere.letterSpacing() : 0;
     for (char c : QByteArrayView("0123456789.,-+/:%() "))
-        m_ascii[uchar(c)] = m_fm.horizontalAdvance(QLatin1Char(c)) + spaziatura;
-    m_euro = m_fm.horizontalAdvance(QChar(0x20AC)) + spaziatura;
+        m_ascii[uchar(c)] = m_fm.horizontalAdvance(QLatin1Char(c));
+    m_euro = m_fm.horizontalAdvance(QChar(0x20AC));
 }
 
 double MisuraTesto::larghezza(const QString &testo) const
