@@ -325,10 +325,13 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
     return i;
 }
 
-// What a growing memo keeps free under its lines: the room a single line leaves in its height, so
-// that a grown row keeps the same space above its rule as a row of one line.
+// What a growing memo framed at its bottom keeps free under its lines: the room a single line
+// leaves in its height, so that a grown row keeps the same space above its rule as a row of one
+// line. A memo without that rule grows by its lines alone.
 double Impaginatore::margineSotto(const Elemento &el) const
 {
+    if (!el.layout->cornice.sotto)
+        return 0;
     const QFontMetricsF &fm = m_metriche.at(el.carattere).metriche();
     return std::max(0.0, (el.layout->area.height() - el.layout->margineSopra) * mm - fm.ascent() - fm.descent());
 }
