@@ -63,3 +63,19 @@ QFont Caratteri::carattere(const CarattereLayout &c)
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }
+
+QFont Caratteri::copiaPropria(const QFont &f)
+{
+    QFont c;
+    c.setFamily(f.family());
+    c.setStretch(f.stretch());
+    c.setPixelSize(f.pixelSize());
+    c.setWeight(f.weight());
+    c.setItalic(f.italic());
+    c.setUnderline(f.underline());
+    c.setStrikeOut(f.strikeOut());
+    c.setKerning(f.kerning());
+    c.setHintingPreference(f.hintingPreference());
+    c.setStyleStrategy(f.styleStrategy());
+    return c;
+}

@@ -19,5 +19,8 @@ QStringList famiglieInstallate();
 // kerning or ligatures, so that measures taken once hold on the screen, the printer and the PDF
 // alike, and the PDF's text reads back as the letters printed.
 QFont carattere(const CarattereLayout &c);
+// A font of its own, equal to f: a thread that measures or paints must not share fonts with
+// another, since a font keeps the font engine it last resolved.
+QFont copiaPropria(const QFont &f);
 
 } // namespace Caratteri

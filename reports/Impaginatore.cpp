@@ -1,6 +1,8 @@
 #include "reports/Impaginatore.h"
 #include "reports/Caratteri.h"
+#include <QThread>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -105,8 +107,10 @@ Impaginatore::Banda Impaginatore::preparaBanda(const BandaLayout &b)
         Elemento el{&e, {}, {}, {}, 0, -1, -1, false, false, {}};
         if (e.tipo == ElementoLayout::Tipo::Testo || e.tipo == ElementoLayout::Tipo::Grafico) {
             el.carattere = m_doc->aggiungiCarattere(Caratteri::carattere(e.carattere));
-            while (m_metriche.size() <= el.carattere)
-                m_metriche.append(MisuraTesto(m_doc->caratteri().at(m_metriche.size())));
+            while (m_misure.metriche.size() <= el.carattere) {
+                m_misure.caratteri.append(m_doc->caratteri().at(m_misure.metriche.size()));
+                m_misure.metriche.append(MisuraTesto(m_misure.caratteri.last()));
+            }
         }
         if (e.tipo == ElementoLayout::Tipo::Testo) {
             el.testo = banda.testi++;
@@ -252,10 +256,10 @@ QString Impaginatore::accorciaRiga(const MisuraTesto &misure, const QString &t, 
 }
 
 // A wrapped text cut to the lines that fit the memo's height whole, the last one ending with "…".
-QString Impaginatore::accorciaRighe(const Elemento &el, const QString &t, double larghezza) const
+QString Impaginatore::accorciaRighe(const Elemento &el, const QString &t, double larghezza, const Misure &m) const
 {
     const ElementoLayout &e = *el.layout;
-    const QFont &f = m_doc->caratteri().at(el.carattere);
+    const QFont &f = m.caratteri.at(el.carattere);
     const RigheTesto righe(f, t, larghezza, e.allineamento);
     int n = 0;
     while (n < righe.righe() && righe.fondo(n) <= (e.area.height() - e.margineSopra) * mm + 0.01)
@@ -264,7 +268,7 @@ QString Impaginatore::accorciaRighe(const Elemento &el, const QString &t, double
         return t;
     if (n == 0)
         return {}; // not even one line: the memo stays empty rather than showing half a line
-    const QFontMetricsF &fm = m_metriche.at(el.carattere).metriche();
+    const QFontMetricsF &fm = m.metriche.at(el.carattere).metriche();
     QString ultima = t.mid(righe.inizio(n - 1), righe.lunghezza(n - 1));
     while (!ultima.isEmpty() && (ultima.back().isSpace() || ultima.back() == QChar::LineSeparator))
         ultima.chop(1);
@@ -276,6 +280,15 @@ QString Impaginatore::accorciaRighe(const Elemento &el, const QString &t, double
 
 Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
 {
+    Istanza i = istanzia(b, riga, m_misure);
+    for (const QString &t : std::as_const(m_misure.troppoLarghi))
+        m_doc->segnalaTroppoLargo(t);
+    m_misure.troppoLarghi.clear();
+    return i;
+}
+
+Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga, Misure &m) const
+{
     Istanza i{&b, b.layout->altezza * mm, 0, QVector<QString>(b.testi), QVector<float>(b.testi, -1)};
     for (const Elemento &el : b.elementi) {
         if (el.testo < 0)
@@ -286,7 +299,7 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
         if (t.isEmpty())
             continue;
         const double larghezza = (e.area.width() - 2 * e.margine) * mm;
-        const MisuraTesto &misure = m_metriche.at(el.carattere);
+        const MisuraTesto &misure = m.metriche.at(el.carattere);
         double avanzamento = -1;
         if (e.ellissi && !e.aCapo && t.indexOf(QLatin1Char('\n')) >= 0) {
             // Lines of their own (a heading cut at its separators): each one ends with "…" when too long.
@@ -304,7 +317,7 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
                     t = accorciaRiga(misure, t, campo, larghezza);
                     avanzamento = misure.larghezza(t);
                 } else {
-                    m_doc->segnalaTroppoLargo(t);
+                    m.troppoLarghi.append(t);
                 }
             }
             if (e.aCapo && avanzamento > larghezza)
@@ -312,10 +325,10 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
         }
         if (e.aCapo && avanzamento < 0) {
             if (e.cresce) {
-                const RigheTesto righe(m_doc->caratteri().at(el.carattere), t, larghezza, e.allineamento);
-                i.crescita = std::max(i.crescita, e.margineSopra * mm + righe.altezza() + margineSotto(el) - e.area.height() * mm);
+                const RigheTesto righe(m.caratteri.at(el.carattere), t, larghezza, e.allineamento);
+                i.crescita = std::max(i.crescita, e.margineSopra * mm + righe.altezza() + margineSotto(el, m) - e.area.height() * mm);
             } else if (e.ellissi) {
-                t = accorciaRighe(el, t, larghezza);
+                t = accorciaRighe(el, t, larghezza, m);
             }
         }
         i.testi[el.testo] = t;
@@ -328,11 +341,11 @@ Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
 // What a growing memo framed at its bottom keeps free under its lines: the room a single line
 // leaves in its height, so that a grown row keeps the same space above its rule as a row of one
 // line. A memo without that rule grows by its lines alone.
-double Impaginatore::margineSotto(const Elemento &el) const
+double Impaginatore::margineSotto(const Elemento &el, const Misure &m) const
 {
     if (!el.layout->cornice.sotto)
         return 0;
-    const QFontMetricsF &fm = m_metriche.at(el.carattere).metriche();
+    const QFontMetricsF &fm = m.metriche.at(el.carattere).metriche();
     return std::max(0.0, (el.layout->area.height() - el.layout->margineSopra) * mm - fm.ascent() - fm.descent());
 }
 
@@ -361,7 +374,7 @@ bool Impaginatore::dividi(const Istanza &i, double spazio, Istanza &parte, Istan
         const RigheTesto righe(f, t, larghezza, e.allineamento);
         int n = 0;
         const double sopra = (e.area.y() + e.margineSopra) * mm;
-        while (n < righe.righe() && sopra + righe.fondo(n) + margineSotto(el) <= spazio + 0.01)
+        while (n < righe.righe() && sopra + righe.fondo(n) + margineSotto(el, m_misure) <= spazio + 0.01)
             ++n;
         if (n == righe.righe()) {
             avanti = true;
@@ -375,7 +388,7 @@ bool Impaginatore::dividi(const Istanza &i, double spazio, Istanza &parte, Istan
         parte.larghezze[el.testo] = -1;
         resto.testi[el.testo] = t.mid(taglio);
         const RigheTesto dopo(f, resto.testi.at(el.testo), larghezza, e.allineamento);
-        resto.crescita = std::max(resto.crescita, e.margineSopra * mm + dopo.altezza() + margineSotto(el) - e.area.height() * mm);
+        resto.crescita = std::max(resto.crescita, e.margineSopra * mm + dopo.altezza() + margineSotto(el, m_misure) - e.area.height() * mm);
         avanti |= n > 0;
         rimane = true;
     }
@@ -483,7 +496,15 @@ bool Impaginatore::passo()
         if (!b.sorgente) {
             metti(istanzia(b, -1));
         } else if (m_riga < b.sorgente->righe()) {
-            metti(istanzia(b, m_riga++));
+            if (m_pronte.empty() && m_inParallelo)
+                preparaRighe(b);
+            if (m_pronte.empty()) {
+                metti(istanzia(b, m_riga));
+            } else {
+                metti(std::move(m_pronte.front()));
+                m_pronte.pop_front();
+            }
+            ++m_riga;
             return true;
         } else {
             m_ultimaRiga = b.sorgente->righe() - 1;
@@ -509,6 +530,50 @@ void Impaginatore::avanza(int pagine)
 
 void Impaginatore::completa()
 {
+    m_inParallelo = true;
     while (passo()) {
     }
+    m_inParallelo = false;
+}
+
+// A long data band's rows, a block at a time: each row's texts and heights do not depend on the
+// page it lands on, so several threads make them while the pages are then filled in order.
+void Impaginatore::preparaRighe(const Banda &b)
+{
+    constexpr int minimo = 2000, blocco = 16384;
+    const int resto = b.sorgente->righe() - m_riga;
+    const int fili = std::clamp(QThread::idealThreadCount(), 1, 16);
+    if (resto < minimo || fili < 2 || !b.sorgente->leggibileInParallelo())
+        return;
+    const int n = std::min(resto, blocco);
+    std::vector<Istanza> fatte(static_cast<size_t>(n));
+    std::vector<Misure> misure(static_cast<size_t>(fili));
+    std::vector<std::exception_ptr> errori(static_cast<size_t>(fili));
+    for (Misure &m : misure)
+        for (const QFont &f : std::as_const(m_misure.caratteri)) {
+            m.caratteri.append(Caratteri::copiaPropria(f));
+            m.metriche.append(MisuraTesto(m.caratteri.last()));
+        }
+    {
+        std::vector<std::thread> lavori;
+        for (int k = 0; k < fili; ++k)
+            lavori.emplace_back([&, k] {
+                try {
+                    for (int r = k * n / fili; r < (k + 1) * n / fili; ++r)
+                        fatte[size_t(r)] = istanzia(b, m_riga + r, misure[size_t(k)]);
+                } catch (...) {
+                    errori[size_t(k)] = std::current_exception();
+                }
+            });
+        for (std::thread &t : lavori)
+            t.join();
+    }
+    for (const std::exception_ptr &e : errori)
+        if (e)
+            std::rethrow_exception(e);
+    for (const Misure &m : misure)
+        for (const QString &t : m.troppoLarghi)
+            m_doc->segnalaTroppoLargo(t);
+    for (Istanza &i : fatte)
+        m_pronte.push_back(std::move(i));
 }
