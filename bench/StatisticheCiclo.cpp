@@ -26,16 +26,13 @@ Somme somme(QSqlQuery &q, const QVariantList &parametri)
 {
     esegui(q, parametri);
     Somme s;
-    if (q.next()) {
-        s.CassaAvere = Importo::daColonna(q.value(0));
-        s.CassaDare = Importo::daColonna(q.value(1));
-        s.BancaAvere = Importo::daColonna(q.value(2));
-        s.BancaDare = Importo::daColonna(q.value(3));
-        s.FuoriCassa = Importo::daColonna(q.value(4));
-    }
+    if (q.next())
+        s = leggiSomme(q, 0);
     q.finish();
     return s;
 }
+
+Importo somma(const QVariant &v) { return Importo::daSomma(v).value_or(Importo()); }
 
 QDate primo(int anno, int mese) { return QDate(anno, mese, 1); }
 QDate ultimo(int anno, int mese) { return QDate(anno, mese, QDate(anno, mese, 1).daysInMonth()); }
@@ -88,15 +85,15 @@ Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggru
             r.Mese = nomeMese(m);
             esegui(cassa, {primo(anno, m), ultimo(anno, m)});
             if (cassa.next()) {
-                r.EntrateCassa = Importo::daColonna(cassa.value(0));
-                r.UsciteCassa = Importo::daColonna(cassa.value(1));
-                r.FuoriCassa = Importo::daColonna(cassa.value(2));
+                r.EntrateCassa = somma(cassa.value(0));
+                r.UsciteCassa = somma(cassa.value(1));
+                r.FuoriCassa = somma(cassa.value(2));
             }
             cassa.finish();
             esegui(banca, {primo(anno, m), ultimo(anno, m)});
             if (banca.next()) {
-                r.EntrateBanca = Importo::daColonna(banca.value(0));
-                r.UsciteBanca = Importo::daColonna(banca.value(1));
+                r.EntrateBanca = somma(banca.value(0));
+                r.UsciteBanca = somma(banca.value(1));
             }
             banca.finish();
             t.stats << r;

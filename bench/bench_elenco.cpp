@@ -5,10 +5,13 @@
 // model) and the same two statements run bare through the same connection, with their ratio.
 // Then, for "Categoria :" and for the operation text, the cost of a key typed (the list waits for
 // the pause), the time from the first key of "affitto" to the rows and to the balances, and the
-// longest stretch the interface went without handling its events meanwhile.
+// longest stretch the interface went without handling its events meanwhile. Last, a new movement
+// saved through the editor as the user saves it (identity, checks, write, summary), and the list
+// refreshed after it; then the list closed while the balances of a typed operation text are summed.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
+#include "journal/TFPNota.h"
 #include "widgets/EditData.h"
 #include "widgets/Ritardo.h"
 #include "engine/Errori.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,6 +42,8 @@
 namespace {
 
 void digitazione(TFElencoPNota &finestra, const QDate &mese);
+void salvataggio(TFElencoPNota &finestra, int volte);
+void chiusuraDuranteLaSomma(const QDate &mese);
 void tasto(QWidget *campo, QChar c);
 
 // The process's peak resident memory so far.
@@ -162,6 +168,81 @@ void prova(int movimenti)
     }
     Caso().imposta(finestra);
     digitazione(finestra, o.fine);
+    salvataggio(finestra, volte);
+    chiusuraDuranteLaSomma(o.fine);
+}
+
+// The list closed while the balances of a typed operation text are summed in the background:
+// the time the close takes, and whether the balances had come (then the close did not race a sum).
+void chiusuraDuranteLaSomma(const QDate &mese)
+{
+    QVector<double> tempi;
+    int giaArrivati = 0;
+    for (int volta = 0; volta < 20; ++volta) {
+        auto *finestra = new TFElencoPNota;
+        finestra->resize(1280, 720);
+        finestra->show();
+        finestra->findChild<QSpinBox *>(QStringLiteral("SEAnno"))->setValue(mese.year());
+        finestra->findChild<QComboBox *>(QStringLiteral("CBMese"))->setCurrentIndex(mese.month());
+        finestra->AggiornaElenco();
+        bool saldi = false;
+        QObject::connect(finestra, &TFElencoPNota::elencoAggiornato, finestra, [&] { saldi = true; });
+        QEventLoop righe;
+        QObject::connect(finestra->tabella(), &QAbstractItemModel::modelReset, &righe, &QEventLoop::quit);
+        QTimer::singleShot(20000, &righe, &QEventLoop::quit);
+        auto *descrizione = finestra->findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
+        for (QChar c : QStringLiteral("affitto"))
+            tasto(descrizione, c);
+        righe.exec(); // the rows are shown, the balances asked of the background
+        giaArrivati += saldi;
+        QElapsedTimer t;
+        t.start();
+        delete finestra;
+        tempi << double(t.nsecsElapsed()) / 1e6;
+    }
+    const auto oltre = std::count_if(tempi.begin(), tempi.end(), [](double t) { return t > 100; });
+    std::printf("elenco chiuso durante la somma dei saldi in sottofondo: %.1f ms (mediana di %lld, massimo %.1f, "
+                "oltre 100 ms %lld volte; saldi già arrivati %d volte)\n",
+                Prova::mediana(tempi), qlonglong(tempi.size()), *std::max_element(tempi.begin(), tempi.end()),
+                qlonglong(oltre), giaArrivati);
+}
+
+// A new movement of the current month saved through the editor: the editor made ready (lists,
+// identity, defaults), the operation typed, saved; then the list's refresh that follows it.
+void salvataggio(TFElencoPNota &finestra, int volte)
+{
+    TDM &dm = TDM::dm();
+    Caso().imposta(finestra); // no text left from the typing: the list as it is opened
+    auto *mese = finestra.findChild<QComboBox *>(QStringLiteral("CBMese"));
+    mese->setCurrentIndex(QDate::currentDate().month());
+    finestra.findChild<QSpinBox *>(QStringLiteral("SEAnno"))->setValue(QDate::currentDate().year());
+    QVector<double> salva, id, aggiorna;
+    for (int i = 0; i <= volte; ++i) {
+        QElapsedTimer t;
+        t.start();
+        TFPNota editor;
+        editor.impostaModo(TFPNota::Modo::Nuovo);
+        if (!editor.preparaScrittura(TFPNota::ElencoPNota))
+            throw ErroreDatabase(QStringLiteral("editor non pronto"));
+        editor.findChild<QPlainTextEdit *>(QStringLiteral("EOperazione"))->setPlainText(QStringLiteral("Prova di salvataggio"));
+        editor.findChild<QLineEdit *>(QStringLiteral("EImporto"))->setText(QStringLiteral("12,50"));
+        if (!editor.SalvaScrittura())
+            throw ErroreDatabase(QStringLiteral("movimento non salvato"));
+        const double s = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        dm.prossimoId(QStringLiteral("TPNOTA"));
+        const double p = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        finestra.AggiornaElenco();
+        if (i == 0)
+            continue; // the first round warms the engine's cache
+        salva << s;
+        id << p;
+        aggiorna << double(t.nsecsElapsed()) / 1e6;
+    }
+    std::printf("nuovo movimento salvato dall'editor %.1f ms (mediana di %lld; prossimo identificativo da solo %.2f ms), "
+                "elenco aggiornato dopo %.1f ms\n",
+                Prova::mediana(salva), qlonglong(salva.size()), Prova::mediana(id), Prova::mediana(aggiorna));
 }
 
 // A key typed as the user types it: press and release reach the field one after the other.
@@ -183,8 +264,10 @@ void digita(TFElencoPNota &finestra, QWidget *campo, const char *nomeCampo, cons
     QVector<double> tasti, righe, saldi, bloccato;
     double ultimaRiga = 0;
     QElapsedTimer tutto;
-    QObject::connect(finestra.tabella(), &QAbstractItemModel::modelReset, &finestra,
-                     [&] { ultimaRiga = double(tutto.nsecsElapsed()) / 1e6; });
+    // Dropped at the end: it writes into this function's own variables.
+    const QMetaObject::Connection azzeramento = QObject::connect(
+        finestra.tabella(), &QAbstractItemModel::modelReset, &finestra,
+        [&] { ultimaRiga = double(tutto.nsecsElapsed()) / 1e6; });
     for (int volta = 0; volta < 5; ++volta) {
         svuota();
         finestra.AggiornaElenco();
@@ -215,6 +298,7 @@ void digita(TFElencoPNota &finestra, QWidget *campo, const char *nomeCampo, cons
         righe << ultimaRiga;
         bloccato << piuLungo;
     }
+    QObject::disconnect(azzeramento);
     std::printf("tasto in \"%s\" %.3f ms (mediana di %lld); \"affitto\" digitato: righe %lld dopo %.1f ms, saldi dopo "
                 "%.1f ms dal primo tasto (pausa di %d ms compresa); interfaccia ferma al massimo %.1f ms\n",
                 nomeCampo, Prova::mediana(tasti), qlonglong(tasti.size()), qlonglong(finestra.tabella()->conteggio()),

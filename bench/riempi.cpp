@@ -1,6 +1,7 @@
 // riempi ARCHIVIO [MOVIMENTI] [ANNI] [SEME] [SCADENZE] [FINE]: fills an archive with realistic data for
 // trials; FINE (yyyy-MM-dd) is the last day that gets movements, today when not given.
 #include "bench/Riempimento.h"
+#include "engine/Connessione.h"
 #include "engine/Errori.h"
 #include "schema/Aggiornamento.h"
 #include <QDate>
@@ -36,11 +37,7 @@ int main(int argc, char **argv)
             QDir().mkpath(lock);
             qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
         }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"));
-        db.setDatabaseName(QFileInfo(a[1]).absoluteFilePath());
-        db.setUserName(QStringLiteral("SYSDBA"));
-        if (!db.open())
-            throw ErroreDatabase::da(db.lastError());
+        QSqlDatabase db = Connessione::apri(QStringLiteral("riempi"), a[1], QString());
         Aggiornamento::esegui(db);
         QElapsedTimer t;
         t.start();

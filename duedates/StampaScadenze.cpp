@@ -1,4 +1,6 @@
 #include "duedates/StampaScadenze.h"
+#include "values/Formati.h"
+#include <stdexcept>
 #include "storage/DataSet.h"
 #include "values/Importo.h"
 #include <memory>
@@ -22,9 +24,18 @@ Report report(const QString &cartellaProgramma, const DataSet &scadenze, const Q
     ds->riserva(scadenze.conteggio());
     for (int i = 0; i < scadenze.conteggio(); ++i) {
         const bool fatta = scadenze.valore(i, indici[4]).toInt() != 0;
+        const std::optional<Importo> importo = Importo::daColonna(scadenze.valore(i, indici[3]));
+        // The total would not be the due dates' total: nothing is printed, and the user is told which.
+        if (!importo)
+            throw std::runtime_error(QStringLiteral("La scadenza del %1 \"%2\" ha un importo non valido nell'archivio "
+                                                    "(fuori dall'intervallo, non finito o con più di quattro decimali): "
+                                                    "va corretta prima di stampare.")
+                                         .arg(Formati::data(scadenze.valore(i, indici[0]).toDate()),
+                                              scadenze.valore(i, indici[1]).toString())
+                                         .toStdString());
         ds->aggiungi({scadenze.valore(i, indici[0]).toDate(), scadenze.valore(i, indici[1]).toString(),
                       scadenze.valore(i, indici[2]).toString(),
-                      QVariant::fromValue(Importo::daColonna(scadenze.valore(i, indici[3]))),
+                      QVariant::fromValue(*importo),
                       // The completed box: a cross when ticked.
                       fatta ? QStringLiteral("X") : QString()});
     }

@@ -174,7 +174,7 @@ void TFElencoScadenze::creaGriglia()
         {QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE")},
         {QStringLiteral("CONTROPARTE"), QStringLiteral("CONTROPARTE")},
         {QStringLiteral("IMPORTO"), QStringLiteral("IMPORTO"),
-         [](const QVariant &v) { return Importo::daColonna(v).valuta(); }, Qt::AlignRight | Qt::AlignVCenter},
+         [](const QVariant &v) { return Formati::importoColonna(v); }, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("COMPLETATO"), QStringLiteral("COMPLETATO"), {}, Qt::AlignCenter, true},
     };
     m_modello = new ModelloElenco(TDM::dm().TScadenze, colonne, this);

@@ -95,7 +95,16 @@ void TFPopUpScadenza::BSalvaClick()
     if (colonna >= 0) {
         const QString controparte = scadenze.testo(QStringLiteral("CONTROPARTE"));
         const QString descrizione = scadenze.testo(QStringLiteral("DESCRIZIONE"));
-        const Importo importo = Importo::daColonna(scadenze.valore(QStringLiteral("IMPORTO")));
+        const std::optional<Importo> letto = Importo::daColonna(scadenze.valore(QStringLiteral("IMPORTO")));
+        if (!letto) {
+            // No movement is booked with an amount that is not the due date's.
+            dm.notifica(QStringLiteral("L'importo della scadenza non è valido nell'archivio (fuori dall'intervallo, non "
+                                       "finito o con più di quattro decimali): va corretto nella scadenza prima di "
+                                       "segnarla come completata."));
+            reject();
+            return;
+        }
+        const Importo importo = *letto;
         TFPNota editor(this);
         editor.impostaModo(TFPNota::Modo::Nuovo);
         if (eseguiProtetto([&] { dm.TPNota->riapri(); }))

@@ -1,4 +1,5 @@
 #include "duedates/TFScadenze.h"
+#include "journal/ui/CampoImporto.h"
 #include "widgets/EditData.h"
 #include "widgets/Finestre.h"
 #include "widgets/Protezione.h"
@@ -23,7 +24,6 @@ static void caricaArteScadenze() { Q_INIT_RESOURCE(journal); }
 namespace {
 
 constexpr int maxDescrizione = 250;
-constexpr int maxImporto = 10;
 
 const QString campoControparte = QStringLiteral("CONTROPARTE");
 
@@ -80,11 +80,11 @@ void TFScadenze::costruisci()
     etichetta(QStringLiteral("Descrizione :"), 2, Qt::AlignTop);
     griglia->addWidget(EDescrizione, 2, 1, 1, 3);
 
-    EImporto = new QLineEdit(this);
-    EImporto->setObjectName(QStringLiteral("EImporto"));
-    EImporto->setMaxLength(maxImporto);
-    EImporto->setAlignment(Qt::AlignRight);
-    EImporto->setFixedWidth(100);
+    EImporto = new CampoImporto(QStringLiteral("EImporto"), QStringLiteral("Importo"), palette().color(QPalette::Text),
+                                true, this);
+    QFont normale = EImporto->font();
+    normale.setBold(false);
+    EImporto->setFont(normale);
     etichetta(QStringLiteral("Importo :"), 3);
     griglia->addWidget(EImporto, 3, 1, Qt::AlignLeft);
     suiDBCheckBox1 = new QCheckBox(QStringLiteral("Completato"), this);
@@ -197,11 +197,9 @@ void TFScadenze::lega()
         EDescrizione->moveCursor(QTextCursor::End);
     });
     legaMemo(EDescrizione, QStringLiteral("DESCRIZIONE"));
-    // The amount is read when saving: a text that is no number is refused then. Shown with two
-    // decimals, it is written only once the user changes it, so that an amount of four decimals
-    // is not rounded by saving another field.
-    m_importoMostrato = Importo::daColonna(dataSet()->valore(QStringLiteral("IMPORTO"))).testoModificabile();
-    EImporto->setText(m_importoMostrato);
+    // The amount is read when saving: a text that is no amount is refused then. Shown with all its
+    // decimals, it is written only once the user changes it.
+    EImporto->mostra(dataSet()->valore(QStringLiteral("IMPORTO")));
     connect(EImporto, &QLineEdit::textChanged, this, [this] { segnaModificato(); });
     // Ticking "Completato" is written, but is no change worth asking about.
     suiDBCheckBox1->setChecked(dataSet()->valore(QStringLiteral("COMPLETATO")).toInt() != 0);
@@ -219,16 +217,16 @@ bool TFScadenze::controlla()
         return manca(DBDate, QStringLiteral("Attenzione, non è stata specificata la data della scadenza!"));
     if (EDescrizione->toPlainText().trimmed().isEmpty())
         return manca(EDescrizione, QStringLiteral("Attenzione, non è stata specificata la descrizione!"));
-    if (!Importo::leggi(EImporto->text()))
-        return manca(EImporto, QStringLiteral("Attenzione, l'importo \"%1\" non è un numero valido!").arg(EImporto->text()));
+    if (const RegolaImporto::Esito e = EImporto->esito(); !e.valido())
+        return manca(EImporto, e.messaggio);
     return true;
 }
 
 void TFScadenze::scrivi()
 {
     DataSet &s = *dataSet();
-    if (s.inModifica() && EImporto->text() != m_importoMostrato)
-        s.imposta(QStringLiteral("IMPORTO"), Importo::leggi(EImporto->text()).value_or(Importo()).inColonna());
+    if (const std::optional<QVariant> v = EImporto->valoreColonna(); v && s.inModifica() && !EImporto->invariato())
+        s.imposta(QStringLiteral("IMPORTO"), *v);
     FinestraEditor::scrivi();
 }
 

@@ -5,6 +5,7 @@
 class EditData;
 class QCheckBox;
 class QComboBox;
+class CampoImporto;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -46,13 +47,12 @@ private:
 
     Modo m_modo = Modo::Nuovo;
     bool m_legato = false;
-    QString m_importoMostrato; // the amount as the editor first showed it
 
     EditData *DBDate = nullptr;
     QComboBox *CBInt = nullptr;
     QToolButton *BSelIntestatario = nullptr;
     QPlainTextEdit *EDescrizione = nullptr;
-    QLineEdit *EImporto = nullptr;
+    CampoImporto *EImporto = nullptr;
     QCheckBox *suiDBCheckBox1 = nullptr;
     QPushButton *BSalva = nullptr;
     QPushButton *BAnnulla = nullptr;

@@ -96,4 +96,18 @@ bool haIndiceCalcolato(const QSqlDatabase &db, const QString &tabella, const QSt
     return false;
 }
 
+bool esiste(const QSqlDatabase &db, Oggetto tipo, const QString &nome)
+{
+    static const char *const dove[] = {"RDB$RELATIONS WHERE RDB$RELATION_NAME", "RDB$TRIGGERS WHERE RDB$TRIGGER_NAME",
+                                       "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME",
+                                       "RDB$GENERATORS WHERE RDB$GENERATOR_NAME"};
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 = ?").arg(QLatin1String(dove[int(tipo)])));
+    q.addBindValue(nome.toUpper());
+    if (!q.exec() || !q.next())
+        throw ErroreDatabase::da(q.lastError());
+    return q.value(0).toInt() > 0;
+}
+
 } // namespace Catalogo

@@ -31,4 +31,9 @@ bool haIndice(const QSqlDatabase &db, const QString &tabella, const QStringList 
 // Engine errors throw ErroreDatabase.
 bool haIndiceCalcolato(const QSqlDatabase &db, const QString &tabella, const QString &espressione);
 
+// Whether the catalogue holds a table (or view), a trigger, a procedure or a generator of that
+// name. Engine errors throw ErroreDatabase.
+enum class Oggetto { Tabella, Trigger, Procedura, Generatore };
+bool esiste(const QSqlDatabase &db, Oggetto tipo, const QString &nome);
+
 } // namespace Catalogo

@@ -17,6 +17,8 @@ public:
     // on an open connection: shut down, detached from outside, the file's device lost). Nothing can
     // be read or written any more in this run.
     bool connessionePersa = false;
+    // The work was cancelled from another thread before or while it ran (see Annullamento).
+    bool annullato = false;
 };
 
 // A database that opens but is not an archive of the program (it lacks the archive's tables).

@@ -1,6 +1,6 @@
 #include "files/Archivi.h"
+#include "engine/Connessione.h"
 #include "engine/Errori.h"
-#include "platform/Segnali.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,32 +52,11 @@ bool rigaValida(const QString &riga)
 struct ConnessionePropria {
     QString nome = QStringLiteral("archivi-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db;
-    ConnessionePropria(const QString &percorso, const QString &password)
+    ConnessionePropria(const QString &percorso, const QString &password) : db(Connessione::apri(nome, percorso, password)) {}
+    ~ConnessionePropria()
     {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        db.setDatabaseName(QFileInfo(percorso).absoluteFilePath());
-        db.setUserName(QStringLiteral("SYSDBA"));
-        db.setPassword(password);
-        bool aperto = false;
-        {
-            Segnali::FuoriDaiThread riparo;
-            aperto = db.open();
-        }
-        if (!aperto) {
-            const QSqlError errore = db.lastError();
-            chiudi();
-            throw ErroreDatabase::da(errore);
-        }
-    }
-    ~ConnessionePropria() { chiudi(); }
-    void chiudi()
-    {
-        if (nome.isEmpty())
-            return;
-        db.close();
         db = QSqlDatabase(); // no handle may be left when the connection is removed
-        QSqlDatabase::removeDatabase(nome);
-        nome.clear();
+        Connessione::chiudi(nome);
     }
 };
 

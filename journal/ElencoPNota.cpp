@@ -3,6 +3,7 @@
 #include "journal/RiportiInSottofondo.h"
 #include "journal/RiportiRiepilogo.h"
 #include "engine/LetturaMotore.h"
+#include "storage/MovimentiNonValidi.h"
 #include "storage/TDM.h"
 #include <stdexcept>
 
@@ -67,8 +68,14 @@ void ElencoPNota::concludi(const Riporti &riporti)
     t.saldiNoti = riporti.riuscito;
     t.errore = riporti.errore;
     const Saldi saldi = SaldiPNota::calcola(riporti, m_totali.righe());
-    m_totali.impostaSaldi(saldi, t.saldiNoti);
     t.somme = m_totali.somme();
+    // A listed movement with an amount that is no amount: no balance of the list can be known.
+    if (t.saldiNoti && t.somme.primoNonValido >= 0) {
+        const RigaTotali &r = m_totali.riga(t.somme.primoNonValido);
+        t.saldiNoti = false;
+        t.errore = MovimentiNonValidi::messaggio(r.Data, r.Descrizione, r.titoliNonValidi());
+    }
+    m_totali.impostaSaldi(saldi, t.saldiNoti);
     if (t.saldiNoti) {
         t.saldoCassa = saldi.cassa;
         t.saldoBanca = saldi.banca;

@@ -38,6 +38,8 @@ public:
 
     FiltroPNota &filtro() { return m_filtro; }
     const FiltroPNota &filtro() const { return m_filtro; }
+    // The background sums of the carried-forward balances, once a refresh has needed them.
+    RiportiInSottofondo *sottofondo() const { return m_sottofondo.get(); }
     VTTotali *tabella() { return &m_totali; }
     const VTTotali *tabella() const { return &m_totali; }
     const TotaliPNota &totali() const { return m_risultato; }

@@ -17,9 +17,10 @@ constexpr int righeTestata = 6; // title, period, bank, boxes, captions, carried
 // Rows between two calls of the progress: often enough for a smooth bar, rare enough to cost nothing.
 constexpr int passoAvanzamento = 500;
 
-// Column widths in millimetres: from each column's start to the next one's, as the sheet lays out
-// date, operation and counterpart, bank, then eight amount columns of 22 mm.
-constexpr double larghezze[colonne] = {23.5, 96.6, 49.6, 23.5, 22.6, 23.5, 22.6, 23.4, 22.6, 22.0};
+// Column widths in millimetres: date, operation and counterpart, bank, then seven amount columns
+// wide enough for the widest amount of the range in the currency format ("-999.999.999,99 €" at
+// Tahoma 8 takes about 25 mm, a reader's cell its padding on top).
+constexpr double larghezze[colonne] = {23.5, 96.6, 49.6, 30, 30, 30, 30, 30, 30, 30};
 
 QString punti(double millimetri) { return QString::number(millimetri * 72.0 / 25.4, 'f', 2); }
 

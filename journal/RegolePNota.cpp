@@ -14,7 +14,7 @@ Movimento nuovo(int id, const QDate &oggi, const QString &categoria)
 void daScadenza(Movimento &m, const QString &controparte, const QString &descrizione, Importo importo,
                 int colonna)
 {
-    static constexpr Importo Movimento::*colonne[] = {&Movimento::CassaAvere, &Movimento::BancaAvere,
+    static constexpr Importo CinqueImporti::*colonne[] = {&Movimento::CassaAvere, &Movimento::BancaAvere,
                                                       &Movimento::FuoriCassa, &Movimento::CassaDare,
                                                       &Movimento::BancaDare};
     m.Controparte = controparte;

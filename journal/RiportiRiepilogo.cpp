@@ -17,10 +17,12 @@ bool somma(const QSqlDatabase &db, const QString &sql, const QVariantList &param
         q.addBindValue(p);
     if (!q.exec() || !q.next())
         return false;
-    // Where nothing is carried the sums are NULL, which reads as 0.
-    r.RiportoCassa += Importo::daColonna(q.value(0)) - Importo::daColonna(q.value(1));
-    r.RiportoBanca += Importo::daColonna(q.value(2)) - Importo::daColonna(q.value(3));
-    r.RiportoFuoriCassa += Importo::daColonna(q.value(4));
+    const Riporti parte = SaldiPNota::riporti(q);
+    if (!parte.riuscito)
+        return false;
+    r.RiportoCassa += parte.RiportoCassa;
+    r.RiportoBanca += parte.RiportoBanca;
+    r.RiportoFuoriCassa += parte.RiportoFuoriCassa;
     return true;
 }
 
@@ -65,7 +67,7 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
         // The start month's own days before the start, with the list's very conditions.
         Filtro giorni = f.riporto();
         giorni.almeno(QStringLiteral("DATA"), QDate(f.inizio.year(), f.inizio.month(), 1));
-        if (!somma(db, SaldiPNota::sqlRiporti(giorni), giorni.parametri(), r))
+        if (!somma(db, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri(), r))
             return std::nullopt;
     }
     r.riuscito = true;

@@ -1,5 +1,8 @@
 #include "journal/SaldiPNota.h"
 #include "storage/ColonnePNota.h"
+#include "schema/RiepilogoPNota.h"
+#include "schema/SommeImporti.h"
+#include "storage/MovimentiNonValidi.h"
 #include "journal/RiportiRiepilogo.h"
 #include "engine/Errori.h"
 #include <QSqlError>
@@ -8,13 +11,33 @@
 
 namespace SaldiPNota {
 
-QString sqlRiporti(const Filtro &condizioni)
+Riporti riporti(const QSqlQuery &q, int primo)
 {
-    QStringList somme;
-    for (const ColonnePNota::ColonnaImporto &c : ColonnePNota::importi())
-        somme << QStringLiteral("SUM(%1)").arg(QLatin1String(c.nome));
-    return QStringLiteral("SELECT ") + somme.join(QStringLiteral(", ")) + QStringLiteral(" FROM TPNOTA")
-           + condizioni.clausola();
+    Riporti r;
+    // Where nothing is carried the sums are NULL, read as 0.
+    const CinqueImporti somme = CinqueImporti::leggi(CinqueImporti::Lettura::Somme,
+                                                     [&](int i) { return q.value(primo + i); });
+    const QVariant nonValido = q.value(primo + CinqueImporti::numero);
+    if (!nonValido.isNull()) {
+        r.movimentoNonValido = nonValido.toInt();
+        r.errore = QStringLiteral("un movimento precedente al periodo ha un importo non valido (fuori dall'intervallo, "
+                                  "non finito o con più di quattro decimali).");
+        return r;
+    }
+    if (!somme.validi()) {
+        r.errore = QStringLiteral("le somme dei riporti non sono numeri (%1).").arg(somme.titoliNonValidi());
+        return r;
+    }
+    r.RiportoCassa = somme.nettoCassa();
+    r.RiportoBanca = somme.nettoBanca();
+    r.RiportoFuoriCassa = somme.FuoriCassa;
+    r.riuscito = true;
+    return r;
+}
+
+QString sqlRiporti(const Filtro &condizioni, bool controlla)
+{
+    return QStringLiteral("SELECT ") + SommeImporti::somme(controlla) + QStringLiteral(" FROM TPNOTA") + condizioni.clausola();
 }
 
 Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota &filtro)
@@ -31,7 +54,8 @@ Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro)
         const Filtro condizioni = filtro.riporto();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(sqlRiporti(condizioni)))
+        // While the monthly summary is complete no movement holds a value that is no amount.
+        if (!q.prepare(sqlRiporti(condizioni, !RiepilogoPNota::completo(db))))
             throw ErroreDatabase::da(q.lastError());
         for (const QVariant &p : condizioni.parametri())
             q.addBindValue(p);
@@ -41,15 +65,9 @@ Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro)
         if (!q.next())
             throw q.lastError().isValid() ? ErroreDatabase::da(q.lastError())
                                           : ErroreDatabase(QStringLiteral("I riporti del periodo non sono stati letti."));
-        // The sums in the order of the five amounts; where nothing is carried they are NULL, read as 0.
-        Movimento somme;
-        int i = 0;
-        for (const ColonnePNota::ColonnaImporto &c : ColonnePNota::importi())
-            somme.*c.membro = Importo::daColonna(q.value(i++));
-        r.RiportoCassa = somme.nettoCassa();
-        r.RiportoBanca = somme.nettoBanca();
-        r.RiportoFuoriCassa = somme.FuoriCassa;
-        r.riuscito = true;
+        r = riporti(q);
+        if (r.movimentoNonValido)
+            r.errore = MovimentiNonValidi::messaggio(db, r.movimentoNonValido);
     } catch (const std::exception &e) {
         r = Riporti();
         r.errore = QString::fromUtf8(e.what());

@@ -3,6 +3,7 @@
 #include "values/Importo.h"
 #include "values/Movimento.h"
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVector>
 
 // The balances carried into the period of a journal filter, read in one statement.
@@ -14,6 +15,8 @@ struct Riporti {
     // then unknown, not 0, and `errore` says why.
     bool riuscito = false;
     QString errore;
+    // The identity of a movement summed whose amounts are not all amounts (0: none).
+    int movimentoNonValido = 0;
 };
 
 // The balances after one movement.
@@ -37,8 +40,13 @@ namespace SaldiPNota {
 Riporti calcolaRiporti(const QSqlDatabase &db, const FiltroPNota &filtro);
 // The same figures always summed over every earlier movement.
 Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro);
-// The statement behind them (for readers and the benchmark).
-QString sqlRiporti(const Filtro &condizioni);
+// The statement behind them (for readers and the benchmark): the five sums of SommeImporti::somme().
+// `controlla`: whether the statement also looks for movements whose amounts are not all amounts,
+// needed only while the monthly summary is not complete.
+QString sqlRiporti(const Filtro &condizioni, bool controlla = true);
+// The carried-forward balances from the row of such a statement, its sums from column `primo`
+// on; not riuscito when a movement summed holds an amount that is no amount.
+Riporti riporti(const QSqlQuery &q, int primo = 0);
 
 // The balance after each movement is what is carried forward plus the net amounts of the
 // movements up to it, in list order (date, then identity); the closing balances follow the last

@@ -91,12 +91,12 @@ Report StampaPNota::report(const ElencoPNota &elenco, const TDatiAzienda &aziend
     v.imposta(QStringLiteral("SaldoC"), importo(t.saldoCassa));
     v.imposta(QStringLiteral("SaldoB"), importo(t.saldoBanca));
     v.imposta(QStringLiteral("TotMov"), t.somme.conteggio);
-    v.imposta(QStringLiteral("SaldoTot"), t.saldoTotale.valuta());
+    v.imposta(QStringLiteral("SaldoTot"), importo(t.saldoTotale));
     v.imposta(QStringLiteral("Period"), f.inizio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
                                             + f.fine.toString(QStringLiteral("dd/MM/yyyy")));
-    v.imposta(QStringLiteral("RipFCassa"), t.riporti.RiportoFuoriCassa.valuta());
-    v.imposta(QStringLiteral("SaldoMCassa"), t.riporti.RiportoCassa.valuta());
-    v.imposta(QStringLiteral("SaldoMBanca"), t.riporti.RiportoBanca.valuta());
+    v.imposta(QStringLiteral("RipFCassa"), importo(t.riporti.RiportoFuoriCassa));
+    v.imposta(QStringLiteral("SaldoMCassa"), importo(t.riporti.RiportoCassa));
+    v.imposta(QStringLiteral("SaldoMBanca"), importo(t.riporti.RiportoBanca));
     v.imposta(QStringLiteral("Banca"), f.banca.isEmpty() ? QStringLiteral("Tutte") : f.banca);
     r.aggiungiSorgente(sorgente(elenco));
     return r;

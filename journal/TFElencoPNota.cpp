@@ -274,7 +274,9 @@ void TFElencoPNota::mostraTotali()
         return;
     // Without the carried-forward balances no balance is shown, and the user is told why.
     if (!t.saldiNoti)
-        Dialoghi::attivi().errore(QStringLiteral("Non è stato possibile calcolare i riporti del periodo: ") + t.errore);
+        Dialoghi::attivi().errore(t.somme.primoNonValido >= 0
+                                      ? t.errore
+                                      : QStringLiteral("Non è stato possibile calcolare i riporti del periodo: ") + t.errore);
     Q_EMIT elencoAggiornato();
 }
 
@@ -378,10 +380,14 @@ bool TFElencoPNota::saldiNoti()
     m_digitazione->completa();
     if (m_elenco->totali().inAttesa)
         AggiornaElenco();
-    if (m_elenco->totali().saldiNoti)
+    const TotaliPNota &t = m_elenco->totali();
+    if (t.saldiNoti)
         return true;
+    // A movement whose amount is no amount is named, so that the user can open and correct it.
+    const bool movimento = t.somme.primoNonValido >= 0 || t.riporti.movimentoNonValido != 0;
     TDM::dm().notifica(QStringLiteral(
-        "I saldi del periodo non sono noti: la prima nota non può essere stampata, esportata o inviata."));
+        "I saldi del periodo non sono noti: la prima nota non può essere stampata, esportata o inviata.")
+                       + (movimento ? QStringLiteral("\n\n") + t.errore : QString()));
     return false;
 }
 

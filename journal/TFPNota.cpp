@@ -92,11 +92,12 @@ void TFPNota::costruisci()
     griglia->addLayout(rigaOp, r++, 1, 1, 5);
 
     const QColor verde(0, 128, 0), rosso(192, 0, 0), arancio(230, 120, 0);
-    EImporto = CampoImporto::crea(QStringLiteral("EImporto"), verde, false, this);
-    EUscitaCassa = CampoImporto::crea(QStringLiteral("EUscitaCassa"), rosso, false, this);
-    EFuoriCassa = CampoImporto::crea(QStringLiteral("EFuoriCassa"), arancio, true, this);
-    EEntrataBanca = CampoImporto::crea(QStringLiteral("EEntrataBanca"), verde, false, this);
-    EUsciteBanca = CampoImporto::crea(QStringLiteral("EUsciteBanca"), rosso, false, this);
+    // Named as their captions, which the amounts' messages quote; only fuori cassa may be negative.
+    EImporto = new CampoImporto(QStringLiteral("EImporto"), QStringLiteral("Entrate Cassa"), verde, false, this);
+    EUscitaCassa = new CampoImporto(QStringLiteral("EUscitaCassa"), QStringLiteral("Uscite Cassa"), rosso, false, this);
+    EFuoriCassa = new CampoImporto(QStringLiteral("EFuoriCassa"), QStringLiteral("Fuori Cassa"), arancio, true, this);
+    EEntrataBanca = new CampoImporto(QStringLiteral("EEntrataBanca"), QStringLiteral("Entrate Banca"), verde, false, this);
+    EUsciteBanca = new CampoImporto(QStringLiteral("EUsciteBanca"), QStringLiteral("Uscite Banca"), rosso, false, this);
     etichetta(QStringLiteral("Entrate Cassa :"), r);
     griglia->addWidget(EImporto, r, 1);
     etichetta(QStringLiteral("Uscite Cassa :"), r, 2);
@@ -231,13 +232,14 @@ void TFPNota::lega()
             combo->lineEdit()->setMaxLength(larghezza);
 }
 
-void TFPNota::legaImporto(QLineEdit *edit, const QString &campo)
+// The record gets the amount as soon as the text is one; a refused text leaves the record as it
+// was, and the save stops at the field.
+void TFPNota::legaImporto(CampoImporto *edit, const QString &campo)
 {
-    edit->setText(CampoImporto::testo(Importo::daColonna(dataSet()->valore(campo))));
-    connect(edit, &QLineEdit::textChanged, this, [this, campo](const QString &t) {
-        const Importo v = CampoImporto::valore(t);
-        if (dataSet()->inModifica())
-            dataSet()->imposta(campo, v.inColonna());
+    edit->mostra(dataSet()->valore(campo));
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, campo] {
+        if (const std::optional<QVariant> v = edit->valoreColonna(); v && dataSet()->inModifica())
+            dataSet()->imposta(campo, *v);
         segnaModificato();
     });
 }
@@ -260,6 +262,10 @@ bool TFPNota::controlla()
                                                          : static_cast<QWidget *>(EOperazione);
         return manca(campo, mancanza->messaggio);
     }
+    // An amount refused where it was typed stops the save there; the field keeps the user's text.
+    for (CampoImporto *importo : {EImporto, EUscitaCassa, EFuoriCassa, EEntrataBanca, EUsciteBanca})
+        if (const RegolaImporto::Esito e = importo->esito(); !e.valido())
+            return manca(importo, e.messaggio);
     RegolePNota::completa(m);
     if (m.Controparte != CBInt->currentText())
         CBInt->setEditText(m.Controparte);

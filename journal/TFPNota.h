@@ -2,6 +2,7 @@
 #include "widgets/FinestraEditor.h"
 #include "values/Importo.h"
 
+class CampoImporto;
 class EditData;
 class QComboBox;
 class QLineEdit;
@@ -52,7 +53,7 @@ protected:
 private:
     void costruisci();
     void lega();
-    void legaImporto(QLineEdit *edit, const QString &campo);
+    void legaImporto(CampoImporto *edit, const QString &campo);
     void restituisciFuoco();
     static void caricaCombo(QComboBox *combo, const QStringList &voci);
 
@@ -71,11 +72,11 @@ private:
     QToolButton *BSelIntestatario = nullptr;
     QComboBox *CBGruppi = nullptr;
     QPlainTextEdit *EOperazione = nullptr;
-    QLineEdit *EImporto = nullptr;
-    QLineEdit *EUscitaCassa = nullptr;
-    QLineEdit *EFuoriCassa = nullptr;
-    QLineEdit *EEntrataBanca = nullptr;
-    QLineEdit *EUsciteBanca = nullptr;
+    CampoImporto *EImporto = nullptr;
+    CampoImporto *EUscitaCassa = nullptr;
+    CampoImporto *EFuoriCassa = nullptr;
+    CampoImporto *EEntrataBanca = nullptr;
+    CampoImporto *EUsciteBanca = nullptr;
     QComboBox *CBBanca = nullptr;
     QToolButton *suiImageButton1 = nullptr;
     QPushButton *BSalva = nullptr;

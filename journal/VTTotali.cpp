@@ -32,13 +32,29 @@ QVariant valoreDi(const RigaTotali &r, int colonna)
 
 VTTotali::VTTotali(QObject *parent) : QAbstractTableModel(parent) {}
 
+int VTTotali::importo(int colonna)
+{
+    switch (colonna) {
+    case AvereC: return 0;
+    case DareC: return 1;
+    case AvereB: return 2;
+    case DareB: return 3;
+    case FuoriCassa: return 4;
+    default: return -1;
+    }
+}
+
 void VTTotali::carica(RigheTotali righe)
 {
     beginResetModel();
     m_righe = std::move(righe);
     m_saldiNoti = false;
     SommeTotali s;
-    for (const RigaTotali &r : m_righe) {
+    for (qsizetype i = 0; i < m_righe.size(); ++i) {
+        const RigaTotali &r = m_righe[i];
+        if (!r.validi() && s.primoNonValido < 0)
+            s.primoNonValido = int(i);
+        s.nonValidi |= r.nonValidi;
         s.FuoriCassa += r.FuoriCassa;
         s.AvereC += r.CassaAvere;
         s.DareC += r.CassaDare;
@@ -108,6 +124,8 @@ QVariant VTTotali::data(const QModelIndex &index, int role) const
             return r.operazioneControparte();
         if ((c == SaldoCassa || c == SaldoBanca) && !m_saldiNoti)
             return QString();
+        if (const int i = importo(c); i >= 0 && (r.nonValidi & (1u << i)))
+            return nonValido();
         return importoDi(r, c).valuta();
     case Qt::TextAlignmentRole:
         if (c == Data)

@@ -2,6 +2,7 @@
 #include "journal/RigheTotali.h"
 #include "journal/SaldiPNota.h"
 #include "values/Movimento.h"
+#include "values/Formati.h"
 #include "values/Importo.h"
 #include <QAbstractTableModel>
 #include <QDate>
@@ -11,6 +12,11 @@
 struct SommeTotali {
     int conteggio = 0;
     Importo FuoriCassa, AvereC, DareC, AvereB, DareB;
+    // The amounts (bits of CinqueImporti) that some listed movement holds as no amount: their sums
+    // are not known.
+    quint8 nonValidi = 0;
+    // The first listed movement with such an amount (-1: none).
+    int primoNonValido = -1;
 };
 
 // The journal list's in-memory table: the listed movements in list order, replaced at every
@@ -22,6 +28,10 @@ public:
                    NumeroColonne };
     // The typed value behind a cell (date or number), for sorting and sums.
     static constexpr int RuoloValore = Qt::UserRole + 1;
+    // Of the five amount columns, the amount's place in CinqueImporti (-1 for the other columns).
+    static int importo(int colonna);
+    // How the list shows an amount the archive holds as no amount.
+    static QString nonValido() { return QString::fromLatin1(Formati::importoNonValido); }
 
     explicit VTTotali(QObject *parent = nullptr);
 

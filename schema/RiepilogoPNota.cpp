@@ -1,5 +1,9 @@
 #include "schema/RiepilogoPNota.h"
+#include "engine/Catalogo.h"
 #include "engine/Errori.h"
+#include "schema/SommeImporti.h"
+#include "values/CinqueImporti.h"
+#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -14,20 +18,8 @@ void esegui(QSqlDatabase &db, const char *sql)
         throw ErroreDatabase::da(q.lastError());
 }
 
-bool esiste(QSqlDatabase &db, const char *tipo, const char *nome)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                  .arg(QLatin1String(tipo) == QLatin1String("T") ? QStringLiteral("RDB$RELATIONS")
-                                                                 : QStringLiteral("RDB$TRIGGERS"),
-                       QLatin1String(tipo) == QLatin1String("T") ? QStringLiteral("RDB$RELATION_NAME")
-                                                                 : QStringLiteral("RDB$TRIGGER_NAME")));
-    q.addBindValue(QLatin1String(nome));
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-}
-
 // Adds one movement's amounts (or takes them away, segno -1) to its four summary rows.
-const char *const procedura = R"(
+const char *const modelloProcedura = R"(
 CREATE OR ALTER PROCEDURE PRIEPILOGO (
   DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), CONTROPARTE VARCHAR(255),
   CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, BD DOUBLE PRECISION, FC DOUBLE PRECISION,
@@ -46,6 +38,13 @@ AS
   DECLARE I INTEGER;
 BEGIN
   IF (DATA IS NULL) THEN EXIT;
+  -- A value that is no amount (out of range, not finite, more than four decimals) is never summed:
+  -- the summary is declared incomplete, and whatever sums the movements says which one it is.
+  IF (%1) THEN
+  BEGIN
+    DELETE FROM TRIEPILOGOSTATO;
+    EXIT;
+  END
   BEGIN
     PERIODO = EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1;
     KCASSA = IIF(CA > 0 OR CD > 0 OR FC > 0, 1, 0);
@@ -75,6 +74,23 @@ BEGIN
   END
 END)";
 
+// The procedure with its check of the five amounts (its parameters CA, CD, BA, BD, FC are the
+// movement's five amounts in their order).
+QString procedura()
+{
+    QStringList c;
+    for (const char *p : {"CA", "CD", "BA", "BD", "FC"})
+        c << SommeImporti::nonValido(p);
+    return QString::fromLatin1(modelloProcedura).arg(c.join(QStringLiteral(" OR ")));
+}
+
+void esegui(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw ErroreDatabase::da(q.lastError());
+}
+
 const char *const trigger = R"(
 CREATE OR ALTER TRIGGER TPNOTA_RIEPILOGO FOR TPNOTA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
@@ -90,16 +106,20 @@ END)";
 // One grouped statement per dimension fills the summary from the movements as they are.
 QString riempimento(const QString &dim, const QString &valore)
 {
+    // The five sums in the order of the summary's columns CA, CD, BA, BD, FC.
+    QStringList somme, colonne;
+    for (const char *c : CinqueImporti::colonne()) {
+        somme << QStringLiteral("SUM(CAST(COALESCE(%1, 0) AS NUMERIC(18,4)))").arg(QLatin1String(c));
+        colonne << QLatin1String(c);
+    }
     return QStringLiteral(
                "INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC) "
-               "SELECT P, '%1', V, KC, KB, SUM(CAST(COALESCE(CASSAAVERE, 0) AS NUMERIC(18,4))), "
-               "SUM(CAST(COALESCE(CASSADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(BANCAAVERE, 0) AS NUMERIC(18,4))), "
-               "SUM(CAST(COALESCE(BANCADARE, 0) AS NUMERIC(18,4))), SUM(CAST(COALESCE(FUORICASSA, 0) AS NUMERIC(18,4))) "
+               "SELECT P, '%1', V, KC, KB, %3 "
                "FROM (SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS P, %2 AS V, "
                "IIF(CASSAAVERE > 0 OR CASSADARE > 0 OR FUORICASSA > 0, 1, 0) AS KC, "
-               "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, FUORICASSA "
+               "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, %4 "
                "FROM TPNOTA WHERE DATA IS NOT NULL) GROUP BY P, V, KC, KB")
-        .arg(dim, valore);
+        .arg(dim, valore, somme.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -110,31 +130,42 @@ bool completo(QSqlDatabase db)
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO")) && q.next() && q.value(0).toInt() == 1;
 }
 
-bool prepara(QSqlDatabase db)
+bool tabellePresenti(QSqlDatabase db)
 {
-    bool cambiato = false;
-    // The table, the procedure and the trigger, each committed as it is made (a table is usable only
-    // after the statement that makes it commits); the trigger before the filling, so that no change
-    // of a movement can fall between the two.
-    if (!esiste(db, "T", "TRIEPILOGO")) {
+    return Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGO"))
+           && Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGOSTATO"));
+}
+
+void creaTabelle(QSqlDatabase db)
+{
+    // Each table only where it is missing: an opening of an older release could stop between the two.
+    if (!Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGO"))) {
         esegui(db, "CREATE TABLE TRIEPILOGO (PERIODO INTEGER, DIM CHAR(1), VALORE VARCHAR(255), KCASSA SMALLINT, "
                    "KBANCA SMALLINT, CA NUMERIC(18,4), CD NUMERIC(18,4), BA NUMERIC(18,4), BD NUMERIC(18,4), "
                    "FC NUMERIC(18,4))");
         esegui(db, "CREATE INDEX TRIEPILOGO_CHIAVE ON TRIEPILOGO (DIM, PERIODO, VALORE)");
-        cambiato = true;
     }
-    if (!esiste(db, "T", "TRIEPILOGOSTATO")) {
+    if (!Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGOSTATO")))
         esegui(db, "CREATE TABLE TRIEPILOGOSTATO (COMPLETO SMALLINT)");
-        cambiato = true;
-    }
-    if (!esiste(db, "R", "TPNOTA_RIEPILOGO")) {
-        esegui(db, procedura);
-        esegui(db, trigger);
-        cambiato = true;
-    }
-    if (completo(db))
-        return cambiato;
+}
 
+bool definito(QSqlDatabase db)
+{
+    return Catalogo::esiste(db, Catalogo::Oggetto::Trigger, QStringLiteral("TPNOTA_RIEPILOGO"));
+}
+
+void definisci(QSqlDatabase db)
+{
+    esegui(db, procedura());
+    esegui(db, trigger);
+    // Whatever the summary held was summed by the definition before: it is built again.
+    esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+}
+
+bool completa(QSqlDatabase db)
+{
+    if (completo(db))
+        return false;
     // Filled and marked complete in one transaction: a stop halfway leaves it to be built again.
     // Movements it cannot hold leave it incomplete, never the archive closed.
     if (!db.transaction())
@@ -148,12 +179,21 @@ bool prepara(QSqlDatabase db)
                 throw ErroreDatabase::da(q.lastError());
         }
         esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+        // A movement whose amount is no amount leaves it incomplete: the sums over the movements say which.
+        QSqlQuery nonValidi(db);
+        if (!nonValidi.exec(QStringLiteral("SELECT FIRST 1 ID FROM TPNOTA WHERE ") + SommeImporti::qualcunoNonValido()))
+            throw ErroreDatabase::da(nonValidi.lastError());
+        if (nonValidi.next()) {
+            nonValidi.finish();
+            db.rollback();
+            return false;
+        }
         esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
         if (!db.commit())
             throw ErroreDatabase::da(db.lastError());
     } catch (const ErroreDatabase &) {
         db.rollback();
-        return cambiato;
+        return false;
     }
     return true;
 }

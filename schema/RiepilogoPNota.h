@@ -10,10 +10,17 @@
 // period costs the months before it, not every movement of the archive's history.
 namespace RiepilogoPNota {
 
-// Makes the summary where the archive has none, or builds it again where an earlier opening was cut
-// short before it was complete (TRIEPILOGOSTATO holds its one row only once it is). True when the
-// archive was changed.
-bool prepara(QSqlDatabase db);
+// The schema's steps (see Aggiornamento): the two tables, made where missing; the procedure and
+// the trigger as this release defines them, which also marks the summary to be built again.
+bool tabellePresenti(QSqlDatabase db);
+void creaTabelle(QSqlDatabase db);
+bool definito(QSqlDatabase db);
+void definisci(QSqlDatabase db);
+
+// At every opening: builds the summary again from the movements when it is not complete (new, after
+// a change of its definition, after an opening cut short, or after a movement it could not hold).
+// True when it was built.
+bool completa(QSqlDatabase db);
 
 // True while the summary holds every movement (a movement it cannot hold makes it incomplete until
 // it is built again at the next opening).

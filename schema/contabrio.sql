@@ -1,6 +1,8 @@
 /* Archive template: every table of an archive, with the rows a new archive starts with.
    Amounts are DOUBLE PRECISION; no keys or constraints, since rows are located by their values.
-   The login verifier table is added by the upgrade when an archive is first opened. */
+   The build then runs the schema's upgrade steps on it (schema/Aggiornamento), which add the rest
+   (the login table, the monthly summary, the identities' generators, the version table), so that
+   the template is at the current version; new work on the schema is a new step, not a change here. */
 
 CREATE TABLE TPNOTA (
   DESCRIZIONE VARCHAR(255),

@@ -18,6 +18,7 @@
 #include "startup/ui/ImmagineSvg.h"
 #include "storage/DataSetModel.h"
 #include "startup/ScadenzeImminenti.h"
+#include "values/Formati.h"
 #include "values/Importo.h"
 #include "storage/TDM.h"
 #include <QApplication>
@@ -183,7 +184,7 @@ void TFMain::creaPannello(QWidget *pannello)
          [](const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM")); }, Qt::AlignCenter},
         {QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), {}, Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("IMPORTO"), QStringLiteral("IMPORTO"),
-         [](const QVariant &v) { return Importo::daColonna(v).valuta(); }, Qt::AlignRight | Qt::AlignVCenter},
+         [](const QVariant &v) { return Formati::importoColonna(v); }, Qt::AlignRight | Qt::AlignVCenter},
     };
     m_modello = new ModelloScadenze(TDM::dm().TScadenze, colonne, this);
     // Pending due dates of today or earlier are drawn in pure red.

@@ -1,6 +1,9 @@
 #include "statistics/Statistiche.h"
 #include "engine/Errori.h"
 #include "schema/RiepilogoPNota.h"
+#include "schema/SommeImporti.h"
+#include "storage/MovimentiNonValidi.h"
+#include <QStringList>
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
@@ -15,19 +18,38 @@ namespace {
 
 // Each movement's amount is taken as a four-decimal value before it is summed, as the journal list
 // takes it, so the engine adds exact fixed-point numbers and not doubles.
-QString fisso(const char *colonna) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(QLatin1String(colonna)); }
+using SommeImporti::fisso;
 
 QString sommeCinque()
 {
-    return QStringLiteral("SUM(%1), SUM(%2), SUM(%3), SUM(%4), SUM(%5)")
-        .arg(fisso("CASSAAVERE"), fisso("CASSADARE"), fisso("BANCAAVERE"), fisso("BANCADARE"), fisso("FUORICASSA"));
+    QStringList s;
+    for (const char *c : CinqueImporti::colonne())
+        s << QStringLiteral("SUM(%1)").arg(fisso(c));
+    return s.join(QStringLiteral(", "));
 }
 
 // A movement's net amount; an empty amount counts as 0, as an empty sum does.
 QString nettoRiga()
 {
+    const auto &c = CinqueImporti::colonne();
     return QStringLiteral("COALESCE(%1, 0) - COALESCE(%2, 0) + COALESCE(%3, 0) - COALESCE(%4, 0) + COALESCE(%5, 0)")
-        .arg(fisso("CASSAAVERE"), fisso("CASSADARE"), fisso("BANCAAVERE"), fisso("BANCADARE"), fisso("FUORICASSA"));
+        .arg(fisso(c[0]), fisso(c[1]), fisso(c[2]), fisso(c[3]), fisso(c[4]));
+}
+
+// A single sum of the engine; one that is not a number stops the computation.
+Importo somma(const QVariant &v)
+{
+    if (const std::optional<Importo> i = Importo::daSomma(v))
+        return *i;
+    throw ErroreDatabase(QStringLiteral("Una somma degli importi non è un numero."));
+}
+
+// Over the movements themselves, a movement whose amount is no amount would be summed as nothing:
+// the computation stops and names it. (The monthly summary is complete only without such movements.)
+void controllaImporti(const QSqlDatabase &db)
+{
+    if (const std::optional<QString> m = MovimentiNonValidi::primo(db))
+        throw ErroreDatabase(QStringLiteral("Le statistiche non possono essere calcolate. ") + *m);
 }
 
 // Names are grouped by their first 255 bytes with their length in bytes. The engine sorts every row
@@ -157,7 +179,7 @@ QHash<QString, Importo> saldiDalRiepilogo(const QSqlDatabase &db, Raggruppamento
                          {dimensione(r)});
     while (q.next()) {
         const QString nome = nomeDiTesto(q.value(0));
-        saldi[nome] += Importo::daColonna(q.value(1));
+        saldi[nome] += somma(q.value(1));
         (q.value(2).toInt() ? usati : dubbi).insert(nome);
     }
     // Movements without a date belong to no month, so the summary leaves them out; the general
@@ -166,7 +188,7 @@ QHash<QString, Importo> saldiDalRiepilogo(const QSqlDatabase &db, Raggruppamento
                                  .arg(colonna(r), nettoRiga()));
     while (s.next()) {
         const QString nome = nomeDiTesto(s.value(0));
-        saldi[nome] += Importo::daColonna(s.value(1));
+        saldi[nome] += somma(s.value(1));
         usati.insert(nome);
     }
     // A name whose rows are all at 0 may have lost its last movement (removed, or moved to another
@@ -204,12 +226,7 @@ QVector<RigaStats> mensiliDalRiepilogo(const QSqlDatabase &db, int anno)
         const int m = q.value(0).toInt() - RiepilogoPNota::periodo(anno, 1) + 1;
         if (m < 1 || m > 12)
             continue;
-        RigaStats &r = righe[m - 1];
-        r.EntrateCassa = Importo::daColonna(q.value(1));
-        r.UsciteCassa = Importo::daColonna(q.value(2));
-        r.EntrateBanca = Importo::daColonna(q.value(3));
-        r.UsciteBanca = Importo::daColonna(q.value(4));
-        r.FuoriCassa = Importo::daColonna(q.value(5));
+        righe[m - 1].imposta(leggiSomme(q, 1));
     }
     return righe;
 }
@@ -243,7 +260,7 @@ QVector<RigaRiepilogo> riepilogoDalRiepilogo(const QSqlDatabase &db, int anno, R
         const auto i = indice.constFind(nomeDiTesto(q.value(0)));
         const int m = q.value(1).toInt() - primo + 1;
         if (i != indice.constEnd() && m >= 1 && m <= 12)
-            righe[*i].mesi[m - 1] += Importo::daColonna(q.value(2));
+            righe[*i].mesi[m - 1] += somma(q.value(2));
     }
     return righe;
 }
@@ -272,7 +289,7 @@ QVector<RigaRiepilogo> riepilogoDi(const QSqlDatabase &db, int anno, Raggruppame
         const auto i = indice.constFind(nome);
         const int m = mese.toInt();
         if (i != indice.constEnd() && m >= 1 && m <= 12)
-            righe[*i].mesi[m - 1] += Importo::daColonna(netto);
+            righe[*i].mesi[m - 1] += somma(netto);
     };
     const QVariantList periodo{primoGiorno(anno), ultimoGiorno(anno)};
     QSqlQuery q = esegui(db, sqlRiepilogo(r), periodo);
@@ -300,12 +317,12 @@ QVector<RigaRiepilogoGenerale> generaleDi(const QSqlDatabase &db, Raggruppamento
         if (lungo(q.value(1)))
             lunghi = true;
         else
-            saldi[nomeDiByte(q.value(0))] += Importo::daColonna(q.value(2));
+            saldi[nomeDiByte(q.value(0))] += somma(q.value(2));
     }
     if (lunghi) {
         QSqlQuery l = esegui(db, sqlLunghi(r, false));
         while (l.next())
-            saldi[nomeDiTesto(l.value(0))] += Importo::daColonna(l.value(1));
+            saldi[nomeDiTesto(l.value(0))] += somma(l.value(1));
     }
     return generaleDaSaldi(r, saldi);
 }
@@ -320,12 +337,7 @@ QVector<RigaStats> mensiliDi(const QSqlDatabase &db, int anno, bool dalRiepilogo
         const int m = q.value(0).toInt();
         if (m < 1 || m > 12)
             continue;
-        RigaStats &r = righe[m - 1];
-        r.EntrateCassa = Importo::daColonna(q.value(1));
-        r.UsciteCassa = Importo::daColonna(q.value(2));
-        r.EntrateBanca = Importo::daColonna(q.value(3));
-        r.UsciteBanca = Importo::daColonna(q.value(4));
-        r.FuoriCassa = Importo::daColonna(q.value(5));
+        righe[m - 1].imposta(leggiSomme(q, 1));
     }
     return righe;
 }
@@ -350,14 +362,21 @@ auto inTransazione(const QSqlDatabase &db, F &&f)
 
 } // namespace
 
-Somme &Somme::operator+=(const Somme &o)
+Somme leggiSomme(const QSqlQuery &q, int primo)
 {
-    CassaAvere += o.CassaAvere;
-    CassaDare += o.CassaDare;
-    BancaAvere += o.BancaAvere;
-    BancaDare += o.BancaDare;
-    FuoriCassa += o.FuoriCassa;
-    return *this;
+    const Somme s = CinqueImporti::leggi(CinqueImporti::Lettura::Somme, [&](int i) { return q.value(primo + i); });
+    if (!s.validi())
+        throw ErroreDatabase(QStringLiteral("Le somme degli importi non sono numeri (%1).").arg(s.titoliNonValidi()));
+    return s;
+}
+
+void RigaStats::imposta(const Somme &s)
+{
+    EntrateCassa = s.CassaAvere;
+    UsciteCassa = s.CassaDare;
+    EntrateBanca = s.BancaAvere;
+    UsciteBanca = s.BancaDare;
+    FuoriCassa = s.FuoriCassa;
 }
 
 QString nomeMese(int mese)
@@ -410,7 +429,12 @@ QString sqlNomi(Raggruppamento r) { return raggruppato(chiave(r), 2, QString(), 
 
 QVector<RigaStats> mensili(const QSqlDatabase &db, int anno)
 {
-    return inTransazione(db, [&] { return mensiliDi(db, anno, RiepilogoPNota::completo(db)); });
+    return inTransazione(db, [&] {
+        const bool dalRiepilogo = RiepilogoPNota::completo(db);
+        if (!dalRiepilogo)
+            controllaImporti(db);
+        return mensiliDi(db, anno, dalRiepilogo);
+    });
 }
 
 QVector<RigaRiepilogo> riepilogo(const QSqlDatabase &db, int anno, Raggruppamento r)
@@ -418,6 +442,7 @@ QVector<RigaRiepilogo> riepilogo(const QSqlDatabase &db, int anno, Raggruppament
     return inTransazione(db, [&] {
         if (RiepilogoPNota::completo(db))
             return riepilogoDalRiepilogo(db, anno, r, nomiDalRiepilogo(db, r));
+        controllaImporti(db);
         return riepilogoDi(db, anno, r, nomiUsati(db, r));
     });
 }
@@ -427,6 +452,7 @@ QVector<RigaRiepilogoGenerale> riepilogoGenerale(const QSqlDatabase &db, Raggrup
     return inTransazione(db, [&] {
         if (RiepilogoPNota::completo(db))
             return generaleDaSaldi(r, saldiDalRiepilogo(db, r));
+        controllaImporti(db);
         return generaleDi(db, r);
     });
 }
@@ -436,6 +462,8 @@ Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggru
     return inTransazione(db, [&] {
         // Read on the same transaction as the figures, so that it speaks for them.
         const bool dalRiepilogo = RiepilogoPNota::completo(db);
+        if (!dalRiepilogo)
+            controllaImporti(db);
         Tabelle t;
         t.stats = mensiliDi(db, anno, dalRiepilogo);
         t.generale = dalRiepilogo ? generaleDaSaldi(generale, saldiDalRiepilogo(db, generale)) : generaleDi(db, generale);

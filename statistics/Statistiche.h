@@ -1,5 +1,7 @@
 #pragma once
+#include "values/CinqueImporti.h"
 #include "values/Importo.h"
+#include <QSqlQuery>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -16,19 +18,19 @@ namespace Statistiche {
 // "Gennaio" ... "Dicembre" (mese 1 to 12).
 QString nomeMese(int mese);
 
-// The five sums of a set of movements; a NULL sum is 0.
-struct Somme {
-    Importo CassaAvere, CassaDare, BancaAvere, BancaDare, FuoriCassa;
-    // The net amount of the summaries: cash and bank receipts minus payments, plus off-cash amounts.
-    Importo netto() const { return CassaAvere - CassaDare + (BancaAvere - BancaDare) + FuoriCassa; }
-    Somme &operator+=(const Somme &o);
-};
+// The five sums of a set of movements; a NULL sum is 0. Their net amount (netto()) is that of the
+// summaries: cash and bank receipts minus payments, plus off-cash amounts.
+using Somme = CinqueImporti;
+// The five sums of a statement's row from column `primo` on, in CinqueImporti's order; throws
+// ErroreDatabase when one is not a number.
+Somme leggiSomme(const QSqlQuery &q, int primo);
 
 // One month of VTStats.
 struct RigaStats {
     int NMese = 0;
     QString Mese;
     Importo FuoriCassa, EntrateCassa, UsciteCassa, EntrateBanca, UsciteBanca;
+    void imposta(const Somme &s);
     Importo SaldoCassa() const { return EntrateCassa - UsciteCassa; }
     Importo SaldoBanca() const { return EntrateBanca - UsciteBanca; }
     // The off-cash amounts are not part of the month's balance.
@@ -68,7 +70,8 @@ struct Tabelle {
     QVector<RigaRiepilogoGenerale> generale;
 };
 
-// Twelve rows, months without movements at zero.
+// Twelve rows, months without movements at zero. A movement whose stored amounts are not all
+// amounts makes every computation fail with ErroreDatabase naming it: no figure is shown.
 QVector<RigaStats> mensili(const QSqlDatabase &db, int anno);
 QVector<RigaRiepilogo> riepilogo(const QSqlDatabase &db, int anno, Raggruppamento r);
 QVector<RigaRiepilogoGenerale> riepilogoGenerale(const QSqlDatabase &db, Raggruppamento r);

@@ -206,13 +206,22 @@ void TFStatistiche::FormShow()
 // All three tables, on one read of the archive. A failure empties them and reaches the error report.
 void TFStatistiche::SEAnnoChange()
 {
+    m_errore.clear();
     const bool riuscito = eseguiProtetto([this] {
-        Tabelle t = calcola(TDM::dm().database(), anno(), raggruppamentoAnnuale(), raggruppamentoGenerale());
+        Tabelle t;
+        try {
+            t = calcola(TDM::dm().database(), anno(), raggruppamentoAnnuale(), raggruppamentoGenerale());
+        } catch (const std::exception &e) {
+            m_errore = QString::fromUtf8(e.what());
+            throw;
+        }
         m_stats->carica(std::move(t.stats));
         m_riepilogo->carica(std::move(t.riepilogo));
         m_generale->carica(std::move(t.generale));
     });
     if (!riuscito) {
+        if (m_errore.isEmpty())
+            m_errore = QStringLiteral("le statistiche non sono state calcolate.");
         m_stats->carica({});
         m_riepilogo->carica({});
         m_generale->carica({});
@@ -224,20 +233,29 @@ void TFStatistiche::RBGruppoClick()
 {
     if (!m_mostrata)
         return;
-    if (!eseguiProtetto([this] { m_riepilogo->carica(Statistiche::riepilogo(TDM::dm().database(), anno(), raggruppamentoAnnuale())); }))
+    if (!eseguiProtetto([this] { m_riepilogo->carica(Statistiche::riepilogo(TDM::dm().database(), anno(), raggruppamentoAnnuale())); })) {
         m_riepilogo->carica({});
+        m_errore = QStringLiteral("il riepilogo annuale non è stato calcolato.");
+    }
 }
 
 void TFStatistiche::RGGruppoCategoriaTotaleClick()
 {
     if (!m_mostrata)
         return;
-    if (!eseguiProtetto([this] { m_generale->carica(Statistiche::riepilogoGenerale(TDM::dm().database(), raggruppamentoGenerale())); }))
+    if (!eseguiProtetto([this] { m_generale->carica(Statistiche::riepilogoGenerale(TDM::dm().database(), raggruppamentoGenerale())); })) {
         m_generale->carica({});
+        m_errore = QStringLiteral("il riepilogo generale non è stato calcolato.");
+    }
 }
 
 void TFStatistiche::BStampaClick()
 {
+    // Tables emptied by a failed computation would print as a year of zeros.
+    if (!m_errore.isEmpty()) {
+        TDM::dm().notifica(QStringLiteral("Le statistiche non sono note e non possono essere stampate: ") + m_errore);
+        return;
+    }
     eseguiProtetto([this] {
         TDM &dm = TDM::dm();
         const StampaStatistiche::Tabelle t{anno(), m_stats->righe(), m_riepilogo->righe(), m_generale->righe()};

@@ -47,6 +47,8 @@ private:
     VTRiepilogo *m_riepilogo = nullptr;
     VTRiepilogoGenerale *m_generale = nullptr;
     bool m_mostrata = false;
+    // Why the tables on screen are not the year's figures (empty when they are): nothing is printed.
+    QString m_errore;
 
     QSpinBox *SEAnno = nullptr;
     QPushButton *BStampa = nullptr;

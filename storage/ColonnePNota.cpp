@@ -6,7 +6,12 @@ namespace ColonnePNota {
 
 namespace {
 
-using Membro = std::variant<QString Movimento::*, Importo Movimento::*, QDate Movimento::*, int Movimento::*>;
+// An amount column: its place among the five amounts of CinqueImporti.
+struct Importi {
+    int indice;
+};
+
+using Membro = std::variant<QString Movimento::*, Importi, QDate Movimento::*, int Movimento::*>;
 
 struct Descrizione {
     Campo campo;
@@ -19,19 +24,32 @@ const QVector<Descrizione> &descrizioni()
     using M = Movimento;
     static const QVector<Descrizione> d{
         {{DESCRIZIONE, T::Testo, 255}, &M::Descrizione}, {{CONTROPARTE, T::Testo, 255}, &M::Controparte},
-        {{BANCA, T::Testo, 255}, &M::Banca},             {{CASSAAVERE, T::Reale}, &M::CassaAvere},
-        {{CASSADARE, T::Reale}, &M::CassaDare},          {{BANCAAVERE, T::Reale}, &M::BancaAvere},
-        {{BANCADARE, T::Reale}, &M::BancaDare},          {{DATA, T::Data}, &M::Data},
+        {{BANCA, T::Testo, 255}, &M::Banca},             {{CASSAAVERE, T::Reale}, Importi{0}},
+        {{CASSADARE, T::Reale}, Importi{1}},             {{BANCAAVERE, T::Reale}, Importi{2}},
+        {{BANCADARE, T::Reale}, Importi{3}},             {{DATA, T::Data}, &M::Data},
         {{TIPO, T::Testo, 1}, &M::Tipo},                 {{ID, T::Intero}, &M::Id},
-        {{FUORICASSA, T::Reale}, &M::FuoriCassa},        {{GRUPPO, T::Testo, 255}, &M::Gruppo}};
+        {{FUORICASSA, T::Reale}, Importi{4}},            {{GRUPPO, T::Testo, 255}, &M::Gruppo}};
     return d;
+}
+
+// A stored amount: NULL reads as 0; a value that is no amount (out of range, not finite, more than
+// four decimals) is marked as such, never read as 0.
+void leggiImporto(Movimento &m, int i, const QVariant &v)
+{
+    if (const std::optional<Importo> importo = Importo::daColonna(v)) {
+        m[i] = *importo;
+        m.nonValidi &= quint8(~(1u << i));
+    } else {
+        m[i] = Importo();
+        m.nonValidi |= quint8(1u << i);
+    }
 }
 
 struct Lettore {
     Movimento &m;
     const QVariant &v;
     void operator()(QString Movimento::*p) const { m.*p = v.toString(); }
-    void operator()(Importo Movimento::*p) const { m.*p = Importo::daColonna(v); }
+    void operator()(Importi p) const { leggiImporto(m, p.indice, v); }
     void operator()(QDate Movimento::*p) const { m.*p = v.toDate(); }
     void operator()(int Movimento::*p) const { m.*p = v.toInt(); }
 };
@@ -42,7 +60,7 @@ struct LettoreMotore {
     LetturaMotore &r;
     int c;
     void operator()(QString Movimento::*p) const { m.*p = p == &Movimento::Descrizione ? r.testo(c) : r.nome(c); }
-    void operator()(Importo Movimento::*p) const { m.*p = Importo::daDouble(r.reale(c)); }
+    void operator()(Importi p) const { leggiImporto(m, p.indice, r.nullo(c) ? QVariant() : QVariant(r.reale(c))); }
     void operator()(QDate Movimento::*p) const { m.*p = r.data(c); }
     void operator()(int Movimento::*p) const { m.*p = int(r.intero(c)); }
 };
@@ -50,7 +68,7 @@ struct LettoreMotore {
 struct Scrittore {
     const Movimento &m;
     QVariant operator()(QString Movimento::*p) const { return m.*p; }
-    QVariant operator()(Importo Movimento::*p) const { return (m.*p).inColonna(); }
+    QVariant operator()(Importi p) const { return m[p.indice].inColonna(); }
     QVariant operator()(QDate Movimento::*p) const { return m.*p; }
     QVariant operator()(int Movimento::*p) const { return m.*p; }
 };
@@ -66,16 +84,6 @@ const QVector<Campo> &campi()
         return out;
     }();
     return c;
-}
-
-const std::array<ColonnaImporto, 5> &importi()
-{
-    static const std::array<ColonnaImporto, 5> i{{{CASSAAVERE, &Movimento::CassaAvere},
-                                                  {CASSADARE, &Movimento::CassaDare},
-                                                  {BANCAAVERE, &Movimento::BancaAvere},
-                                                  {BANCADARE, &Movimento::BancaDare},
-                                                  {FUORICASSA, &Movimento::FuoriCassa}}};
-    return i;
 }
 
 Movimento daRiga(const DataSet::Riga &riga)

@@ -17,12 +17,7 @@ inline constexpr const char *DESCRIZIONE = "DESCRIZIONE", *CONTROPARTE = "CONTRO
 // The columns in the order of the data set's statements.
 const QVector<Campo> &campi();
 
-// The five amounts with their members.
-struct ColonnaImporto {
-    const char *nome;
-    Importo Movimento::*membro;
-};
-const std::array<ColonnaImporto, 5> &importi();
+// The five amount columns are CinqueImporti::colonne(), in its order.
 
 // A row of the journal data set, read in the order of campi(), as a movement.
 Movimento daRiga(const DataSet::Riga &riga);

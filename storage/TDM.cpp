@@ -1,8 +1,9 @@
 #include "storage/TDM.h"
 #include "platform/Dialoghi.h"
-#include "platform/Segnali.h"
 #include "schema/Aggiornamento.h"
+#include "schema/Identita.h"
 #include "files/ArchivioAzienda.h"
+#include "engine/Connessione.h"
 #include "engine/Errori.h"
 #include "values/Formati.h"
 #include "storage/Tabelle.h"
@@ -55,12 +56,7 @@ TDM::~TDM()
 {
     for (DataSet *ds : dataSet())
         ds->chiudi();
-    {
-        QSqlDatabase db = QSqlDatabase::database(nomeConnessione(), false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(nomeConnessione());
+    Connessione::chiudi(nomeConnessione());
     if (istanza == this)
         istanza = nullptr;
 }
@@ -86,31 +82,7 @@ void TDM::connetti(const QString &percorsoArchivio)
 {
     if (connesso())
         throw ErroreDatabase(QStringLiteral("Un archivio è già aperto."));
-    QSqlDatabase db = QSqlDatabase::contains(nomeConnessione())
-                          ? QSqlDatabase::database(nomeConnessione(), false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nomeConnessione());
-    if (!db.isValid())
-        throw ErroreDatabase(QStringLiteral("Il motore dell'archivio non è disponibile (driver QIBASE mancante)."));
-    db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(percorsoArchivio).absoluteFilePath()));
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(m_installazione.passwordDatabase());
-    bool aperto = false;
-    ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
-    {
-        Segnali::FuoriDaiThread riparo;
-        aperto = db.open();
-        // The driver gives the message only: the engine's own codes say what went wrong.
-        if (!aperto)
-            causa = ErroriMotore::causa(ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
-    }
-    // The engine may have put its own signal handlers in place while it loaded; the program's
-    // own orderly end must stay the one that runs.
-    Segnali::reinstalla();
-    if (!aperto) {
-        ErroreDatabase e = ErroreDatabase::da(db.lastError());
-        e.causa = causa;
-        throw e;
-    }
+    Connessione::apri(nomeConnessione(), percorsoArchivio, m_installazione.passwordDatabase());
     m_archivio = percorsoArchivio;
 }
 
@@ -143,7 +115,15 @@ void TDM::apriArchivio(const QString &percorsoArchivio)
         m_archivio.clear();
         throw ErroreNonArchivio(QStringLiteral("Il database non contiene le tabelle di un archivio."));
     }
-    Aggiornamento::esegui(database());
+    try {
+        Aggiornamento::esegui(database());
+    } catch (const ErroreDatabase &) {
+        // An archive that cannot be brought up to date is not worked on: the program would meet
+        // tables and columns it does not expect.
+        database().close();
+        m_archivio.clear();
+        throw;
+    }
 }
 
 void TDM::apriDataSet()
@@ -164,17 +144,7 @@ void TDM::apriDataSet()
             ds->verifica();
 }
 
-int TDM::prossimoId(const QString &tabella)
-{
-    if (!Tabelle::conIdentitaDelProgramma(tabella))
-        throw ErroreDatabase(QStringLiteral("Tabella senza identità del programma: %1").arg(tabella));
-    QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("SELECT MAX(ID) AS ID FROM ") + tabella.toUpper()))
-        throw ErroreDatabase::da(q.lastError());
-    if (!q.next() || q.value(0).isNull())
-        return 1;
-    return q.value(0).toInt() + 1;
-}
+int TDM::prossimoId(const QString &tabella) { return Identita::prossima(database(), tabella); }
 
 QStringList TDM::fileDellaCartella(const QString &cartella)
 {

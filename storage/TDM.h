@@ -52,7 +52,8 @@ public:
     // window that shows them opens them.
     void apriDataSet();
 
-    // Highest ID of the table plus one; 1 for a table without rows or with only NULL identities.
+    // The next identity of a table whose identities the program hands out (Identita): one above
+    // the highest ID the table holds or has held, 1 for a table that never had one.
     int prossimoId(const QString &tabella);
     // The installed version from the installation settings; empty when missing.
     QString versioneInstallata() const { return m_installazione.versione(); }

@@ -68,12 +68,6 @@ const QVector<Tabella> &tutte()
     return t;
 }
 
-bool conIdentitaDelProgramma(const QString &tabella)
-{
-    static const QStringList nomi{"TPNOTA", "TRUBRICA", "TBANCHE", "TDESCRIZIONI", "TOPERAZIONI"};
-    return nomi.contains(tabella.toUpper());
-}
-
 Catalogo::Colonna attesa(const Campo &campo)
 {
     using namespace Catalogo;

@@ -21,9 +21,6 @@ struct Tabella {
 // Every table the data sets read and write, with its columns.
 const QVector<Tabella> &tutte();
 
-// The tables whose identities the program hands out (highest ID plus one).
-bool conIdentitaDelProgramma(const QString &tabella);
-
 // The column a field description asks for: the type the archive stores it as.
 Catalogo::Colonna attesa(const Campo &campo);
 

@@ -1,4 +1,5 @@
 #include "values/Formati.h"
+#include "values/Importo.h"
 #include <QLocale>
 
 namespace Formati {
@@ -17,3 +18,9 @@ QDate leggiData(const QString &testo)
 }
 
 } // namespace Formati
+
+QString Formati::importoColonna(const QVariant &valore)
+{
+    const std::optional<Importo> i = Importo::daColonna(valore);
+    return i ? i->valuta() : QString::fromLatin1(importoNonValido);
+}

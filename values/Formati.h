@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 // The program's date and number formats: dates dd/mm/yyyy, numbers with "," before the decimals,
 // whatever the system's settings.
@@ -15,6 +16,9 @@ QString data(const QDate &d);
 // A date typed as dd/mm/yyyy; an invalid QDate for anything else (including "  /  /    ").
 QDate leggiData(const QString &testo);
 
-// Amounts are read, shown and summed as Importo (storage/Importo.h).
+// Amounts are read, shown and summed as Importo (values/Importo.h). A stored amount column in
+// currency format, or "non valido" where the archive holds a value that is no amount.
+QString importoColonna(const QVariant &valore);
+inline const char *importoNonValido = "non valido";
 
 } // namespace Formati

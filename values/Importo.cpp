@@ -4,12 +4,9 @@
 
 namespace {
 
-// Whole digits an amount may have: keeps every value and every realistic sum far inside 64 bits.
-constexpr int cifreMassime = 14;
-
 QLocale italiano() { return QLocale(QLocale::Italian, QLocale::Italy); }
 
-bool soloCifre(const QString &t)
+bool soloCifre(QStringView t)
 {
     for (QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -17,16 +14,137 @@ bool soloCifre(const QString &t)
     return true;
 }
 
-} // namespace
+bool spazio(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
 
-Importo Importo::daDouble(double valore)
+QStringView senzaSpazi(QStringView t)
 {
-    if (!std::isfinite(valore) || std::fabs(valore) >= 1e14)
-        return Importo();
-    return Importo(qint64(std::llround(valore * double(scala))));
+    while (!t.isEmpty() && spazio(t.front()))
+        t = t.mid(1);
+    while (!t.isEmpty() && spazio(t.back()))
+        t.chop(1);
+    return t;
 }
 
-Importo Importo::daColonna(const QVariant &valore)
+// Whole digits grouped by dots in threes after a first group of one to three: "1.234.567".
+bool gruppiDiTre(QStringView t)
+{
+    const QList<QStringView> gruppi = t.split(QLatin1Char('.'));
+    if (gruppi.size() < 2 || gruppi[0].isEmpty() || gruppi[0].size() > 3)
+        return false;
+    for (qsizetype i = 0; i < gruppi.size(); ++i)
+        if (!soloCifre(gruppi[i]) || (i > 0 && gruppi[i].size() != 3))
+            return false;
+    return true;
+}
+
+// A rounding of a double to ten-thousandths, within 64 bits; false when it is no such value.
+bool inDecimillesimi(double valore, double tolleranza, qint64 &d)
+{
+    if (!std::isfinite(valore))
+        return false;
+    const double s = valore * double(Importo::scala);
+    if (std::fabs(s) >= 9.0e18)
+        return false;
+    const qint64 k = qint64(std::llround(s));
+    if (tolleranza >= 0 && std::fabs(s - double(k)) > tolleranza)
+        return false;
+    d = k;
+    return true;
+}
+
+} // namespace
+
+Importo::Lettura Importo::analizza(const QString &testo)
+{
+    using D = Difetto;
+    QStringView t = senzaSpazi(testo);
+    if (t.isEmpty())
+        return {Importo(), D::Nessuno};
+    bool meno = false, segno = false, euro = false;
+    auto togliSegno = [&] {
+        if (!segno && !t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
+            segno = true;
+            meno = t.front() == QLatin1Char('-');
+            t = senzaSpazi(t.mid(1));
+        }
+    };
+    auto togliEuro = [&] {
+        if (euro || t.isEmpty())
+            return;
+        if (t.front() == QChar(0x20AC)) {
+            euro = true;
+            t = senzaSpazi(t.mid(1));
+        } else if (t.back() == QChar(0x20AC)) {
+            euro = true;
+            t.chop(1);
+            t = senzaSpazi(t);
+        }
+    };
+    // "-€ 5", "€ -5", "-5 €".
+    togliSegno();
+    togliEuro();
+    togliSegno();
+    if (t.isEmpty())
+        return {std::nullopt, D::Forma};
+
+    QStringView intera, decimali;
+    const qsizetype virgola = t.indexOf(QLatin1Char(','));
+    if (virgola >= 0) {
+        intera = t.left(virgola);
+        decimali = t.mid(virgola + 1);
+        if (!soloCifre(decimali) || (intera.isEmpty() && decimali.isEmpty()))
+            return {std::nullopt, D::Forma};
+        if (intera.contains(QLatin1Char('.'))) {
+            if (!gruppiDiTre(intera))
+                return {std::nullopt, D::Forma};
+        } else if (!soloCifre(intera)) {
+            return {std::nullopt, D::Forma};
+        }
+    } else if (t.contains(QLatin1Char('.'))) {
+        const qsizetype punto = t.indexOf(QLatin1Char('.'));
+        const QStringView dopo = t.mid(punto + 1);
+        if (t.count(QLatin1Char('.')) == 1 && (dopo.size() == 1 || dopo.size() == 2) && soloCifre(dopo)
+            && soloCifre(t.left(punto))) {
+            // The keypad's decimal key.
+            intera = t.left(punto);
+            decimali = dopo;
+        } else if (gruppiDiTre(t)) {
+            intera = t;
+        } else {
+            return {std::nullopt, D::Forma};
+        }
+    } else if (soloCifre(t)) {
+        intera = t;
+    } else {
+        return {std::nullopt, D::Forma};
+    }
+    if (decimali.size() > 2)
+        return {std::nullopt, D::Decimali};
+    QString cifre = intera.toString();
+    cifre.remove(QLatin1Char('.'));
+    while (cifre.size() > 1 && cifre.startsWith(QLatin1Char('0')))
+        cifre.remove(0, 1);
+    if (cifre.size() > 9)
+        return {std::nullopt, D::Intervallo};
+    qint64 d = cifre.isEmpty() ? 0 : cifre.toLongLong() * scala;
+    d += (decimali.toString() + QStringLiteral("00")).left(2).toLongLong() * 100;
+    return {Importo(meno ? -d : d), D::Nessuno};
+}
+
+std::optional<Importo> Importo::daArchivio(double valore)
+{
+    // A hundredth of a ten-thousandth is far above the error of a double at the range's end, and far
+    // below a fifth decimal.
+    qint64 d = 0;
+    if (!inDecimillesimi(valore, 0.01, d))
+        return std::nullopt;
+    const Importo i(d);
+    if (!i.nellIntervallo())
+        return std::nullopt;
+    return i;
+}
+
+std::optional<Importo> Importo::daColonna(const QVariant &valore)
 {
     if (valore.isNull())
         return Importo();
@@ -34,64 +152,29 @@ Importo Importo::daColonna(const QVariant &valore)
         return valore.value<Importo>();
     bool ok = false;
     const double v = valore.toDouble(&ok);
-    return ok ? daDouble(v) : Importo();
+    if (!ok)
+        return std::nullopt;
+    return daArchivio(v);
 }
 
-std::optional<Importo> Importo::leggi(const QString &testo)
+std::optional<Importo> Importo::daSomma(const QVariant &valore)
 {
-    QString t = testo;
-    t.remove(QChar(0x20AC));
-    t.remove(QChar(0x00A0));
-    t.remove(QLatin1Char(' '));
-    if (t.isEmpty())
+    if (valore.isNull())
         return Importo();
-    bool meno = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        meno = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
-    }
-    QString intera, decimali;
-    const int virgola = int(t.indexOf(QLatin1Char(',')));
-    if (virgola >= 0) {
-        intera = t.left(virgola);
-        decimali = t.mid(virgola + 1);
-        // Dots before the comma group thousands, in groups of three.
-        const QStringList gruppi = intera.split(QLatin1Char('.'));
-        for (int i = 1; i < gruppi.size(); ++i)
-            if (gruppi[i].size() != 3)
-                return std::nullopt;
-        if (gruppi.size() > 1 && gruppi[0].isEmpty())
-            return std::nullopt;
-        intera = gruppi.join(QString());
-    } else {
-        const QStringList parti = t.split(QLatin1Char('.'));
-        if (parti.size() == 2 && parti[1].size() != 3) {
-            intera = parti[0];
-            decimali = parti[1];
-        } else {
-            for (int i = 1; i < parti.size(); ++i)
-                if (parti[i].size() != 3)
-                    return std::nullopt;
-            if (parti.size() > 1 && parti[0].isEmpty())
-                return std::nullopt;
-            intera = parti.join(QString());
-        }
-    }
-    if (intera.isEmpty() && decimali.isEmpty())
+    if (valore.metaType() == QMetaType::fromType<Importo>())
+        return valore.value<Importo>();
+    bool ok = false;
+    const double v = valore.toDouble(&ok);
+    qint64 d = 0;
+    if (!ok || !inDecimillesimi(v, -1, d))
         return std::nullopt;
-    if (!soloCifre(intera) || !soloCifre(decimali))
-        return std::nullopt;
-    while (intera.size() > 1 && intera.startsWith(QLatin1Char('0')))
-        intera.remove(0, 1);
-    if (intera.size() > cifreMassime)
-        return std::nullopt;
-    qint64 d = intera.isEmpty() ? 0 : intera.toLongLong() * scala;
-    // Four decimals are kept; the fifth rounds half away from zero, the rest is ignored.
-    const QString quattro = (decimali + QStringLiteral("0000")).left(4);
-    d += quattro.toLongLong();
-    if (decimali.size() > 4 && decimali.at(4) >= QLatin1Char('5'))
-        d += 1;
-    return Importo(meno ? -d : d);
+    return Importo(d);
+}
+
+Importo Importo::daDouble(double valore)
+{
+    qint64 d = 0;
+    return inDecimillesimi(valore, -1, d) ? Importo(d) : Importo();
 }
 
 qint64 Importo::centesimi() const
@@ -135,8 +218,10 @@ QString Importo::valuta(const QLocale &locale) const
 
 QString Importo::testoModificabile() const
 {
-    const qint64 c = centesimi();
-    const qint64 a = c < 0 ? -c : c;
-    QString s = QStringLiteral("%1,%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
-    return c < 0 ? QLatin1Char('-') + s : s;
+    const qint64 a = m_d < 0 ? -m_d : m_d;
+    QString decimali = QStringLiteral("%1").arg(a % scala, 4, 10, QLatin1Char('0'));
+    while (decimali.size() > 2 && decimali.endsWith(QLatin1Char('0')))
+        decimali.chop(1);
+    const QString s = QStringLiteral("%1,%2").arg(a / scala).arg(decimali);
+    return m_d < 0 ? QLatin1Char('-') + s : s;
 }

@@ -1,20 +1,16 @@
 #pragma once
-#include "values/Importo.h"
+#include "values/CinqueImporti.h"
 #include <QDate>
 #include <QString>
 
-// One journal movement (a row of TPNOTA) as the program's rules see it.
-struct Movimento {
+// One journal movement (a row of TPNOTA) as the program's rules see it: its five amounts, and
+// which of them the archive holds as no amount (nonValidi).
+struct Movimento : CinqueImporti {
     QString Descrizione, Controparte, Banca;
-    Importo CassaAvere, CassaDare, BancaAvere, BancaDare;
     QDate Data;
     QString Tipo; // never set by the program
     int Id = 0;
-    Importo FuoriCassa;
     QString Gruppo;
-
-    Importo nettoCassa() const { return CassaAvere - CassaDare; }
-    Importo nettoBanca() const { return BancaAvere - BancaDare; }
 
     bool operator==(const Movimento &) const = default;
 };

@@ -86,8 +86,9 @@ public:
     }
 };
 
-// A cell's amount: the typed value behind it where the model has one, else its shown text.
-Importo importoDi(const QModelIndex &indice)
+// A cell's amount: the typed value behind it where the model has one, else its shown text; nothing
+// when the cell holds no amount (a stored value out of range, not finite or with too many decimals).
+std::optional<Importo> importoDi(const QModelIndex &indice)
 {
     const QVariant grezzo = indice.data(DataSetModel::RuoloValore);
     if (grezzo.isValid())
@@ -95,7 +96,7 @@ Importo importoDi(const QModelIndex &indice)
     const QVariant v = indice.data(Qt::EditRole);
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
         return Importo::daColonna(v);
-    return Importo::leggi(indice.data(Qt::DisplayRole).toString()).value_or(Importo());
+    return Importo::leggi(indice.data(Qt::DisplayRole).toString());
 }
 
 } // namespace
@@ -273,6 +274,7 @@ void GrigliaDati::calcolaPiede() const
     m_piedeSporco = false;
     m_valori.fill(0.0, m_piedi.size());
     m_somme.fill(Importo(), m_piedi.size());
+    m_sommeNote.fill(true, m_piedi.size());
     const QAbstractItemModel *m = model();
     if (!m)
         return;
@@ -286,9 +288,14 @@ void GrigliaDati::calcolaPiede() const
             if (c >= m->columnCount())
                 break;
             Importo somma;
-            for (int r = 0; r < n; ++r)
-                somma += importoDi(m->index(r, c));
-            m_somme[c] = somma;
+            bool nota = true;
+            for (int r = 0; r < n && nota; ++r) {
+                const std::optional<Importo> i = importoDi(m->index(r, c));
+                nota = i.has_value();
+                somma += i.value_or(Importo());
+            }
+            m_somme[c] = nota ? somma : Importo();
+            m_sommeNote[c] = nota;
             m_valori[c] = somma.inDouble();
             break;
         }
@@ -324,6 +331,9 @@ QString GrigliaDati::testoPiede(int colonna) const
         break;
     }
     const double v = valorePiede(colonna);
+    // A sum over a cell that holds no amount is not known: shown empty, never as a wrong figure.
+    if (p.tipo == Piede::Tipo::Somma && colonna < m_sommeNote.size() && !m_sommeNote[colonna])
+        return {};
     if (p.formatoValore)
         return p.formatoValore(sommaPiede(colonna));
     return applicaFormato(p.formato, v);

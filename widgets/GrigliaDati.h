@@ -117,6 +117,7 @@ private:
     QVector<Piede> m_piedi;
     mutable QVector<double> m_valori;
     mutable QVector<Importo> m_somme;
+    mutable QVector<bool> m_sommeNote;
     mutable bool m_piedeSporco = true;
     bool m_piedeVisibile = false;
     QVector<int> m_larghezze;

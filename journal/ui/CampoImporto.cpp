@@ -1,67 +1,87 @@
 #include "journal/ui/CampoImporto.h"
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QColor>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <cmath>
 
-namespace {
-
-constexpr int lunghezzaImporto = 10;
-
-// The keys and the click of one amount field.
-class RegoleImporto : public QObject {
-public:
-    RegoleImporto(QLineEdit *edit, bool negativo) : QObject(edit), m_edit(edit), m_negativo(negativo) {}
-
-protected:
-    bool eventFilter(QObject *oggetto, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent *>(evento)->text();
-            if (t == QLatin1String(".")) {
-                m_edit->insert(QStringLiteral(","));
-                return true;
-            }
-            if (t == QLatin1String("e") || t == QLatin1String("E"))
-                return true;
-            if (t == QLatin1String("-") && !m_negativo)
-                return true;
-        } else if (evento->type() == QEvent::MouseButtonRelease) {
-            QLineEdit *edit = m_edit;
-            QTimer::singleShot(0, edit, [edit] { edit->setSelection(0, edit->maxLength() - 1); });
-        }
-        return QObject::eventFilter(oggetto, evento);
-    }
-
-private:
-    QLineEdit *m_edit;
-    bool m_negativo;
-};
-
-} // namespace
-
-namespace CampoImporto {
-
-QLineEdit *crea(const QString &nome, const QColor &colore, bool negativo, QWidget *parent)
+CampoImporto::CampoImporto(const QString &nome, const QString &titolo, const QColor &colore, bool negativo,
+                           QWidget *parent)
+    : QLineEdit(parent), m_regola{titolo, negativo}
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setMaxLength(lunghezzaImporto);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette p = e->palette();
+    setObjectName(nome);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette p = palette();
     p.setColor(QPalette::Text, colore);
-    e->setPalette(p);
-    QFont f = e->font();
+    setPalette(p);
+    m_tavolozza = p;
+    QFont f = font();
     f.setBold(true);
-    e->setFont(f);
-    e->installEventFilter(new RegoleImporto(e, negativo));
-    const QString forma = negativo ? QStringLiteral("-?\\d*(,\\d*)?") : QStringLiteral("\\d*(,\\d*)?");
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(forma), e));
-    return e;
+    setFont(f);
+    // Room for the largest amount, in the form the field shows it.
+    QStyleOptionFrame opzioni;
+    initStyleOption(&opzioni);
+    const QString largo = QLatin1Char('-') + Importo::daDecimillesimi(Importo::massimo).testoModificabile();
+    const int testo = QFontMetrics(f).horizontalAdvance(largo + QStringLiteral("00"));
+    setMinimumWidth(style()->sizeFromContents(QStyle::CT_LineEdit, &opzioni, QSize(testo, 0), this).width());
+    connect(this, &QLineEdit::textChanged, this, [this] { segnala(); });
+    // An accepted amount is shown as the field reads it: "12.5" becomes "12,50".
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        const RegolaImporto::Esito e = esito();
+        if (!invariato() && e.valido() && e.importo->testoModificabile() != text())
+            setText(e.importo->testoModificabile());
+    });
 }
 
-QString testo(Importo valore) { return valore.testoModificabile(); }
+void CampoImporto::mostra(const QVariant &valore)
+{
+    m_originale = valore;
+    m_importoOriginale = Importo::daColonna(valore);
+    if (m_importoOriginale) {
+        m_mostrato = m_importoOriginale->testoModificabile();
+    } else {
+        // The stored value as it is, with the decimal comma.
+        bool ok = false;
+        const double d = valore.toDouble(&ok);
+        m_mostrato = ok ? QString::number(d, 'g', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(','))
+                        : valore.toString();
+    }
+    setText(m_mostrato);
+    segnala();
+}
 
-Importo valore(const QString &testo) { return Importo::leggi(testo).value_or(Importo()); }
+RegolaImporto::Esito CampoImporto::esito() const
+{
+    if (invariato() && m_importoOriginale)
+        return {m_importoOriginale, {}};
+    return m_regola.leggi(text());
+}
 
-} // namespace CampoImporto
+std::optional<QVariant> CampoImporto::valoreColonna() const
+{
+    if (invariato() && m_importoOriginale)
+        return m_originale;
+    const RegolaImporto::Esito e = esito();
+    if (!e.valido())
+        return std::nullopt;
+    return e.importo->inColonna();
+}
+
+// A refused text turns the field red, with the message in its tooltip.
+void CampoImporto::segnala()
+{
+    const RegolaImporto::Esito e = esito();
+    QPalette p = m_tavolozza;
+    if (!e.valido())
+        p.setColor(QPalette::Base, QColor(255, 220, 220));
+    setPalette(p);
+    setToolTip(e.messaggio);
+}
+
+void CampoImporto::mouseReleaseEvent(QMouseEvent *evento)
+{
+    QLineEdit::mouseReleaseEvent(evento);
+    QTimer::singleShot(0, this, [this] { selectAll(); });
+}

@@ -1,22 +1,44 @@
 #pragma once
 #include "values/Importo.h"
-#include <QString>
+#include "values/RegolaImporto.h"
+#include <QLineEdit>
+#include <QVariant>
+#include <optional>
 
 class QColor;
-class QLineEdit;
-class QWidget;
 
-// The amount fields of the movement editor: bold, on the right, in their colour, at most ten
-// characters of digits and one decimal comma, a leading minus only where the amount may be
-// negative (fuori cassa). A typed "." writes the comma, "e" is refused, and a click selects the
-// amount, so that typing replaces it.
-namespace CampoImporto {
+// An amount field of the editors: bold, on the right, in its colour, wide enough for the largest
+// amount. What is typed or pasted stays as written and is read by the amount entry rule
+// (RegolaImporto): a text that is no amount turns the field red with the message naming the field
+// and the form expected, and the editor refuses to save it. A click selects the amount, so that
+// typing replaces it. The amount the archive holds is shown with all its decimals, and written
+// back unchanged while the user does not change the text.
+class CampoImporto : public QLineEdit {
+public:
+    CampoImporto(const QString &nome, const QString &titolo, const QColor &colore, bool negativo, QWidget *parent);
 
-QLineEdit *crea(const QString &nome, const QColor &colore, bool negativo, QWidget *parent);
-// The amount as the field shows it: "1234,50".
-QString testo(Importo valore);
-// The amount typed: a text that is not yet a number (empty, "-", ",") counts as 0. This is the one
-// place where typed text becomes an amount, rounded to four decimals.
-Importo valore(const QString &testo);
+    const RegolaImporto &regola() const { return m_regola; }
+    // Shows a stored column value: an amount in its editable form ("1234,50", "0,005" where the
+    // archive holds three decimals), a value that is no amount as it is stored ("1e+300"), so that
+    // the user sees what to correct.
+    void mostra(const QVariant &valore);
+    // True while the text is the one mostra() showed.
+    bool invariato() const { return text() == m_mostrato; }
+    // The text read by the rule; an unchanged amount of the archive is valid as it is.
+    RegolaImporto::Esito esito() const;
+    // What the record's column gets: the stored value while the text is unchanged, else the amount
+    // typed; nothing while the text is refused.
+    std::optional<QVariant> valoreColonna() const;
 
-} // namespace CampoImporto
+protected:
+    void mouseReleaseEvent(QMouseEvent *evento) override;
+
+private:
+    void segnala();
+
+    RegolaImporto m_regola;
+    QString m_mostrato;
+    QVariant m_originale;
+    std::optional<Importo> m_importoOriginale;
+    QPalette m_tavolozza;
+};

@@ -70,11 +70,12 @@ void DettagliElenco::mostra(const RigaTotali &r)
     LDettGruppo->setText(r.gruppo());
     LDettBanca->setText(r.Banca);
     MDettOperazione->setPlainText(r.operazione());
-    LDettDareC->setText(r.CassaDare.valuta());
-    LDettAvereC->setText(r.CassaAvere.valuta());
-    LDettFuoriCassa->setText(r.FuoriCassa.valuta());
-    LDettDareB->setText(r.BancaDare.valuta());
-    LDettAvereB->setText(r.BancaAvere.valuta());
+    auto importo = [&r](int i) { return r.nonValidi & (1u << i) ? VTTotali::nonValido() : r[i].valuta(); };
+    LDettDareC->setText(importo(1));
+    LDettAvereC->setText(importo(0));
+    LDettFuoriCassa->setText(importo(4));
+    LDettDareB->setText(importo(3));
+    LDettAvereB->setText(importo(2));
 }
 
 void DettagliElenco::posiziona(const QWidget *celle)

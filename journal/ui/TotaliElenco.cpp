@@ -57,10 +57,14 @@ TotaliElenco::TotaliElenco(GrigliaDati *griglia, QWidget *parent) : RigaColonne(
 void TotaliElenco::mostra(const TotaliPNota &t)
 {
     LNMovimenti->setText(QStringLiteral("NUMERO MOVIMENTI : %1").arg(qint64(t.somme.conteggio)));
-    LCassaD->setText(t.somme.DareC.valuta());
-    LCassaA->setText(t.somme.AvereC.valuta());
-    LBancaD->setText(t.somme.DareB.valuta());
-    LBancaA->setText(t.somme.AvereB.valuta());
+    // A sum over an amount the archive holds as no amount is not known.
+    auto somma = [&t](int colonna, Importo valore) {
+        return t.somme.nonValidi & (1u << VTTotali::importo(colonna)) ? QString() : valore.valuta();
+    };
+    LCassaD->setText(somma(VTTotali::DareC, t.somme.DareC));
+    LCassaA->setText(somma(VTTotali::AvereC, t.somme.AvereC));
+    LBancaD->setText(somma(VTTotali::DareB, t.somme.DareB));
+    LBancaA->setText(somma(VTTotali::AvereB, t.somme.AvereB));
     LSaldoC->setText(t.saldiNoti ? t.saldoCassa.valuta() : QString());
     LSaldoB->setText(t.saldiNoti ? t.saldoBanca.valuta() : QString());
     LSaldoT->setText(t.saldiNoti ? t.saldoTotale.valuta() : QString());

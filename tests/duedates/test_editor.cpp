@@ -53,7 +53,9 @@ private Q_SLOTS:
         QCOMPARE(data()->data(), QDate::currentDate());
         QCOMPARE(data()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         QCOMPARE(importo()->text(), QStringLiteral("0,00"));
-        QCOMPARE(importo()->maxLength(), 10);
+        // Room for the largest amount, and no cut of what is typed or pasted (the rule refuses).
+        QVERIFY(importo()->width() > importo()->fontMetrics().horizontalAdvance(QStringLiteral("-999999999,99")));
+        QCOMPARE(importo()->maxLength(), 32767);
         QVERIFY(!controllo<QCheckBox>(e.get(), "suiDBCheckBox1")->isChecked());
         QCOMPARE(controllo<QCheckBox>(e.get(), "suiDBCheckBox1")->text(), QStringLiteral("Completato"));
         QCOMPARE(controllo(e.get(), "BSalva")->text(), QStringLiteral("&Salva (F10)"));
@@ -88,8 +90,11 @@ private Q_SLOTS:
         QTest::newRow("senza data") << "" << "x" << "1" << "Attenzione, non è stata specificata la data della scadenza!" << "DBDate";
         QTest::newRow("data impossibile") << "31/02/2026" << "x" << "1" << "Attenzione, non è stata specificata la data della scadenza!" << "DBDate";
         QTest::newRow("senza descrizione") << "01/03/2026" << "" << "1" << "Attenzione, non è stata specificata la descrizione!" << "EDescrizione";
-        QTest::newRow("importo non numerico") << "01/03/2026" << "x" << "12abc" << "Attenzione, l'importo \"12abc\" non è un numero valido!" << "EImporto";
-        QTest::newRow("due virgole") << "01/03/2026" << "x" << "1,2,3" << "Attenzione, l'importo \"1,2,3\" non è un numero valido!" << "EImporto";
+        const QString forma = QStringLiteral(" Scrivere l'importo nella forma 1.234,56 oppure -1.234,56, con al più due "
+                                             "decimali e non oltre 999.999.999,99.");
+        QTest::newRow("importo non numerico") << "01/03/2026" << "x" << "12abc" << "Nel campo Importo, \"12abc\" non è un importo." + forma << "EImporto";
+        QTest::newRow("due virgole") << "01/03/2026" << "x" << "1,2,3" << "Nel campo Importo, \"1,2,3\" non è un importo." + forma << "EImporto";
+        QTest::newRow("tre decimali") << "01/03/2026" << "x" << "0,005" << "Nel campo Importo, \"0,005\" ha più di due decimali." + forma << "EImporto";
     }
     void controlli()
     {
@@ -118,11 +123,19 @@ private Q_SLOTS:
         QCOMPARE(descrizione()->toPlainText().size(), 250);
         QTest::keyClicks(descrizione(), "bbb");
         QCOMPARE(descrizione()->toPlainText().size(), 250);
+        // An amount beyond the range is kept as typed and refused, never cut to fit.
         importo()->clear();
         QTest::keyClicks(importo(), "123456789012345");
-        QCOMPARE(importo()->text(), QStringLiteral("1234567890"));
+        QCOMPARE(importo()->text(), QStringLiteral("123456789012345"));
+        controllo(e.get(), "BSalva")->click();
+        QCOMPARE(d->dialoghi.notifiche.size(), 1);
+        QVERIFY(d->dialoghi.notifiche.first().startsWith(
+            QStringLiteral("Nel campo Importo, \"123456789012345\" è fuori dall'intervallo ammesso.")));
+        QCOMPARE(righe(), 0);
+        importo()->setText(QStringLiteral("999.999.999,99"));
         controllo(e.get(), "BSalva")->click();
         QCOMPARE(d->valore("SELECT CHAR_LENGTH(DESCRIZIONE) FROM TSCADENZE").toInt(), 250);
+        QCOMPARE(Importo::daColonna(d->valore("SELECT IMPORTO FROM TSCADENZE")), Importo::daDecimillesimi(Importo::massimo));
     }
 
     void modifica()
@@ -141,12 +154,13 @@ private Q_SLOTS:
         QCOMPARE(d->colonna("CONTROPARTE", "bolletta").toString(), QStringLiteral("Rossi"));
     }
 
-    // An amount of four decimals is shown with two and kept as it is unless the user changes it.
+    // An amount of four decimals (an older release's) is shown with all of them and kept as it is
+    // unless the user changes it.
     void importoQuattroDecimali()
     {
         d->scadenze({{"bolletta", 0, 0, 12.3456}});
         apri(TFScadenze::Modo::Modifica);
-        QCOMPARE(importo()->text(), QStringLiteral("12,35"));
+        QCOMPARE(importo()->text(), QStringLiteral("12,3456"));
         descrizione()->setPlainText("bolletta acqua");
         controllo(e.get(), "BSalva")->click();
         QCOMPARE(Importo::daColonna(d->colonna("IMPORTO", "bolletta acqua")), Importo::daDecimillesimi(123456));

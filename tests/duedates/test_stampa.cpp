@@ -135,6 +135,17 @@ private Q_SLOTS:
         QVERIFY(doc->testi(0).contains("9.999.999,99 €"));
         QVERIFY(doc->testi(0).contains("www.esempio.it"));
     }
+
+    // The amount column and the total hold the widest amount of the range whole.
+    void importiDellIntervallo()
+    {
+        d->scadenze({{"Massimo", 3, 0, -999999999.99, "Rossi"}}, QDate(2026, 3, 1));
+        apri();
+        controllo<QCheckBox>(f.get(), "CBAttivitaComp")->setChecked(false);
+        const auto doc = StampaScadenze::report(d->cartella.percorso(), *d->dm->TScadenze, "p", "f", "www.esempio.it").prepara();
+        QVERIFY2(doc->testiTroppoLarghi().isEmpty(), qPrintable(doc->testiTroppoLarghi().join('|')));
+        QVERIFY(doc->testi(0).contains("-999.999.999,99 €"));
+    }
 };
 
 QTEST_MAIN(TestStampaScadenze)

@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(Cartelle::datiUtente(), casa.path() + "/Contabrio");
         QCOMPARE(Cartelle::di(c.percorso()).dati(), c.percorso());
         if (geteuid() == 0)
-            QSKIP("root can write a read-only folder: this case runs in startup.utente, as an ordinary user");
+            QSKIP("root can write a read-only folder: this case runs in files.cartelle_utente, as an ordinary user");
         QFile::setPermissions(c.percorso(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         const Cartelle cartelle = Cartelle::di(c.percorso());
         QFile::setPermissions(c.percorso(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

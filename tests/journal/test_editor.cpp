@@ -7,6 +7,7 @@
 #include "tests/support/Importi.h"
 #include "tests/support/Modale.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -109,36 +110,89 @@ private Q_SLOTS:
                  QStringList{"1|" + oggi() + "|Affitto|Generica|Generico|NULL|NULL|0|0"});
     }
 
-    void tastiDegliImporti_data()
+    // Every amount field reads what is typed (key events) or pasted (clipboard) by one entry rule:
+    // an accepted text is stored as written and shown as read once the field is left; anything else
+    // is refused at the save, naming the field and the form, with the user's text kept and nothing
+    // stored.
+    void importiDigitatiEIncollati_data()
     {
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("tasti");
         QTest::addColumn<QString>("testo");
-        QTest::addColumn<double>("valore");
-        QTest::newRow("punto decimale") << "EImporto" << "12.50" << "12,50" << 12.5;
-        QTest::newRow("virgola") << "EUscitaCassa" << "7,25" << "7,25" << 7.25;
-        QTest::newRow("meno rifiutato") << "EEntrataBanca" << "-30" << "30" << 30.0;
-        QTest::newRow("esponente rifiutato") << "EUsciteBanca" << "1e2E" << "12" << 12.0;
-        QTest::newRow("lettere rifiutate") << "EImporto" << "4x5" << "45" << 45.0;
-        QTest::newRow("fuori cassa negativo") << "EFuoriCassa" << "-15.5" << "-15,5" << -15.5;
-        QTest::newRow("fuori cassa senza esponente") << "EFuoriCassa" << "3e" << "3" << 3.0;
-        QTest::newRow("quattro decimali al più") << "EUscitaCassa" << "1,23456" << "1,23456" << 1.2346;
-        QTest::newRow("al più dieci caratteri") << "EImporto" << "123456789012" << "1234567890" << 1234567890.0;
+        QTest::addColumn<bool>("incolla");
+        QTest::addColumn<QString>("mostrato"); // accepted: the field after the save; refused: empty
+        QTest::addColumn<qint64>("centesimi");
+        QTest::addColumn<QString>("avviso");   // refused: the start of the notice
+        auto ok = [](const char *nome, const char *edit, const char *testo, bool incolla, const char *mostrato,
+                     qint64 centesimi) {
+            QTest::newRow(nome) << edit << QString::fromUtf8(testo) << incolla << mostrato << centesimi << QString();
+        };
+        auto no = [](const char *nome, const char *edit, const char *testo, bool incolla, const char *avviso) {
+            QTest::newRow(nome) << edit << QString::fromUtf8(testo) << incolla << QString() << qint64(0)
+                                << QString::fromUtf8(avviso);
+        };
+        ok("migliaia digitate", "EImporto", "1.234,50", false, "1234,50", 123450);
+        ok("migliaia incollate", "EImporto", "1.234,50", true, "1234,50", 123450);
+        ok("simbolo incollato", "EUscitaCassa", "€ 100,00", true, "100,00", 10000);
+        ok("spazi incollati", "EEntrataBanca", " 250,00 ", true, "250,00", 25000);
+        ok("fuori cassa negativo", "EFuoriCassa", "-45,9", false, "-45,90", -4590);
+        ok("punto del tastierino", "EImporto", "12.5", false, "12,50", 1250);
+        ok("punto e due cifre", "EUsciteBanca", "12.50", false, "12,50", 1250);
+        ok("punto delle migliaia", "EUscitaCassa", "1.234", false, "1234,00", 123400);
+        ok("il massimo", "EEntrataBanca", "999.999.999,99", true, "999999999,99", 99999999999);
+        ok("vuoto è zero", "EImporto", "", false, "0,00", 0);
+        no("virgola all'inglese", "EImporto", "1,234.50", false, "Nel campo Entrate Cassa, \"1,234.50\" non è un importo.");
+        no("due virgole", "EImporto", "1,2,3", false, "Nel campo Entrate Cassa, \"1,2,3\" non è un importo.");
+        no("gruppi storti", "EUscitaCassa", "1.23.4", true, "Nel campo Uscite Cassa, \"1.23.4\" non è un importo.");
+        no("tre decimali", "EImporto", "0,005", false, "Nel campo Entrate Cassa, \"0,005\" ha più di due decimali.");
+        no("tre decimali incollati", "EFuoriCassa", "1234,567", true, "Nel campo Fuori Cassa, \"1234,567\" ha più di due decimali.");
+        no("oltre il massimo", "EUsciteBanca", "12345678901", true, "Nel campo Uscite Banca, \"12345678901\" è fuori dall'intervallo ammesso.");
+        no("lettere", "EEntrataBanca", "4x5", false, "Nel campo Entrate Banca, \"4x5\" non è un importo.");
+        no("esponente", "EFuoriCassa", "1e2", false, "Nel campo Fuori Cassa, \"1e2\" non è un importo.");
+        no("due segni", "EFuoriCassa", "--5", false, "Nel campo Fuori Cassa, \"--5\" non è un importo.");
+        no("negativo dove non si può", "EEntrataBanca", "-30", false, "Il campo Entrate Banca non accetta importi negativi (\"-30\").");
     }
-    void tastiDegliImporti()
+    void importiDigitatiEIncollati()
     {
         QFETCH(QString, edit);
-        QFETCH(QString, tasti);
-        QFETCH(double, valore);
+        QFETCH(QString, testo);
+        QFETCH(bool, incolla);
+        QFETCH(QString, mostrato);
+        QFETCH(qint64, centesimi);
+        QFETCH(QString, avviso);
         apri();
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral("Prova"));
         auto *e = c<QLineEdit>(qPrintable(edit));
-        e->clear();
-        scrivi(e, tasti);
-        QTEST(e->text(), "testo");
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        if (incolla) {
+            QApplication::clipboard()->setText(testo);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(e, testo);
+        }
+        QCOMPARE(e->text(), testo); // nothing cut or changed while it is written
+        QTest::keyClick(f.get(), Qt::Key_F10);
         static const QMap<QString, QString> colonna{{"EImporto", "CASSAAVERE"}, {"EUscitaCassa", "CASSADARE"},
                                                     {"EFuoriCassa", "FUORICASSA"}, {"EEntrataBanca", "BANCAAVERE"},
                                                     {"EUsciteBanca", "BANCADARE"}};
-        QCOMPARE(Importo::daColonna(dm->TPNota->valore(colonna[edit])), euro(valore));
+        if (avviso.isEmpty()) {
+            QVERIFY(dialoghi.notifiche.isEmpty());
+            QVERIFY(!f->isVisible());
+            QCOMPARE(e->text(), mostrato);
+            QSqlQuery q(dm->database());
+            QVERIFY(q.exec(QStringLiteral("SELECT %1 FROM TPNOTA").arg(colonna[edit])) && q.next());
+            QCOMPARE(Importo::daColonna(q.value(0)), Importo::daCentesimi(centesimi));
+        } else {
+            QCOMPARE(dialoghi.notifiche.size(), 1);
+            QVERIFY2(dialoghi.notifiche.first().startsWith(avviso), qPrintable(dialoghi.notifiche.first()));
+            QVERIFY(dialoghi.notifiche.first().contains(QStringLiteral("Scrivere l'importo nella forma 1.234,56")));
+            QVERIFY(f->isVisible());
+            QCOMPARE(e->text(), testo);
+            QCOMPARE(QApplication::focusWidget(), e);
+            QCOMPARE(contaMovimenti(), 0);
+            dialoghi.azzera();
+        }
     }
 
     void unClicSelezionaLImporto()
@@ -310,6 +364,36 @@ private Q_SLOTS:
         QTest::keyClick(f.get(), Qt::Key_F10);
         QVERIFY(!f->isVisible());
         QCOMPARE(movimenti("ID, BANCA, BANCAAVERE"), QStringList{"1|NULL|99.9"});
+    }
+
+    // An amount an older release stored with more decimals is shown with all of them and kept as
+    // stored while it is not changed; once changed it follows the entry rule.
+    void importoDiUnaVersionePrecedente()
+    {
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, GRUPPO, CASSAAVERE, FUORICASSA) "
+                                      "VALUES (1, CURRENT_DATE, 'Vecchio', 'Generico', 0.005, -1234.5678)")));
+        dm->TPNota->impostaFiltro(Filtro());
+        dm->TPNota->vaiA(dm->TPNota->cerca(QStringLiteral("ID"), 1));
+        apri(TFPNota::Modo::Modifica);
+        QCOMPARE(c<QLineEdit>("EImporto")->text(), QStringLiteral("0,005"));
+        QCOMPARE(c<QLineEdit>("EFuoriCassa")->text(), QStringLiteral("-1234,5678"));
+        c<QPlainTextEdit>("EOperazione")->moveCursor(QTextCursor::End);
+        scrivi(c<QPlainTextEdit>("EOperazione"), QStringLiteral(" e nuovo"));
+        QTest::keyClick(f.get(), Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(movimenti("DESCRIZIONE, CASSAAVERE, FUORICASSA"), QStringList{"Vecchio e nuovo|0.005|-1234.5678"});
+
+        dm->TPNota->impostaFiltro(Filtro());
+        dm->TPNota->vaiA(dm->TPNota->cerca(QStringLiteral("ID"), 1));
+        apri(TFPNota::Modo::Modifica);
+        auto *e = c<QLineEdit>("EImporto");
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClick(e, Qt::Key_Backspace); // "0,00": still an amount, now of two decimals
+        QTest::keyClick(f.get(), Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(movimenti("CASSAAVERE, FUORICASSA"), QStringList{"0|-1234.5678"});
     }
 
     void memorizzaCategoria_data()

@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 // The journal list on a small archive of 2010, driven through its controls.
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(griglia()->columnWidth(VTTotali::SaldoBanca) >= 85);
     }
 
-    // The sums carried into March overflow in the engine: the list shows the error and no balance
+    // Amounts carried into March that are no amounts: the list shows the error and no balance
     // (never "0,00 €" as if nothing were carried), the movements and the period's sums stay.
     void riportiNonCalcolati()
     {
@@ -205,12 +206,93 @@ private Q_SLOTS:
         // Nor do the report, the export and the mail write balances they do not know.
         for (const char *pulsante : {"BStampa", "LbButton2", "BInvio"}) {
             c<QPushButton>(pulsante)->click();
-            QCOMPARE(dialoghi.notifiche, QStringList{QStringLiteral("I saldi del periodo non sono noti: la prima nota "
-                                                                    "non può essere stampata, esportata o inviata.")});
+            // The notice names the movement to correct.
+            QCOMPARE(dialoghi.notifiche.size(), 1);
+            QVERIFY(dialoghi.notifiche.first().startsWith(QStringLiteral(
+                "I saldi del periodo non sono noti: la prima nota non può essere stampata, esportata o inviata.\n\n"
+                "Il movimento del 10/01/2010 \"Enorme\" ha l'importo Entrate Cassa non valido")));
             QVERIFY(!QApplication::activeModalWidget());
             QVERIFY(dialoghi.fileChiesti.isEmpty());
             dialoghi.azzera();
         }
+    }
+
+    // A stored amount that is no amount (out of range, not finite, five decimals), listed or carried
+    // forward: the list says which movement, shows no balance and no sum over it, and the report,
+    // the export and the mail refuse with the same words. A listed one opens in the editor as it is
+    // stored, is refused until corrected, and once corrected every balance is back.
+    void importiNonValidi_data()
+    {
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<bool>("elencato");
+        const struct { const char *nome; double valore; const char *mostrato; } casi[] = {
+            {"fuori intervallo", 1e12, "1e+12"},
+            {"non finito", std::numeric_limits<double>::infinity(), "inf"},
+            {"cinque decimali", 1.23456, "1,23456"}};
+        for (const auto &c : casi) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, elencato").arg(QLatin1String(c.nome))))
+                << c.valore << QString::fromLatin1(c.mostrato) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, riportato").arg(QLatin1String(c.nome))))
+                << c.valore << QString::fromLatin1(c.mostrato) << false;
+        }
+    }
+    void importiNonValidi()
+    {
+        QFETCH(double, valore);
+        QFETCH(QString, mostrato);
+        QFETCH(bool, elencato);
+        riempi();
+        const QDate data = elencato ? QDate(2010, 3, 10) : QDate(2010, 2, 10);
+        movimento(7, data, "Guasto", valore, 0, 0, 0, 0, "Varie");
+        apri();
+        dialoghi.azzera();
+        scegliMese(3, 2010);
+        const QString nominato = QStringLiteral("Il movimento del %1 \"Guasto\" ha l'importo Entrate Cassa non valido")
+                                     .arg(Formati::data(data));
+        QTRY_VERIFY(!dialoghi.errori.isEmpty());
+        const QStringList errori = dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori.first().contains(nominato), qPrintable(errori.first()));
+        // What is carried forward is known when the movement is in the period, and nothing after it.
+        QCOMPARE(testo("LMSaldoCassa"), elencato ? QStringLiteral("1.000,00 €") : QString());
+        for (const char *l : {"LSaldoC", "LSaldoB", "LSaldoT", "LFuoriCassa"})
+            QVERIFY2(testo(l).isEmpty(), l);
+        for (int r = 0; r < griglia()->model()->rowCount(); ++r)
+            QCOMPARE(griglia()->model()->index(r, VTTotali::SaldoCassa).data().toString(), QString());
+        QCOMPARE(testo("LCassaA"), elencato ? QString() : QStringLiteral("0,00 €"));
+        QCOMPARE(testo("LCassaD"), QStringLiteral("200,00 €"));
+        const int riga = int(ids().indexOf(7));
+        QCOMPARE(riga >= 0, elencato);
+        if (elencato)
+            QCOMPARE(griglia()->model()->index(riga, VTTotali::AvereC).data().toString(), QStringLiteral("non valido"));
+        for (const char *pulsante : {"BStampa", "LbButton2", "BInvio"}) {
+            c<QPushButton>(pulsante)->click();
+            QCOMPARE(dialoghi.notifiche.size(), 1);
+            QVERIFY2(dialoghi.notifiche.first().contains(nominato), qPrintable(dialoghi.notifiche.first()));
+            QVERIFY(!QApplication::activeModalWidget());
+            QVERIFY(dialoghi.fileChiesti.isEmpty());
+            dialoghi.azzera();
+        }
+        if (!elencato)
+            return;
+
+        griglia()->vaiARiga(riga);
+        QString visto, rifiuto;
+        nelEditor([&](TFPNota *e) {
+            auto *importo = e->findChild<QLineEdit *>("EImporto");
+            visto = importo->text();
+            e->findChild<QPushButton *>("BSalva")->click(); // the stored value as it is: refused
+            rifiuto = dialoghi.notifiche.value(0);
+            importo->setText(QStringLiteral("5"));
+            e->findChild<QPushButton *>("BSalva")->click();
+        });
+        c<QPushButton>("BModifica")->click();
+        QCOMPARE(visto, mostrato);
+        QVERIFY2(rifiuto.startsWith(QStringLiteral("Nel campo Entrate Cassa, \"%1\"").arg(mostrato)), qPrintable(rifiuto));
+        dialoghi.azzera();
+        QCOMPARE(testo("LCassaA"), QStringLiteral("5,00 €"));
+        QCOMPARE(testo("LSaldoC"), QStringLiteral("805,00 €"));
     }
 
     void dataDiInizioScritta()

@@ -1,4 +1,5 @@
 #include "journal/EsportaXLS.h"
+#include "reports/Caratteri.h"
 #include "journal/TFElencoPNota.h"
 #include "widgets/EditData.h"
 #include "storage/TDM.h"
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -31,6 +34,7 @@ struct Cartella {
     };
     QList<QMap<int, Cella>> righe;
     QMap<QString, QString> formati;
+    QList<double> larghezze; // of the columns, in points
     int fogli = 0;
 
     Cella cella(int riga, int colonna) const { return righe.value(riga - 1).value(colonna); }
@@ -54,6 +58,8 @@ Cartella leggiCartella(const QString &percorso)
             qFatal("non è una cartella XML Spreadsheet");
         if (x.name() == QLatin1String("Worksheet")) {
             ++c.fogli;
+        } else if (x.name() == QLatin1String("Column")) {
+            c.larghezze << a.value(ss, QStringLiteral("Width")).toDouble();
         } else if (x.name() == QLatin1String("Style")) {
             stile = a.value(ss, QStringLiteral("ID")).toString();
         } else if (x.name() == QLatin1String("NumberFormat")) {
@@ -207,6 +213,36 @@ private Q_SLOTS:
         QCOMPARE(x.testo(8, 3), QStringLiteral("Banca Popolare"));
         QCOMPARE(x.testo(8, 7), QStringLiteral("1234.5678"));
         QCOMPARE(x.testo(8, 10), QStringLiteral("1234.5678"));
+    }
+
+    // The widest amounts of the range are written exactly, and every amount column is wide enough to
+    // show them in the currency format (a spreadsheet shows "###" in a column too narrow).
+    void importiDellIntervallo()
+    {
+        const double m = 999999999.99;
+        esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
+                              "FUORICASSA, GRUPPO) VALUES (1, '2010-02-01', 'Riporto', 0, ?, 0, ?, ?, 'Varie')"),
+               {m, m, -m});
+        esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
+                              "FUORICASSA, GRUPPO) VALUES (2, '2010-03-05', 'Tutti', ?, ?, ?, ?, ?, 'Varie')"),
+               {m, m, m, m, -m});
+        apri();
+        esporta(file("Massimi"));
+        const Cartella x = leggiCartella(file("Massimi.xls"));
+        QStringList importi;
+        for (int colonna = 4; colonna <= 10; ++colonna)
+            importi << x.testo(7, colonna);
+        QCOMPARE(importi, (QStringList{"-999999999.99", "999999999.99", "999999999.99", "999999999.99", "999999999.99",
+                                       "-999999999.99", "-999999999.99"}));
+        QFont tahoma(Caratteri::famiglia(QStringLiteral("Tahoma")));
+        tahoma.setPointSizeF(8);
+        QImage punti(1, 1, QImage::Format_RGB32); // one pixel a point
+        punti.setDotsPerMeterX(qRound(72 / 0.0254));
+        punti.setDotsPerMeterY(qRound(72 / 0.0254));
+        const double testo = QFontMetricsF(tahoma, &punti).horizontalAdvance(QStringLiteral("-999.999.999,99 €"));
+        QCOMPARE(x.larghezze.size(), 10);
+        for (int colonna = 4; colonna <= 10; ++colonna)
+            QVERIFY2(x.larghezze[colonna - 1] >= testo + 8, qPrintable(QString::number(x.larghezze[colonna - 1])));
     }
 
     // The name proposed for a month or for a free period, and the file written for the name chosen.

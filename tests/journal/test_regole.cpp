@@ -13,8 +13,8 @@ private Q_SLOTS:
         QCOMPARE(m.Id, 7);
         QCOMPARE(m.Data, QDate(2024, 5, 2));
         QCOMPARE(m.Gruppo, QStringLiteral("Generico"));
-        for (const auto &c : ColonnePNota::importi())
-            QCOMPARE(m.*c.membro, Importo());
+        for (int i = 0; i < CinqueImporti::numero; ++i)
+            QCOMPARE(m[i], Importo());
         QVERIFY(m.Controparte.isEmpty() && m.Banca.isEmpty() && m.Descrizione.isEmpty() && m.Tipo.isEmpty());
     }
 
@@ -37,8 +37,8 @@ private Q_SLOTS:
         RegolePNota::daScadenza(m, QStringLiteral("Rossi S.r.l."), QStringLiteral("Rata"), euro(150), colonna);
         QCOMPARE(m.Controparte, QStringLiteral("Rossi S.r.l."));
         QCOMPARE(m.Descrizione, QStringLiteral("Rata"));
-        for (const auto &c : ColonnePNota::importi())
-            QCOMPARE(m.*c.membro, QLatin1String(c.nome) == attesa ? euro(150) : Importo());
+        for (int i = 0; i < CinqueImporti::numero; ++i)
+            QCOMPARE(m[i], QLatin1String(CinqueImporti::colonne()[i]) == attesa ? euro(150) : Importo());
     }
 
     void controlla_data()

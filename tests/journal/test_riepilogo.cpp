@@ -1,5 +1,6 @@
 #include "journal/FiltroPNota.h"
 #include "journal/SaldiPNota.h"
+#include "schema/RiepilogoPNota.h"
 #include "storage/DataSet.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
@@ -71,8 +72,8 @@ class TestRiepilogo : public QObject {
             QStringList r;
             bool vuota = true;
             for (int c = 0; c < 10; ++c) {
-                r << (c >= 5 ? QString::number(Importo::daColonna(q.value(c)).decimillesimi()) : q.value(c).toString());
-                if (c >= 5 && !Importo::daColonna(q.value(c)).zero())
+                r << (c >= 5 ? QString::number(Importo::daSomma(q.value(c))->decimillesimi()) : q.value(c).toString());
+                if (c >= 5 && !Importo::daSomma(q.value(c))->zero())
                     vuota = false;
             }
             if (!vuota)
@@ -97,8 +98,8 @@ class TestRiepilogo : public QObject {
                 QStringList r;
                 bool vuota = true;
                 for (int c = 0; c < 10; ++c) {
-                    r << (c >= 5 ? QString::number(Importo::daColonna(q.value(c)).decimillesimi()) : q.value(c).toString());
-                    if (c >= 5 && !Importo::daColonna(q.value(c)).zero())
+                    r << (c >= 5 ? QString::number(Importo::daSomma(q.value(c))->decimillesimi()) : q.value(c).toString());
+                    if (c >= 5 && !Importo::daSomma(q.value(c))->zero())
                         vuota = false;
                 }
                 if (!vuota)
@@ -214,7 +215,8 @@ private Q_SLOTS:
     }
 
     // A movement with an amount beyond what the summary holds is stored all the same; the summary
-    // then counts as incomplete and the balances are summed over the movements, also after reopening.
+    // then counts as incomplete, and the balances summed over the movements are not known: they name
+    // the movement, also after reopening, never summing it as 0.
     void importoFuoriMisura()
     {
         QRandomGenerator g(9);
@@ -226,12 +228,17 @@ private Q_SLOTS:
         f.fine = QDate(2011, 1, 31);
         const Riporti r = SaldiPNota::calcolaRiporti(a->dm->database(), f);
         const Riporti lenti = SaldiPNota::sommaDeiMovimenti(a->dm->database(), f);
-        QCOMPARE(r.riuscito, lenti.riuscito);
-        QCOMPARE(r.RiportoCassa, lenti.RiportoCassa);
+        QVERIFY(!r.riuscito);
+        QVERIFY(!lenti.riuscito);
+        QVERIFY2(r.errore.startsWith(QStringLiteral("Il movimento del 05/05/2010")), qPrintable(r.errore));
+        QCOMPARE(r.movimentoNonValido, 100);
+        QVERIFY(!RiepilogoPNota::completo(a->dm->database()));
         const QString percorso = a->dm->archivio();
         a->dm.reset();
         a->dm = std::make_unique<TDM>(a->cartella.percorso());
         a->dm->apriArchivio(percorso); // the summary cannot be built, the archive opens all the same
+        QVERIFY(!RiepilogoPNota::completo(a->dm->database()));
+        QVERIFY(!SaldiPNota::calcolaRiporti(a->dm->database(), f).riuscito);
         QVERIFY(QSqlQuery(a->dm->database()).exec(sql("DELETE FROM TPNOTA WHERE ID = 100")));
         a->dm.reset();
         a->dm = std::make_unique<TDM>(a->cartella.percorso());
@@ -240,6 +247,31 @@ private Q_SLOTS:
         FiltroPNota g2 = f;
         QCOMPARE(SaldiPNota::calcolaRiporti(a->dm->database(), g2).RiportoCassa,
                  SaldiPNota::sommaDeiMovimenti(a->dm->database(), g2).RiportoCassa);
+    }
+
+    // A stored amount with a fifth decimal is no amount: the summary never sums it rounded, and an
+    // archive whose procedure summed whatever a column held (an earlier release's) gets the checking
+    // one at opening, with the summary built again.
+    void importoConCinqueDecimaliEProceduraVecchia()
+    {
+        QRandomGenerator g(11);
+        movimentiACaso(g, 30, 1);
+        QVERIFY(RiepilogoPNota::completo(a->dm->database()));
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql("INSERT INTO TPNOTA (ID, DATA, CASSAAVERE) VALUES (100, DATE '2010-05-05', 1.23456)")));
+        QVERIFY(!RiepilogoPNota::completo(a->dm->database()));
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql("DELETE FROM TPNOTA WHERE ID = 100")));
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql(
+            "CREATE OR ALTER PROCEDURE PRIEPILOGO (DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), "
+            "CONTROPARTE VARCHAR(255), CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, "
+            "BD DOUBLE PRECISION, FC DOUBLE PRECISION, SEGNO INTEGER) AS BEGIN END")));
+        const QString percorso = a->dm->archivio();
+        a->dm.reset();
+        a->dm = std::make_unique<TDM>(a->cartella.percorso());
+        a->dm->apriArchivio(percorso);
+        QVERIFY(RiepilogoPNota::completo(a->dm->database()));
+        QCOMPARE(righeRiepilogo(), righeDaiMovimenti());
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql("INSERT INTO TPNOTA (ID, DATA, CASSAAVERE) VALUES (101, DATE '2010-05-05', 1e10)")));
+        QVERIFY(!RiepilogoPNota::completo(a->dm->database()));
     }
 
     // An archive whose summary was left incomplete (an opening cut short) gets it built again.

@@ -116,8 +116,9 @@ private Q_SLOTS:
         QCOMPARE(r.RiportoFuoriCassa, euro(fuoriCassa));
     }
 
-    // The sums carried forward overflow in the engine: the list keeps its rows and sums, but
-    // knows no balance, and says why, instead of closing on 0 as if nothing were carried.
+    // Amounts carried forward that are no amounts (they would overflow the sums): the list keeps its
+    // rows and sums, but knows no balance, and names the movement to correct, instead of closing on
+    // 0 as if nothing were carried.
     void riportiCheFallisconoNonDannoSaldi()
     {
         // Years after every other period of this archive, so that nothing else carries them.
@@ -130,7 +131,8 @@ private Q_SLOTS:
         const TotaliPNota &t = elenco.totali();
         QVERIFY(!t.saldiNoti);
         QVERIFY(!t.riporti.riuscito);
-        QVERIFY2(t.errore.contains("overflow", Qt::CaseInsensitive), qPrintable(t.errore));
+        QVERIFY2(t.errore.contains(QStringLiteral("Il movimento del 10/01/2030 \"Movimento 21\" ha l'importo Entrate Cassa")),
+                 qPrintable(t.errore));
         QCOMPARE(t.somme.conteggio, 1);
         QCOMPARE(t.somme.AvereC, euro(12.5));
         QCOMPARE(elenco.tabella()->saldiNoti(), false);

@@ -214,6 +214,28 @@ private slots:
         }
     }
 
+    // Every amount column, in the rows, the carried-forward line and the footer, holds the widest
+    // amount of the range whole: "-999.999.999,99 €".
+    void importiDellIntervallo()
+    {
+        const double m = 999999999.99;
+        movimento(1, QDate(2010, 2, 1), QStringLiteral("Riporto"), 0, m, 0, m, -m);
+        movimento(2, QDate(2010, 3, 5), QStringLiteral("Tutti gli importi"), m, m, m, m, -m);
+        const auto e = elenco(QDate(2010, 3, 1), QDate(2010, 3, 31));
+        QVERIFY(e->totali().saldiNoti);
+        const auto doc = StampaPNota::report(*e, ditta(), a->cartella.percorso()).prepara();
+        QVERIFY2(doc->testiTroppoLarghi().isEmpty(), qPrintable(doc->testiTroppoLarghi().join(QLatin1Char('|'))));
+        const QString massimo = QStringLiteral("999.999.999,99 €"), minimo = QStringLiteral("-999.999.999,99 €");
+        QCOMPARE(rigaDi(*doc, 0, QStringLiteral("Riporti del periodo precedente :")),
+                 (QStringList{QStringLiteral("Riporti del periodo precedente :"), minimo, minimo, minimo}));
+        QCOMPARE(rigaDi(*doc, 0, QStringLiteral("05/03/2010")),
+                 (QStringList{QStringLiteral("05/03/2010"), QStringLiteral("Tutti gli importi - Generica"), minimo, massimo,
+                              massimo, massimo, massimo, minimo, minimo}));
+        QCOMPARE(rigaDi(*doc, 0, QStringLiteral("MOVIMENTI : 1")),
+                 (QStringList{QStringLiteral("MOVIMENTI : 1"), minimo, massimo, massimo, massimo, massimo, minimo, minimo}));
+        QVERIFY(doc->testi(0).contains(QStringLiteral("SALDO TOTALE : -3.999.999.999,96 €")));
+    }
+
     // "&Stampa" and the menu's "Stampa" open the preview at 100 % on page 1; Esc closes it.
     // On an empty list nothing opens.
     void dallaFinestra()

@@ -116,7 +116,8 @@ private Q_SLOTS:
         QVERIFY(dm.verificatoreValido(Verificatore::calcola(Verificatore::passwordPredefinita)));
     }
 
-    // An archive that has the login table but not the stored operations gets only those.
+    // An archive of a release that kept no schema version, with the login table but not the stored
+    // operations, gets only those.
     void soloTabellaMancanteVieneCreata()
     {
         CartellaProgramma c;
@@ -125,11 +126,15 @@ private Q_SLOTS:
             TDM dm(c.percorso());
             dm.apriArchivio(percorso);
             dm.cambiaVerificatore(Verificatore::calcola("mia"));
-            QSqlQuery(dm.database()).exec("DROP TABLE TOPERAZIONI");
+            QVERIFY(QSqlQuery(dm.database()).exec("DROP TABLE TOPERAZIONI"));
+            QVERIFY(QSqlQuery(dm.database()).exec("DROP TABLE TVERSIONE"));
         }
         TDM dm(c.percorso());
         dm.connetti(percorso);
-        QCOMPARE(Aggiornamento::esegui(dm.database()), 1);
+        // The table, and the trigger of its identities that went with the old one.
+        QCOMPARE(Aggiornamento::esegui(dm.database()), 2);
+        QCOMPARE(uno(dm, "SELECT LIST(VERSIONE) FROM (SELECT VERSIONE FROM TVERSIONE WHERE RICONOSCIUTO = 0 "
+                         "ORDER BY VERSIONE)").toString(), QStringLiteral("3,10"));
         QVERIFY(haTabella(dm, "TOPERAZIONI"));
         QCOMPARE(dm.verificatoreArchivio(), Verificatore::calcola("mia"));
     }

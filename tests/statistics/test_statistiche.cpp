@@ -22,6 +22,9 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include "engine/Errori.h"
+#include <functional>
+#include <limits>
 #include <QTimer>
 #include <memory>
 
@@ -394,6 +397,86 @@ private Q_SLOTS:
         const auto documento = StampaStatistiche::report(a->cartella.percorso(), t, "www.contabrio.it").prepara();
         QCOMPARE(documento->pagine(), 4);
         QCOMPARE(documento->testiTroppoLarghi(), QStringList());
+    }
+
+    // Every amount column holds the widest amount of the range whole ("-999.999.999,99 €").
+    void stampaImportiDellIntervallo()
+    {
+        const Importo m = Importo::daDecimillesimi(Importo::massimo);
+        StampaStatistiche::Tabelle t;
+        t.anno = 2012;
+        t.stats = mensili(db(), 2012);
+        for (int i = 0; i < t.stats.size(); ++i) {
+            RigaStats &r = t.stats[i];
+            // Each balance at -m in some month, the receipts and payments at m.
+            r.FuoriCassa = -m;
+            r.EntrateCassa = i % 3 == 0 ? m : Importo();
+            r.UsciteCassa = i % 3 == 0 ? Importo() : m;
+            r.EntrateBanca = i % 3 == 1 ? m : Importo();
+            r.UsciteBanca = i % 3 == 2 ? Importo() : m;
+        }
+        RigaRiepilogo r;
+        r.Descrizione = QStringLiteral("Categoria");
+        for (int i = 0; i < 12; ++i)
+            r.mesi[i] = i == 0 ? -m : i % 2 ? m : -m; // the total is -m too
+        t.riepilogo = {r};
+        t.generale = {{r.Descrizione, false, -m}};
+        const auto documento = StampaStatistiche::report(a->cartella.percorso(), t, "www.contabrio.it").prepara();
+        QCOMPARE(documento->testiTroppoLarghi(), QStringList());
+        QVERIFY(documento->testi(0).contains(QStringLiteral("-999.999.999,99 €")));
+        QVERIFY(documento->testi(3).contains(QStringLiteral("-999.999.999,99 €")));
+        // The yearly summary's twelve narrow months print their figures without the symbol.
+        QVERIFY(documento->testi(2).contains(QStringLiteral("-999.999.999,99")));
+    }
+
+    // A movement of any year whose stored amount is no amount (out of range, not finite, five
+    // decimals): every computation names it, the window shows no figure and prints nothing.
+    void importiNonValidi_data()
+    {
+        QTest::addColumn<double>("valore");
+        QTest::newRow("fuori intervallo") << 1e12;
+        QTest::newRow("non finito") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("cinque decimali") << 0.00001;
+    }
+    void importiNonValidi()
+    {
+        QFETCH(double, valore);
+        QSqlQuery q(db());
+        q.prepare("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, BANCADARE, GRUPPO, CONTROPARTE) "
+                  "VALUES (1000, ?, 'Guasto', 0, ?, 'Affitto', 'Rossi')");
+        q.addBindValue(QDate(2009, 6, 1));
+        q.addBindValue(valore);
+        QVERIFY(q.exec());
+        const QString nominato = QStringLiteral("Il movimento del 01/06/2009 \"Guasto\" ha l'importo Uscite Banca non valido");
+        for (const std::function<void()> &calcolo : std::initializer_list<std::function<void()>>{
+                 [&] { mensili(db(), 2012); }, [&] { riepilogo(db(), 2012, Raggruppamento::Categoria); },
+                 [&] { riepilogoGenerale(db(), Raggruppamento::Controparte); },
+                 [&] { calcola(db(), 2012, Raggruppamento::Categoria, Raggruppamento::Categoria); }}) {
+            try {
+                calcolo();
+                QFAIL("computed over a movement whose amount is no amount");
+            } catch (const ErroreDatabase &e) {
+                QVERIFY2(e.messaggio().contains(nominato), qPrintable(e.messaggio()));
+            }
+        }
+        {
+            TFStatistiche f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            const QStringList errori = a->dialoghi.prendiErrori();
+            QVERIFY(!errori.isEmpty());
+            QVERIFY2(errori.first().contains(nominato), qPrintable(errori.first()));
+            QCOMPARE(f.stats()->rowCount(), 0);
+            QCOMPARE(f.riepilogo()->rowCount(), 0);
+            QCOMPARE(f.riepilogoGenerale()->rowCount(), 0);
+            controllo<QPushButton>(&f, "BStampa")->click();
+            QCOMPARE(a->dialoghi.notifiche.size(), 1);
+            QVERIFY2(a->dialoghi.notifiche.first().contains(nominato), qPrintable(a->dialoghi.notifiche.first()));
+            QVERIFY(!QApplication::activeModalWidget());
+            a->dialoghi.azzera();
+        }
+        QVERIFY(QSqlQuery(db()).exec("DELETE FROM TPNOTA WHERE ID = 1000"));
+        QCOMPARE(mensili(db(), 2012)[0].EntrateCassa, euro(100));
     }
 
     // "&Riepilogo" of the journal list opens the statistics modally, as the program wires it at start.

@@ -38,7 +38,7 @@ class TestGriglia : public QObject {
     {
         modello = new DataSetModel(ds(), {{"COMPLETATO", "[X]", {}, Qt::AlignCenter, true},
                                           {"DESCRIZIONE", "DESCRIZIONE"},
-                                          {"IMPORTO", "IMPORTO", [](const QVariant &v) { return Importo::daColonna(v).valuta(); }}});
+                                          {"IMPORTO", "IMPORTO", [](const QVariant &v) { return Importo::daColonna(v)->valuta(); }}});
         auto g = std::make_unique<GrigliaDati>();
         modello->setParent(g.get());
         g->setModel(modello);

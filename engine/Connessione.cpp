@@ -1,0 +1,99 @@
+#include "engine/Connessione.h"
+#include "engine/Errori.h"
+#include "engine/ErroriMotore.h"
+#include "engine/LetturaMotore.h"
+#include "platform/Segnali.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+
+void Annullamento::annulla()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_annullato = true;
+    LetturaMotore::interrompi(m_maniglia);
+}
+
+bool Annullamento::annullato() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_annullato;
+}
+
+void Annullamento::interrompi()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    LetturaMotore::interrompi(m_maniglia);
+}
+
+bool Annullamento::pubblica(quint32 maniglia)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (m_annullato)
+        return false;
+    m_maniglia = maniglia;
+    return true;
+}
+
+void Annullamento::ritira()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_maniglia = 0;
+}
+
+namespace Connessione {
+
+QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &password, Annullamento *annullamento)
+{
+    const bool cera = QSqlDatabase::contains(nome);
+    QSqlDatabase db = cera ? QSqlDatabase::database(nome, false) : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+    auto rifiuta = [&](ErroreDatabase e) {
+        if (!cera) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+        }
+        throw e;
+    };
+    if (!db.isValid())
+        rifiuta(ErroreDatabase(QStringLiteral("Il motore dell'archivio non è disponibile (driver QIBASE mancante).")));
+    db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()));
+    db.setUserName(utente());
+    db.setPassword(password);
+    bool aperto = false;
+    ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
+    {
+        Segnali::FuoriDaiThread riparo;
+        aperto = db.open();
+        // The driver gives the message only: the engine's own codes say what went wrong.
+        if (!aperto)
+            causa = ErroriMotore::causa(ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
+    }
+    // The engine may have put its own signal handlers in place while it loaded; the program's
+    // own orderly end must stay the one that runs.
+    Segnali::reinstalla();
+    if (!aperto) {
+        ErroreDatabase e = ErroreDatabase::da(db.lastError());
+        e.causa = causa;
+        rifiuta(e);
+    }
+    // Published only now that it is open: a cancel that came during the attach is seen here.
+    if (annullamento && !annullamento->pubblica(LetturaMotore::maniglia(db))) {
+        db.close();
+        ErroreDatabase e(QStringLiteral("Lavoro annullato."));
+        e.annullato = true;
+        rifiuta(e);
+    }
+    return db;
+}
+
+void chiudi(const QString &nome, Annullamento *annullamento)
+{
+    if (annullamento)
+        annullamento->ritira();
+    if (!QSqlDatabase::contains(nome))
+        return;
+    QSqlDatabase::database(nome, false).close();
+    QSqlDatabase::removeDatabase(nome);
+}
+
+} // namespace Connessione
