@@ -56,7 +56,7 @@ TFDatabase::TFDatabase(QWidget *parent)
         colonnaArchivi->addWidget(b);
 
     auto *backup = new QGroupBox(QStringLiteral("Backup"), this);
-    LbButton1 = pulsante("LbButton1", QStringLiteral("&Esporta"), QStringLiteral(":/storage/esporta.svg"), backup);
+    LbButton1 = pulsante("LbButton1", QStringLiteral("E&sporta"), QStringLiteral(":/storage/esporta.svg"), backup);
     LbButton2 = pulsante("LbButton2", QStringLiteral("&Importa"), QStringLiteral(":/storage/importa.svg"), backup);
     auto *colonnaBackup = new QVBoxLayout(backup);
     colonnaBackup->setSpacing(3);

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -103,6 +105,15 @@ Riempimento::Opzioni dieciAnni(int movimenti)
     o.anni = 10;
     o.fine = QDate(2024, 12, 31);
     return o;
+}
+
+void tasto(QWidget *campo, QChar c)
+{
+    const int codice = c.toUpper().unicode();
+    QKeyEvent giu(QEvent::KeyPress, codice, Qt::NoModifier, QString(c));
+    QKeyEvent su(QEvent::KeyRelease, codice, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(campo, &giu);
+    QApplication::sendEvent(campo, &su);
 }
 
 int esegui(int argc, char **argv, const QList<int> &predefinite, const std::function<void(int)> &prova)

@@ -78,6 +78,9 @@ void riempiAParte(const Cartella &cartella, const Riempimento::Opzioni &opzioni)
 // The usual archive: `movimenti` movements over the ten years up to 31/12/2024.
 Riempimento::Opzioni dieciAnni(int movimenti);
 
+// A key typed as the user types it: press and release reach the field one after the other.
+void tasto(QWidget *campo, QChar c);
+
 // The body of a benchmark's main: the offscreen platform unless another is asked for, one run of
 // `prova` per size given as an argument (or per default size), a failure printed with its message.
 int esegui(int argc, char **argv, const QList<int> &predefinite, const std::function<void(int)> &prova);

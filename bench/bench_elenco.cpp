@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QFile>
 #include <QSpinBox>
 #include <QSqlError>
@@ -44,7 +43,6 @@ namespace {
 void digitazione(TFElencoPNota &finestra, const QDate &mese);
 void salvataggio(TFElencoPNota &finestra, int volte);
 void chiusuraDuranteLaSomma(const QDate &mese);
-void tasto(QWidget *campo, QChar c);
 
 // The process's peak resident memory so far.
 double piccoMB()
@@ -192,7 +190,7 @@ void chiusuraDuranteLaSomma(const QDate &mese)
         QTimer::singleShot(20000, &righe, &QEventLoop::quit);
         auto *descrizione = finestra->findChild<QLineEdit *>(QStringLiteral("EFiltroOperazione"));
         for (QChar c : QStringLiteral("affitto"))
-            tasto(descrizione, c);
+            Prova::tasto(descrizione, c);
         righe.exec(); // the rows are shown, the balances asked of the background
         giaArrivati += saldi;
         QElapsedTimer t;
@@ -245,16 +243,6 @@ void salvataggio(TFElencoPNota &finestra, int volte)
                 Prova::mediana(salva), qlonglong(salva.size()), Prova::mediana(id), Prova::mediana(aggiorna));
 }
 
-// A key typed as the user types it: press and release reach the field one after the other.
-void tasto(QWidget *campo, QChar c)
-{
-    const int codice = c.toUpper().unicode();
-    QKeyEvent giu(QEvent::KeyPress, codice, Qt::NoModifier, QString(c));
-    QKeyEvent su(QEvent::KeyRelease, codice, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(campo, &giu);
-    QApplication::sendEvent(campo, &su);
-}
-
 // "affitto" typed into a filter field on the current month: each key's own cost, the time from the
 // first key to the rows of the whole word (the pause after the last key included), and to the
 // balances (summed in the background where the monthly summary cannot answer the text).
@@ -287,7 +275,7 @@ void digita(TFElencoPNota &finestra, QWidget *campo, const char *nomeCampo, cons
         for (QChar c : parola) {
             QElapsedTimer t;
             t.start();
-            tasto(campo, c);
+            Prova::tasto(campo, c);
             tasti << double(t.nsecsElapsed()) / 1e6;
         }
         battito.start();

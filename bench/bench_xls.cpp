@@ -1,7 +1,7 @@
 // bench_xls [MOVIMENTI...]: the journal's spreadsheet export of a whole year on large archives.
 // For each size an archive is filled with the filler over ten years; the list of the year in the
 // middle is read once, then it prints the time of writing the workbook from the list's rows, and of
-// the whole "&Esporta in XLS" of the list window (save dialog answered, progress window shown).
+// the whole "Esporta in &XLS" of the list window (save dialog answered, progress window shown).
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/ElencoPNota.h"
@@ -105,7 +105,7 @@ void prova(int movimenti)
         const double clic = Prova::misura(volte, [&] { pulsante->click(); });
         if (!dialoghi.errori.isEmpty())
             throw std::runtime_error(dialoghi.errori.first().toStdString());
-        std::printf("%-34s %10.1f ms\n", "\"&Esporta in XLS\" dalla finestra", clic);
+        std::printf("%-34s %10.1f ms\n", "\"Esporta in &XLS\" dalla finestra", clic);
     }
     Dialoghi::installa(nullptr);
 }

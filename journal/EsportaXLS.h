@@ -7,7 +7,7 @@
 
 class QIODevice;
 
-// The journal list written as a spreadsheet ("&Esporta in XLS"): an XML Spreadsheet 2003 workbook
+// The journal list written as a spreadsheet ("Esporta in &XLS"): an XML Spreadsheet 2003 workbook
 // with the ".xls" extension, one worksheet holding the title "Prima Nota", the header block (period,
 // bank, the column captions and what is carried into the period) and one row per listed movement.
 // Amounts are numbers with a currency format, zero included, so that the accountant can sum them.

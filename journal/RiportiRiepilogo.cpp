@@ -53,7 +53,7 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
     else if (f.tipo == FiltroPNota::Tipo::SoloBanca)
         altre.uguale(QStringLiteral("KBANCA"), 1);
     const QString condizioni = QStringLiteral(" WHERE DIM = ? AND PERIODO < ?")
-                               + (altre.vuoto() ? QString() : QStringLiteral(" AND ") + altre.clausola().mid(7));
+                               + (altre.vuoto() ? QString() : QStringLiteral(" AND ") + altre.condizioni());
     const QVariantList parametri = QVariantList{dim, RiepilogoPNota::periodo(f.inizio.year(), f.inizio.month())}
                                    + altre.parametri();
 

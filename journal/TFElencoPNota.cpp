@@ -81,7 +81,13 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
     connect(PFiltri->BDettagli, &QPushButton::clicked, this, &TFElencoPNota::BDettagliClick);
 }
 
-TFElencoPNota::~TFElencoPNota() = default;
+TFElencoPNota::~TFElencoPNota()
+{
+    // Hidden here, while the list is whole: the focus leaving a filter box may still choose its
+    // item, and that refresh must find the list there (and refresh nothing).
+    m_mostrata = false;
+    hide();
+}
 
 // The heading and the carried-forward balances over the grid.
 void TFElencoPNota::costruisciElenco(QWidget *area)
@@ -128,7 +134,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     LbButton1 = pulsante(QStringLiteral("&Riepilogo"), QStringLiteral("LbButton1"), area);
     BStampa = pulsante(QStringLiteral("&Stampa"), QStringLiteral("BStampa"), area);
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
-    LbButton2 = pulsante(QStringLiteral("&Esporta in XLS"), QStringLiteral("LbButton2"), area);
+    LbButton2 = pulsante(QStringLiteral("Esporta in &XLS"), QStringLiteral("LbButton2"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina})

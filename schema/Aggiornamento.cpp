@@ -134,7 +134,8 @@ const QVector<Passo> &passi()
         {10, QStringLiteral("Generatori delle identità"), &Identita::crea, &Identita::presenti},
         // The summary's procedure checks each amount and leaves the summary incomplete for one that
         // is no amount, instead of summing it rounded: every archive gets it, and is summed again.
-        {11, QStringLiteral("Procedura del riepilogo che controlla gli importi"), &RiepilogoPNota::definisci, {}},
+        {11, QStringLiteral("Procedura del riepilogo che controlla gli importi"), &RiepilogoPNota::definisci,
+         &RiepilogoPNota::controllaImporti},
     };
     return p;
 }

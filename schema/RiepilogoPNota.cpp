@@ -149,6 +149,16 @@ void creaTabelle(QSqlDatabase db)
         esegui(db, "CREATE TABLE TRIEPILOGOSTATO (COMPLETO SMALLINT)");
 }
 
+bool controllaImporti(QSqlDatabase db)
+{
+    // The checking procedure empties the summary's state for a value that is no amount, and exits.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
+        || !q.next())
+        return false;
+    return q.value(0).toString().contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"));
+}
+
 bool definito(QSqlDatabase db)
 {
     return Catalogo::esiste(db, Catalogo::Oggetto::Trigger, QStringLiteral("TPNOTA_RIEPILOGO"));

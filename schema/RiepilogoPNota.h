@@ -15,6 +15,9 @@ namespace RiepilogoPNota {
 bool tabellePresenti(QSqlDatabase db);
 void creaTabelle(QSqlDatabase db);
 bool definito(QSqlDatabase db);
+// True when the archive's procedure checks each amount (an earlier release's summed whatever a
+// column held, rounded).
+bool controllaImporti(QSqlDatabase db);
 void definisci(QSqlDatabase db);
 
 // At every opening: builds the summary again from the movements when it is not complete (new, after

@@ -92,9 +92,11 @@ Filtro &Filtro::nessuno()
     return aggiungi(QStringLiteral("1 = 0"));
 }
 
+QString Filtro::condizioni() const { return m_condizioni.join(QStringLiteral(" AND ")); }
+
 QString Filtro::clausola() const
 {
     if (m_condizioni.isEmpty())
         return {};
-    return QStringLiteral(" WHERE ") + m_condizioni.join(QStringLiteral(" AND "));
+    return QStringLiteral(" WHERE ") + condizioni();
 }

@@ -22,7 +22,10 @@ public:
 
     bool vuoto() const { return m_condizioni.isEmpty(); }
     bool escludeTutto() const { return m_nessuno; }
-    // " WHERE ..." or the empty text, with its parameters in order.
+    // The conditions joined by AND, without the WHERE keyword (empty when there are none), for a
+    // statement that adds conditions of its own; their parameters are parametri(), in order.
+    QString condizioni() const;
+    // " WHERE " and the conditions, or the empty text.
     QString clausola() const;
     const QVariantList &parametri() const { return m_parametri; }
 

@@ -405,6 +405,38 @@ void GrigliaDati::impostaLarghezzaColonna(int colonna, int larghezza)
         setColumnWidth(colonna, larghezza);
 }
 
+void GrigliaDati::impostaLarghezze(const QList<QPair<int, int>> &larghezze)
+{
+    if (m_adattaColonne) {
+        for (const auto &[colonna, larghezza] : larghezze)
+            impostaLarghezzaColonna(colonna, larghezza);
+        return;
+    }
+    bool cambiate = false;
+    {
+        // The view answers each resized column with a repaint of its own, put off until after the
+        // one already due: the whole grid is drawn again here, once.
+        const QSignalBlocker blocco(horizontalHeader());
+        for (const auto &[colonna, larghezza] : larghezze) {
+            if (colonna < 0)
+                continue;
+            if (m_larghezze.size() <= colonna)
+                m_larghezze.resize(colonna + 1, 0);
+            m_larghezze[colonna] = larghezza;
+            if (columnWidth(colonna) != larghezza) {
+                setColumnWidth(colonna, larghezza);
+                cambiate = true;
+            }
+        }
+    }
+    if (!cambiate)
+        return;
+    updateGeometries();
+    viewport()->update();
+    // Whatever follows the columns (the strips over and under them, the footer) places itself again.
+    Q_EMIT horizontalHeader()->geometriesChanged();
+}
+
 void GrigliaDati::impostaAdattaColonne(bool adatta)
 {
     m_adattaColonne = adatta;

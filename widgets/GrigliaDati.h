@@ -68,6 +68,9 @@ public:
 
     // Column widths: with fitting on, the widths are kept in proportion and fill the grid.
     void impostaLarghezzaColonna(int colonna, int larghezza);
+    // The widths of several columns at once (column, width): the cells are drawn again with the
+    // grid's next drawing only, not a second time for the columns that moved.
+    void impostaLarghezze(const QList<QPair<int, int>> &larghezze);
     void impostaAdattaColonne(bool adatta);
     // Fitting that only widens: a grid narrower than its columns' widths keeps them and scrolls,
     // instead of squeezing amounts until they are cut.

@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
-#include <QTimer>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -17,7 +17,22 @@ public:
     // The pause after the last key before the list refreshes.
     static constexpr int pausaMs = 200;
 
+    // What measures the pause: a timer of pausaMs, or a clock that the tests advance themselves
+    // so that no test depends on how fast keys are typed.
+    class Orologio {
+    public:
+        virtual ~Orologio() = default;
+        virtual void avvia() = 0; // the pause starts (again)
+        virtual void ferma() = 0;
+        virtual bool attivo() const = 0;
+    };
+    // Makes the clock of a new Ritardo; `scaduto` is to be called once its pause is over.
+    using Fabbrica = std::function<std::unique_ptr<Orologio>(std::function<void()> scaduto)>;
+    // The clocks of the Ritardi made from now on (an empty one: a timer of pausaMs).
+    static void impostaOrologi(Fabbrica fabbrica);
+
     Ritardo(QWidget *finestra, std::function<void()> aggiorna);
+    ~Ritardo() override;
 
     // Typing in the field waits for the pause.
     void segui(QLineEdit *campo);
@@ -27,7 +42,8 @@ public:
     void avvia();    // the wait starts again
     void annulla();  // the list refreshes now by other means, or not at all
     void completa(); // a waiting refresh runs now
-    bool inAttesa() const { return m_attesa.isActive(); }
+    bool inAttesa() const { return m_attesa->attivo(); }
+    Orologio &orologio() const { return *m_attesa; }
 
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
@@ -37,5 +53,5 @@ private:
 
     QWidget *m_finestra;
     std::function<void()> m_aggiorna;
-    QTimer m_attesa;
+    std::unique_ptr<Orologio> m_attesa;
 };

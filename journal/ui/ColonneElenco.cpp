@@ -52,19 +52,19 @@ void adatta(GrigliaDati *griglia, const VTTotali &tabella, const QList<const Rig
     const QFontMetrics righe = griglia->fontMetrics();
     constexpr int margine = 12;
     const int data = std::max(70, righe.horizontalAdvance(QStringLiteral("00/00/0000")) + margine);
-    griglia->impostaLarghezzaColonna(VTTotali::Data, data);
+    QList<QPair<int, int>> larghezze{{VTTotali::Data, data}};
     int occupato = data;
     for (int c = VTTotali::FuoriCassa; c < VTTotali::NumeroColonne; ++c) {
         const int testo = std::max(righe.horizontalAdvance(tabella.valorePiuLargo(c).valuta()),
                                    testoPiuLargo(strisce, c, c));
         const int larghezza = std::max(85, testo + margine);
-        griglia->impostaLarghezzaColonna(c, larghezza);
+        larghezze << qMakePair(c, larghezza);
         occupato += larghezza;
     }
     const int minimo =
         std::max(120, testoPiuLargo(strisce, VTTotali::Data, VTTotali::OperazioneControparte) + margine - data);
-    griglia->impostaLarghezzaColonna(VTTotali::OperazioneControparte,
-                                     std::max(minimo, griglia->viewport()->width() - occupato));
+    larghezze << qMakePair(int(VTTotali::OperazioneControparte), std::max(minimo, griglia->viewport()->width() - occupato));
+    griglia->impostaLarghezze(larghezze); // drawn once, with the rows they fit
 }
 
 } // namespace ColonneElenco

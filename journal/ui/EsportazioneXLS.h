@@ -5,7 +5,7 @@
 class FiltriElenco;
 class QWidget;
 
-// "&Esporta in XLS" of the journal list: proposes the file name from the month or the period,
+// "Esporta in &XLS" of the journal list: proposes the file name from the month or the period,
 // asks for the file through the save dialog and writes the list's rows with a progress window.
 // A file that cannot be written reaches the error report.
 namespace EsportazioneXLS {

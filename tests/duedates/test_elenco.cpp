@@ -174,23 +174,27 @@ private Q_SLOTS:
     {
         d->controparti({"Rossi Mario", "Bianchi"});
         d->scadenze({{"Affitto Ufficio", 0, 0, 1, "Rossi Mario"}, {"Bolletta", 0, 0, 1, "Bianchi"}});
+        PauseFinte finte;
         apri();
+        PausaFinta &pausa = pausaDi(f.get());
         periodo(QDate::currentDate(), QDate::currentDate());
         QSignalSpy filtri(f.get(), &TFElencoScadenze::filtroApplicato);
         QTest::keyClicks(controllo<QLineEdit>(f.get(), "ECerca"), "affitto");
+        QVERIFY(pausa.attivo());
         QCOMPARE(filtri.count(), 0);
         QCOMPARE(descrizioni().size(), 2);
-        QVERIFY(filtri.wait(10 * Ritardo::pausaMs));
-        QCOMPARE(descrizioni(), QStringList{"Affitto Ufficio"});
-        QTest::qWait(2 * Ritardo::pausaMs);
+        pausa.passa();
         QCOMPARE(filtri.count(), 1);
+        QCOMPARE(descrizioni(), QStringList{"Affitto Ufficio"});
+        QVERIFY(!pausa.attivo()); // nothing else waits
 
         controllo<QLineEdit>(f.get(), "ECerca")->clear();
         auto *cp = controllo<QComboBox>(f.get(), "EFiltroControparte");
         cp->setCurrentIndex(cp->findText("Bianchi"));
         QCOMPARE(filtri.count(), 2);
         QCOMPARE(descrizioni(), QStringList{"Bolletta"});
-        QTest::qWait(2 * Ritardo::pausaMs);
+        QVERIFY(!pausa.attivo());
+        pausa.passa();
         QCOMPARE(filtri.count(), 2);
     }
 

@@ -394,46 +394,57 @@ private Q_SLOTS:
         descrizione->setText(QStringLiteral("incassi"));
         pausa->completa();
         QCOMPARE(ids(), QList<int>{});
+        // The sums run one after the other and answer in order: whatever the first text's sum
+        // sent came before the second's, so one refresh, with the second's figures, is all.
         QVERIFY(aggiornamenti.wait(5000));
-        QTest::qWait(100);
         QCOMPARE(aggiornamenti.count(), 1);
         QCOMPARE(testo("LMSaldoCassa"), QStringLiteral("1.000,00 €"));
+        QVERIFY(!pausa->inAttesa());
 
         descrizione->setText(QStringLiteral("mance"));
         QVERIFY(dopoLaPausa(f.get()));
         f.reset();
-        QTest::qWait(100);
+        // Closed, the list is gone with its sum: an answer still queued finds no one.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(dialoghi.errori, QStringList());
     }
 
     // Typing waits for the user's pause: several keys give one refresh, with the rows of the whole
-    // text; a category chosen from the list refreshes at once, and only once.
+    // text, however long the keys took; a category chosen from the list refreshes at once, and
+    // only once.
     void digitazione()
     {
         riempi();
         QSqlQuery q(dm->database());
         QVERIFY(q.exec("INSERT INTO TDESCRIZIONI (ID, DESCRIZIONE) VALUES (2, 'Affitto')"));
+        PauseFinte finte;
         apri();
         scegliMese(3, 2010);
+        PausaFinta &pausa = pausaDi(f.get());
         QSignalSpy aggiornamenti(f.get(), &TFElencoPNota::elencoAggiornato);
         auto *descrizione = c<QLineEdit>("EFiltroOperazione");
         QTest::keyClicks(descrizione, QStringLiteral("aff"));
+        QVERIFY(pausa.attivo());
         QCOMPARE(aggiornamenti.count(), 0);
         QCOMPARE(ids(), (QList<int>{2, 3, 4, 5}));
-        QVERIFY(aggiornamenti.wait(10 * Ritardo::pausaMs));
+        pausa.passa();
         QCOMPARE(ids(), QList<int>{2});
+        QVERIFY(aggiornamenti.wait(5000)); // the balances of an operation text follow
         QCOMPARE(testo("LCassaD"), QStringLiteral("200,00 €"));
-        QTest::qWait(2 * Ritardo::pausaMs);
+        // Nothing waits any more: no second refresh can follow.
+        QVERIFY(!pausa.attivo());
         QCOMPARE(aggiornamenti.count(), 1);
 
         descrizione->clear();
         QVERIFY(dopoLaPausa(f.get()));
+        QVERIFY(!f->elenco().totali().inAttesa); // the monthly summary answered at once
         aggiornamenti.clear();
         auto *categoria = c<QComboBox>("EFiltroCategoria");
         categoria->setCurrentIndex(categoria->findText(QStringLiteral("Affitto")));
         QCOMPARE(aggiornamenti.count(), 1);
         QCOMPARE(ids(), QList<int>{2});
-        QTest::qWait(2 * Ritardo::pausaMs);
+        QVERIFY(!pausa.attivo());
+        pausa.passa();
         QCOMPARE(aggiornamenti.count(), 1);
     }
 
@@ -442,32 +453,39 @@ private Q_SLOTS:
     void digitazioneInterrotta()
     {
         riempi();
+        PauseFinte finte;
         apri();
         scegliMese(3, 2010);
+        PausaFinta &pausa = pausaDi(f.get());
         QSignalSpy aggiornamenti(f.get(), &TFElencoPNota::elencoAggiornato);
         QTest::keyClicks(c<QLineEdit>("EFiltroOperazione"), QStringLiteral("a"));
-        bool inModifica = false;
+        bool inModifica = false, ancoraInAttesa = false;
         int duranteLEditor = -1;
         nelEditor([&](TFPNota *e) {
-            QTest::qWait(3 * Ritardo::pausaMs);
+            pausa.passa(); // the pause ends while the editor is open
             duranteLEditor = aggiornamenti.count();
+            ancoraInAttesa = pausa.attivo();
             inModifica = dm->TPNota->inModifica();
             e->findChild<QPlainTextEdit *>("EOperazione")->setPlainText(QStringLiteral("Mance e altro"));
             e->findChild<QPushButton *>("BSalva")->click();
         });
         c<QPushButton>("BModifica")->click();
         QCOMPARE(duranteLEditor, 0);
+        QVERIFY(ancoraInAttesa);
         QVERIFY(inModifica);
         // Movement 5 saved, and the list of "a" once the editor is closed.
         QCOMPARE(ids(), (QList<int>{2, 3, 5}));
         QCOMPARE(aggiornamenti.count(), 1);
+        QVERIFY(!pausa.attivo());
         QSqlQuery q(dm->database());
         QVERIFY(q.exec("SELECT DESCRIZIONE FROM TPNOTA WHERE ID = 5") && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Mance e altro"));
 
         QTest::keyClicks(c<QLineEdit>("EFiltroOperazione"), QStringLiteral("ff"));
+        QVERIFY(pausa.attivo());
         f->close();
-        QTest::qWait(3 * Ritardo::pausaMs);
+        QVERIFY(!pausa.attivo());
+        pausa.passa();
         QCOMPARE(aggiornamenti.count(), 1);
     }
 
@@ -552,19 +570,29 @@ private Q_SLOTS:
     void elimina_data()
     {
         QTest::addColumn<bool>("si");
+        QTest::addColumn<bool>("tastiera");
         QTest::addColumn<QList<int>>("restano");
-        QTest::newRow("No") << false << QList<int>{2, 3, 4, 5};
-        QTest::newRow("Si") << true << QList<int>{3, 4, 5};
+        QTest::newRow("No") << false << false << QList<int>{2, 3, 4, 5};
+        QTest::newRow("Si") << true << false << QList<int>{3, 4, 5};
+        // Alt+E is the deletion's alone: the export answers Alt+X.
+        QTest::newRow("Alt+E, Si") << true << true << QList<int>{3, 4, 5};
     }
     void elimina()
     {
         QFETCH(bool, si);
+        QFETCH(bool, tastiera);
         riempi();
         apri();
         scegliMese(3, 2010);
         griglia()->vaiARiga(0);
         dialoghi.risposteConferma.push_back(si);
-        c<QPushButton>("BElimina")->click();
+        if (tastiera) {
+            // The mnemonic presses the button as a click seen on screen does, a moment later.
+            QTest::keyClick(griglia(), Qt::Key_E, Qt::AltModifier);
+            QTRY_VERIFY(!dialoghi.conferme.isEmpty());
+        } else {
+            c<QPushButton>("BElimina")->click();
+        }
         QCOMPARE(dialoghi.conferme, QStringList{QStringLiteral("Eliminare \"Affitto\" ?")});
         QTEST(ids(), "restano");
         QSqlQuery q(dm->database());
@@ -727,6 +755,23 @@ private Q_SLOTS:
                 QVERIFY2(griglia()->fontMetrics().horizontalAdvance(t) + 6 <= griglia()->columnWidth(colonna),
                          qPrintable(t));
             }
+    }
+
+    // Destroyed while on screen with a category typed in full in its box: the focus leaves the
+    // box, which chooses the category, and nothing is refreshed any more.
+    void chiusaConCategoriaScritta()
+    {
+        riempi();
+        QSqlQuery q(dm->database());
+        QVERIFY(q.exec("INSERT INTO TDESCRIZIONI (ID, DESCRIZIONE) VALUES (2, 'Affitto')"));
+        apri();
+        scegliMese(3, 2010);
+        auto *categoria = c<QComboBox>("EFiltroCategoria");
+        categoria->lineEdit()->setFocus();
+        QTest::keyClicks(categoria->lineEdit(), QStringLiteral("affitto"));
+        QSignalSpy aggiornamenti(f.get(), &TFElencoPNota::elencoAggiornato);
+        f.reset();
+        QCOMPARE(aggiornamenti.count(), 0);
     }
 
     void menuEdEsc()

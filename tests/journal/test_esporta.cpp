@@ -90,7 +90,7 @@ Cartella leggiCartella(const QString &percorso)
 
 } // namespace
 
-// "&Esporta in XLS" of the journal list on a small archive of 2010:
+// "Esporta in &XLS" of the journal list on a small archive of 2010:
 //   id 1  26/02  cash in 1000                   carried into March
 //   id 2  05/03  cash in 10        "Incasso <banco> & C."
 //   id 3  20/03  bank in 1234,5678 "Parcella"   bank "Banca Popolare", counterpart "Rossi"

@@ -250,8 +250,8 @@ private Q_SLOTS:
     }
 
     // A stored amount with a fifth decimal is no amount: the summary never sums it rounded, and an
-    // archive whose procedure summed whatever a column held (an earlier release's) gets the checking
-    // one at opening, with the summary built again.
+    // archive of an earlier release (no schema version, a procedure that summed whatever a column
+    // held) gets the checking one at opening, with the summary built again.
     void importoConCinqueDecimaliEProceduraVecchia()
     {
         QRandomGenerator g(11);
@@ -264,6 +264,7 @@ private Q_SLOTS:
             "CREATE OR ALTER PROCEDURE PRIEPILOGO (DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), "
             "CONTROPARTE VARCHAR(255), CA DOUBLE PRECISION, CD DOUBLE PRECISION, BA DOUBLE PRECISION, "
             "BD DOUBLE PRECISION, FC DOUBLE PRECISION, SEGNO INTEGER) AS BEGIN END")));
+        QVERIFY(QSqlQuery(a->dm->database()).exec(sql("DROP TABLE TVERSIONE")));
         const QString percorso = a->dm->archivio();
         a->dm.reset();
         a->dm = std::make_unique<TDM>(a->cartella.percorso());

@@ -141,21 +141,25 @@ private Q_SLOTS:
         aggiungi("Rossi", "Clienti");
         aggiungi("rosa srl", "Fornitori");
         aggiungi("Alfa", "Fornitori");
+        PauseFinte finte;
         apriElenco();
+        PausaFinta &pausa = pausaDi(finestra.get());
         QSignalSpy filtri(finestra.get(), &TFElencoAnagrafiche::filtroApplicato);
         auto *nome = figlio<QLineEdit>(finestra.get(), "eDenFiltro");
         QTest::keyClicks(nome, "ros");
+        QVERIFY(pausa.attivo());
         QCOMPARE(filtri.count(), 0);
-        QVERIFY(filtri.wait(10 * Ritardo::pausaMs));
-        QCOMPARE(elencati(), (QStringList{"Rossi", "rosa srl"}));
-        QTest::qWait(2 * Ritardo::pausaMs);
+        pausa.passa();
         QCOMPARE(filtri.count(), 1);
+        QCOMPARE(elencati(), (QStringList{"Rossi", "rosa srl"}));
+        QVERIFY(!pausa.attivo()); // nothing else waits
 
         QTest::keyClicks(nome, "s");
         pulsante("BA")->click();
         QCOMPARE(filtri.count(), 2);
         QCOMPARE(elencati(), QStringList{"Alfa"});
-        QTest::qWait(2 * Ritardo::pausaMs);
+        QVERIFY(!pausa.attivo());
+        pausa.passa();
         QCOMPARE(filtri.count(), 2);
     }
 

@@ -25,12 +25,17 @@ int main(int argc, char **argv)
     TDM dm(QString::fromLocal8Bit(argv[1]));
     Chiusura::sorveglia(dm);
     const QByteArray stato = argv[3];
-    QTimer::singleShot(200, [] {
-        std::printf("pronto\n");
-        std::fflush(stdout);
-    });
+    // Asked right before the state's window enters its loop: the first thing that loop does,
+    // with the window already shown.
+    const auto prontoNelCiclo = [] {
+        QTimer::singleShot(0, [] {
+            std::printf("pronto\n");
+            std::fflush(stdout);
+        });
+    };
     if (stato == "selezione") {
         TFSelDatabase selezione;
+        prontoNelCiclo();
         return selezione.exec() == 12345 ? 3 : 4; // never ends by itself in a test
     }
     dm.apriArchivio(QString::fromLocal8Bit(argv[2]));
@@ -38,16 +43,19 @@ int main(int argc, char **argv)
     if (stato == "principale") {
         TFMain principale;
         principale.show();
+        prontoNelCiclo();
         app.exec();
         return 4;
     }
     if (stato == "elenco") {
         TFElencoPNota elenco;
+        prontoNelCiclo();
         elenco.exec();
         return 4;
     }
     TFPNota editor;
     editor.impostaModo(TFPNota::Modo::Nuovo);
+    prontoNelCiclo();
     editor.ApriScrittura(TFPNota::ElencoPNota, QString(), QStringLiteral("Movimento in corso"),
                         Importo::daCentesimi(1000));
     return 4;
