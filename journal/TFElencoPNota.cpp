@@ -439,9 +439,17 @@ void TFElencoPNota::BStampaClick()
     if (m_elenco->tabella()->conteggio() == 0 || !saldiNoti())
         return;
     eseguiProtetto([this] {
-        TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
+        TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"),
+                            nomePdf());
     });
     DBGPNota->setFocus();
+}
+
+QString TFElencoPNota::nomePdf() const
+{
+    const FiltroPNota &periodo = m_elenco->filtro();
+    return InvioPNota::nomePdf(PFiltri->CBMese->currentIndex(), PFiltri->CBMese->currentText(), PFiltri->SEAnno->value(),
+                               periodo.inizio, periodo.fine);
 }
 
 // The journal report of the rows listed, mailed to the accountant as a PDF named after the month or the period.
@@ -451,9 +459,7 @@ void TFElencoPNota::BInvioClick()
         DBGPNota->setFocus();
         return;
     }
-    const FiltroPNota &periodo = m_elenco->filtro();
-    const QString nome = InvioPNota::nomePdf(PFiltri->CBMese->currentIndex(), PFiltri->CBMese->currentText(),
-                                             PFiltri->SEAnno->value(), periodo.inizio, periodo.fine);
+    const QString nome = nomePdf();
     const ElencoPNota &elenco = *m_elenco;
     TFMail mail(elenco, nome, [&elenco](const QString &pdf) { StampaPNota::scriviPdf(elenco, pdf, QStringLiteral("Contabrio Pro")); },
                 this);

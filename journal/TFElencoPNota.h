@@ -81,6 +81,8 @@ private:
     void BDettagliClick();
     void BStampaClick();
     void BInvioClick();
+    // The PDF's name for the month or the period listed, in the preview as in the mail.
+    QString nomePdf() const;
 
     std::unique_ptr<ElencoPNota> m_elenco;
     bool m_mostrata = false; // the list refreshes only once the window has been shown
