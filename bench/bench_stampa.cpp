@@ -77,10 +77,10 @@ void prova(int movimenti)
     const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
     const QString archivio = dir.archivio();
 
+    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
+    Prova::riempiAParte(dir, o); // kept in CONTABRIO_BENCH_ARCHIVI when set
     TDM dm(dir.percorso());
     dm.apriArchivio(archivio);
-    const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);
-    Prova::riempi(dm.database(), o);
     dm.apriDataSet();
     TDatiAzienda ditta;
     ditta.Denominazione = QStringLiteral("Ditta Rossi Srl");

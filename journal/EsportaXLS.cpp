@@ -1,5 +1,8 @@
 #include "journal/EsportaXLS.h"
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -41,6 +44,67 @@ QString numero(Importo v)
 // precedes the decimals; the spreadsheet shows them with the reader's separators.
 const QString formatoValuta = QStringLiteral("#,##0.00 \"\u20AC\"");
 
+// The lines a wrapped text takes in a column, measured as a spreadsheet shows it: the sheet's
+// Tahoma stands in as DejaVu Sans (wider than the Condensed cut the reports use, so that the count
+// errs on the side of room), broken between words, a word wider than the column across lines.
+class Righe {
+public:
+    Righe() : m_fm(carattere()) {}
+    int conta(const QString &testo, double larghezzaPunti)
+    {
+        const double larghezza = larghezzaPunti - 2 * rientro;
+        int righe = 1;
+        double riga = 0, parola = 0, spazio = this->larghezza(QLatin1Char(' '));
+        for (QChar c : testo) {
+            if (c == QLatin1Char('\n')) {
+                ++righe;
+                riga = parola = 0;
+            } else if (c.isSpace()) {
+                riga += parola;
+                parola = 0;
+                if (riga > 0)
+                    riga += spazio;
+            } else {
+                const double w = this->larghezza(c);
+                if (riga > 0 && riga + parola + w > larghezza) {
+                    ++righe; // the word goes to the next line
+                    riga = 0;
+                }
+                if (parola + w > larghezza) {
+                    ++righe; // a word wider than the column breaks inside
+                    parola = 0;
+                }
+                parola += w;
+            }
+        }
+        return righe;
+    }
+    // A row's height in points for that many lines of the sheet's 8-point text.
+    static double altezza(int righe) { return std::max(altezzaMinima, righe * interlinea + 3); }
+
+private:
+    static constexpr double rientro = 2;      // a cell's inner margin, points
+    static constexpr double interlinea = 9.5; // an 8-point line, points
+    static constexpr double altezzaMinima = 12.75;
+    static QFont carattere()
+    {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(80); // tenths of a point
+        f.setKerning(false);
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        return f;
+    }
+    double larghezza(QChar c)
+    {
+        auto i = m_larghezze.constFind(c);
+        if (i == m_larghezze.constEnd())
+            i = m_larghezze.insert(c, m_fm.horizontalAdvance(c) / 10.0);
+        return *i;
+    }
+    QFontMetricsF m_fm;
+    QHash<QChar, double> m_larghezze;
+};
+
 class Foglio {
 public:
     // The writer fills a text that goes to the device, encoded, every few rows: one conversion and
@@ -60,6 +124,13 @@ public:
         stili();
         x.writeStartElement(QStringLiteral("Worksheet"));
         x.writeAttribute(QStringLiteral("ss:Name"), QStringLiteral("Prima Nota"));
+        // The header block (period, bank, the boxes, the captions, what is carried forward) printed
+        // again at the top of every page.
+        x.writeStartElement(QStringLiteral("Names"));
+        x.writeEmptyElement(QStringLiteral("NamedRange"));
+        x.writeAttribute(QStringLiteral("ss:Name"), QStringLiteral("Print_Titles"));
+        x.writeAttribute(QStringLiteral("ss:RefersTo"), QStringLiteral("='Prima Nota'!R2:R%1").arg(righeTestata));
+        x.writeEndElement();
         x.writeStartElement(QStringLiteral("Table"));
         x.writeAttribute(QStringLiteral("ss:ExpandedColumnCount"), QString::number(colonne));
         x.writeAttribute(QStringLiteral("ss:ExpandedRowCount"), QString::number(righe));
@@ -113,14 +184,21 @@ public:
 
     void movimento(const RigaTotali &r)
     {
+        // The height of its longest wrapped text: a reader that keeps the height written shows
+        // every line, and no line covers the next row.
+        const QString operazione = r.operazioneControparte();
+        const int linee = std::max(m_righe.conta(operazione, larghezze[1] * 72.0 / 25.4),
+                                   m_righe.conta(r.Banca, larghezze[2] * 72.0 / 25.4));
         x.writeStartElement(QStringLiteral("Row"));
+        x.writeAttribute(QStringLiteral("ss:AutoFitHeight"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("ss:Height"), QString::number(Righe::altezza(linee), 'f', 2));
         if (r.Data.isValid()) {
             inizioCella(QStringLiteral("Giorno"));
             dato(QStringLiteral("DateTime"), r.Data.toString(QStringLiteral("yyyy-MM-dd'T00:00:00.000'")));
         } else {
             vuota(QStringLiteral("Giorno"));
         }
-        cella(r.operazioneControparte(), QStringLiteral("Testo"));
+        cella(operazione, QStringLiteral("Testo"));
         cella(r.Banca, QStringLiteral("Testo"));
         for (Importo v : {r.FuoriCassa, r.CassaAvere, r.CassaDare, r.BancaAvere, r.BancaDare, r.SaldoCassa, r.SaldoBanca})
             importo(v, QStringLiteral("Importo"));
@@ -140,6 +218,14 @@ public:
         for (const char *lato : {"x:Bottom", "x:Left", "x:Right", "x:Top"})
             x.writeAttribute(QString::fromLatin1(lato), margine);
         x.writeEndElement(); // PageSetup
+        // Printed on A4, the ten columns fitted to the page's width, as many pages high as needed.
+        x.writeEmptyElement(QStringLiteral("FitToPage"));
+        x.writeStartElement(QStringLiteral("Print"));
+        x.writeTextElement(QStringLiteral("ValidPrinterInfo"), QString());
+        x.writeTextElement(QStringLiteral("PaperSizeIndex"), QStringLiteral("9"));
+        x.writeTextElement(QStringLiteral("FitWidth"), QStringLiteral("1"));
+        x.writeTextElement(QStringLiteral("FitHeight"), QStringLiteral("0"));
+        x.writeEndElement(); // Print
         x.writeEndElement(); // WorksheetOptions
         x.writeEndElement(); // Worksheet
         x.writeEndElement(); // Workbook
@@ -285,6 +371,7 @@ private:
     QString testo;
     QXmlStreamWriter x;
     bool riuscito = true;
+    Righe m_righe;
 };
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "journal/ElencoPNota.h"
 #include "journal/EsportaXLS.h"
 
-// The journal list as an Office Open XML workbook (".xlsx"), the second format of "&Esporta in
-// XLS": the sheet of the XML spreadsheet (title, period and bank, what is carried into the period,
+// The journal list as an Office Open XML workbook (".xlsx"), the second format of "Esporta in
+// &XLS": the sheet of the XML spreadsheet (title, period and bank, what is carried into the period,
 // the captions, one row per movement) followed by the period's totals as the printed journal ends
 // them. Amounts are numbers in the euro format and dates are dates, so that the accountant can sum
 // and sort them; the captions stay in view and carry an autofilter over the rows; printed on A4

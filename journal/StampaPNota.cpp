@@ -19,6 +19,8 @@ public:
     {
     }
     int righe() const override { return int(m_righe.size()); }
+    // The rows are the list's, read only while the report is prepared.
+    bool leggibileInParallelo() const override { return true; }
     QVariant valore(int riga, int campo) const override
     {
         const RigaTotali &r = m_righe.at(riga);

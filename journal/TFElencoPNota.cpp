@@ -37,6 +37,7 @@ static void caricaArteElenco() { Q_INIT_RESOURCE(journal); }
 using Finestre::pulsante;
 
 std::function<void(QWidget *)> TFElencoPNota::apriRiepilogo;
+std::function<bool(QWidget *)> TFElencoPNota::apriImportazione;
 
 TFElencoPNota::TFElencoPNota(QWidget *parent)
     : QDialog(parent), m_elenco(std::make_unique<ElencoPNota>(TDM::dm()))
@@ -137,9 +138,11 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BInvio = pulsante(QStringLiteral("&Invia al Consulente"), QStringLiteral("BInvio"), area);
     LbButton2 = pulsante(QStringLiteral("Esporta in &XLS"), QStringLiteral("LbButton2"), area);
     BCommercialista = pulsante(QStringLiteral("Esporta per il &Commercialista"), QStringLiteral("BCommercialista"), area);
+    BImporta = pulsante(QStringLiteral("Importa Es&tratto Conto"), QStringLiteral("BImporta"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
+    BImporta->setEnabled(bool(apriImportazione)); // the import, likewise
     auto *pulsanti = new QHBoxLayout;
-    for (QPushButton *b : {BDare, BModifica, BElimina})
+    for (QPushButton *b : {BDare, BModifica, BElimina, BImporta})
         pulsanti->addWidget(b);
     pulsanti->addStretch();
     for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2, BCommercialista})
@@ -151,6 +154,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     connect(BElimina, &QPushButton::clicked, this, &TFElencoPNota::BEliminaClick);
     connect(LbButton2, &QPushButton::clicked, this, &TFElencoPNota::LbButton2Click);
     connect(BCommercialista, &QPushButton::clicked, this, &TFElencoPNota::BCommercialistaClick);
+    connect(BImporta, &QPushButton::clicked, this, &TFElencoPNota::BImportaClick);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoPNota::BStampaClick);
     connect(BInvio, &QPushButton::clicked, this, &TFElencoPNota::BInvioClick);
     connect(LbButton1, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { apriRiepilogo(this); }); });
@@ -381,6 +385,16 @@ void TFElencoPNota::BEliminaClick()
     DBGPNota->setFocus();
 }
 
+// The movements of a bank statement booked, the list shows them with their balances.
+void TFElencoPNota::BImportaClick()
+{
+    nascondiDettagli();
+    eseguiProtetto([this] { apriImportazione(this); });
+    AggiornaElenco();
+    FormActivate(); // the import may have booked new names
+    DBGPNota->setFocus();
+}
+
 // Without the carried-forward balances a report, sheet or mail would show 0 as every balance: the
 // user is told, and nothing is written. A refresh still waiting for the user's pause runs first,
 // and balances still being summed in the background are summed now.
@@ -425,9 +439,17 @@ void TFElencoPNota::BStampaClick()
     if (m_elenco->tabella()->conteggio() == 0 || !saldiNoti())
         return;
     eseguiProtetto([this] {
-        TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"));
+        TFAnteprima::mostra(this, StampaPNota::report(*m_elenco), QStringLiteral("Contabrio Pro"), QStringLiteral("Prima Nota"),
+                            nomePdf());
     });
     DBGPNota->setFocus();
+}
+
+QString TFElencoPNota::nomePdf() const
+{
+    const FiltroPNota &periodo = m_elenco->filtro();
+    return InvioPNota::nomePdf(PFiltri->CBMese->currentIndex(), PFiltri->CBMese->currentText(), PFiltri->SEAnno->value(),
+                               periodo.inizio, periodo.fine);
 }
 
 // The journal report of the rows listed, mailed to the accountant as a PDF named after the month or the period.
@@ -437,9 +459,7 @@ void TFElencoPNota::BInvioClick()
         DBGPNota->setFocus();
         return;
     }
-    const FiltroPNota &periodo = m_elenco->filtro();
-    const QString nome = InvioPNota::nomePdf(PFiltri->CBMese->currentIndex(), PFiltri->CBMese->currentText(),
-                                             PFiltri->SEAnno->value(), periodo.inizio, periodo.fine);
+    const QString nome = nomePdf();
     const ElencoPNota &elenco = *m_elenco;
     TFMail mail(elenco, nome, [&elenco](const QString &pdf) { StampaPNota::scriviPdf(elenco, pdf, QStringLiteral("Contabrio Pro")); },
                 this);

@@ -38,6 +38,9 @@ public:
 
     // The yearly statistics opened modally by "&Riepilogo", set by the program at start.
     static std::function<void(QWidget *parent)> apriRiepilogo;
+    // The bank statement import opened modally by "Importa Estratto Conto", set by the program at
+    // start; true when it booked movements.
+    static std::function<bool(QWidget *parent)> apriImportazione;
 
 Q_SIGNALS:
     // A refresh has listed the rows and totals of the filter.
@@ -74,9 +77,12 @@ private:
     void BEliminaClick();
     void LbButton2Click();
     void BCommercialistaClick();
+    void BImportaClick();
     void BDettagliClick();
     void BStampaClick();
     void BInvioClick();
+    // The PDF's name for the month or the period listed, in the preview as in the mail.
+    QString nomePdf() const;
 
     std::unique_ptr<ElencoPNota> m_elenco;
     bool m_mostrata = false; // the list refreshes only once the window has been shown
@@ -89,6 +95,7 @@ private:
     DettagliElenco *PDettagli = nullptr;
 
     QPushButton *BDare = nullptr, *BModifica = nullptr, *BElimina = nullptr, *LbButton1 = nullptr;
-    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BCommercialista = nullptr;
+    QPushButton *BStampa = nullptr, *BInvio = nullptr, *LbButton2 = nullptr, *BCommercialista = nullptr,
+                *BImporta = nullptr;
     QMenu *MenuElenco = nullptr;
 };

@@ -57,6 +57,25 @@ QFont Caratteri::carattere(const CarattereLayout &c)
     f.setHintingPreference(QFont::PreferNoHinting);
     // Without kerning, as the layouts were measured; a text's width is then the sum of its characters'.
     f.setKerning(false);
-    f.setStyleStrategy(QFont::PreferOutline);
+    // No shaping, so no ligatures: a PDF reader must find the letters printed ("ti", "ffi" drawn
+    // as one glyph extract as another character or as nothing). Each letter is its own glyph
+    // with its own advance, on every device alike.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
+}
+
+QFont Caratteri::copiaPropria(const QFont &f)
+{
+    QFont c;
+    c.setFamily(f.family());
+    c.setStretch(f.stretch());
+    c.setPixelSize(f.pixelSize());
+    c.setWeight(f.weight());
+    c.setItalic(f.italic());
+    c.setUnderline(f.underline());
+    c.setStrikeOut(f.strikeOut());
+    c.setKerning(f.kerning());
+    c.setHintingPreference(f.hintingPreference());
+    c.setStyleStrategy(f.styleStrategy());
+    return c;
 }

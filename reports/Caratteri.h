@@ -15,8 +15,12 @@ namespace Caratteri {
 QString famiglia(const QString &nomeLayout);
 // Every installed family the layouts' fonts are mapped to.
 QStringList famiglieInstallate();
-// A report font sized in the report's drawing units (a tenth of a point) without hinting or
-// kerning, so that measures taken once hold on the screen, the printer and the PDF alike.
+// A report font sized in the report's drawing units (a tenth of a point) without hinting,
+// kerning or ligatures, so that measures taken once hold on the screen, the printer and the PDF
+// alike, and the PDF's text reads back as the letters printed.
 QFont carattere(const CarattereLayout &c);
+// A font of its own, equal to f: a thread that measures or paints must not share fonts with
+// another, since a font keeps the font engine it last resolved.
+QFont copiaPropria(const QFont &f);
 
 } // namespace Caratteri

@@ -1,5 +1,7 @@
 #include "reports/Documento.h"
+#include "reports/Caratteri.h"
 #include "reports/Grafico.h"
+#include "reports/Misura.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QThread>
@@ -154,6 +156,21 @@ void Documento::disegna(Pennello &s, const Comando &c, int pagina) const
             s.usa(QPen(c.colore));
             if (c.riga && !c.numeri) {
                 p.drawText(c.punto, t);
+            } else if (c.opzioni & Qt::TextWordWrap) {
+                // Wrapped as the layout measured it (Impaginatore): the lines that grew the band
+                // are the lines drawn.
+                const RigheTesto righe(s.caratteri.at(c.carattere), t, c.area.width(), Qt::Alignment(c.opzioni));
+                const double libero = c.area.height() - righe.altezza();
+                const double y = c.opzioni & Qt::AlignBottom ? c.area.top() + libero
+                               : c.opzioni & Qt::AlignVCenter ? c.area.top() + libero / 2 : c.area.top();
+                if (c.taglia) {
+                    p.save();
+                    p.setClipRect(c.area);
+                    righe.disegna(p, QPointF(c.area.left(), y));
+                    p.restore();
+                } else {
+                    righe.disegna(p, QPointF(c.area.left(), y));
+                }
             } else if (c.taglia) {
                 p.save();
                 p.setClipRect(c.area);
@@ -235,24 +252,6 @@ void Documento::disegnaSu(QPagedPaintDevice &dispositivo, int da, int a, const Q
     p.end();
 }
 
-// A font of its own, equal to f: a thread painting must not share fonts with another, since a
-// font keeps the font engine it last resolved.
-static QFont copiaPropria(const QFont &f)
-{
-    QFont c;
-    c.setFamily(f.family());
-    c.setStretch(f.stretch());
-    c.setPixelSize(f.pixelSize());
-    c.setWeight(f.weight());
-    c.setItalic(f.italic());
-    c.setUnderline(f.underline());
-    c.setStrikeOut(f.strikeOut());
-    c.setKerning(f.kerning());
-    c.setHintingPreference(f.hintingPreference());
-    c.setStyleStrategy(f.styleStrategy());
-    return c;
-}
-
 // Pages da..a as a PDF in memory; `propri`: with fonts of its own (drawn in a thread of its own).
 QByteArray Documento::pdf(int da, int a, const QString &creatore, const QString &titolo, bool propri) const
 {
@@ -269,7 +268,7 @@ QByteArray Documento::pdf(int da, int a, const QString &creatore, const QString 
         } else if (propri) {
             QVector<QFont> caratteri;
             for (const QFont &f : m_caratteri)
-                caratteri.append(copiaPropria(f));
+                caratteri.append(Caratteri::copiaPropria(f));
             disegnaSu(pdf, da, a, caratteri);
         } else {
             disegnaSu(pdf, da, a);
@@ -284,7 +283,7 @@ QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
 {
     constexpr int paginePerParte = 40;
     const int n = pagine();
-    const int parti = std::clamp(std::min(n / paginePerParte, QThread::idealThreadCount()), 1, 8);
+    const int parti = std::clamp(std::min(n / paginePerParte, QThread::idealThreadCount()), 1, 16);
     if (parti == 1)
         return pdf(0, n - 1, creatore, titolo, false);
     QVector<QByteArray> pezzi(parti);

@@ -1,6 +1,8 @@
 #include "reports/Impaginatore.h"
 #include "reports/Caratteri.h"
+#include <QThread>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -105,8 +107,10 @@ Impaginatore::Banda Impaginatore::preparaBanda(const BandaLayout &b)
         Elemento el{&e, {}, {}, {}, 0, -1, -1, false, false, {}};
         if (e.tipo == ElementoLayout::Tipo::Testo || e.tipo == ElementoLayout::Tipo::Grafico) {
             el.carattere = m_doc->aggiungiCarattere(Caratteri::carattere(e.carattere));
-            while (m_metriche.size() <= el.carattere)
-                m_metriche.append(MisuraTesto(m_doc->caratteri().at(m_metriche.size())));
+            while (m_misure.metriche.size() <= el.carattere) {
+                m_misure.caratteri.append(m_doc->caratteri().at(m_misure.metriche.size()));
+                m_misure.metriche.append(MisuraTesto(m_misure.caratteri.last()));
+            }
         }
         if (e.tipo == ElementoLayout::Tipo::Testo) {
             el.testo = banda.testi++;
@@ -154,7 +158,7 @@ Documento::Stampo Impaginatore::stampo(const Banda &b) const
                 s.pezzi.append({cornice, -1, allunga});
             }
             c.tipo = Comando::Tipo::Testo;
-            c.area = r.adjusted(e.margine * mm, 0, -e.margine * mm, 0);
+            c.area = r.adjusted(e.margine * mm, e.margineSopra * mm, -e.margine * mm, 0);
             c.carattere = el.carattere;
             c.opzioni = int(e.allineamento) | (e.aCapo ? int(Qt::TextWordWrap) : 0);
             c.colore = e.colore;
@@ -188,12 +192,13 @@ Documento::Stampo Impaginatore::stampo(const Banda &b) const
 
 // --- one band of one row ----------------------------------------------------------------------
 
-QString Impaginatore::testo(const Elemento &el, const SorgenteDati *ds, int riga) const
+QString Impaginatore::testo(const Elemento &el, const SorgenteDati *ds, int riga, Tratto *campo) const
 {
     const ElementoLayout &e = *el.layout;
     QString t;
     for (int s = 0; s < el.segmenti.size(); ++s) {
         const Segmento &seg = el.segmenti.at(s);
+        const qsizetype inizio = t.size();
         switch (seg.tipo) {
         case Segmento::Tipo::Letterale: t += seg.testo; break;
         case Segmento::Tipo::Campo:
@@ -208,42 +213,191 @@ QString Impaginatore::testo(const Elemento &el, const SorgenteDati *ds, int riga
         case Segmento::Tipo::TotalePagine: t += Documento::segnoTotalePagine; break;
         case Segmento::Tipo::Data: t += m_data; break;
         }
+        const bool valore = seg.tipo == Segmento::Tipo::Campo || seg.tipo == Segmento::Tipo::Variabile;
+        if (campo && valore && campo->second < 0)
+            *campo = {inizio, t.size()};
     }
     if (!e.separatoreRighe.isEmpty())
         t.replace(e.separatoreRighe, QStringLiteral("\n"));
     return t;
 }
 
+namespace {
+
+const QString ellissi = QStringLiteral("…");
+
+// The text shortened to the width with "…" at its end.
+QString accorciata(const QFontMetricsF &fm, const QString &t, double larghezza)
+{
+    QString a = fm.elidedText(t, Qt::ElideRight, larghezza);
+    // The shaper's own measure may round past the width by a hair: cut one more letter then.
+    while (a.size() > 1 && fm.horizontalAdvance(a) > larghezza + 0.01)
+        a = fm.elidedText(t, Qt::ElideRight, fm.horizontalAdvance(a) - 1);
+    return a;
+}
+
+} // namespace
+
+// A single line wider than its memo, with its first field shortened so that the literal text and
+// the fields after it stay whole; the whole text ends with "…" when they alone do not fit.
+QString Impaginatore::accorciaRiga(const MisuraTesto &misure, const QString &t, Tratto campo, double larghezza) const
+{
+    const QFontMetricsF &fm = misure.metriche();
+    if (campo.second > campo.first) {
+        const QString prima = t.left(campo.first), dopo = t.mid(campo.second);
+        const double resta = larghezza - misure.larghezza(prima) - misure.larghezza(dopo);
+        if (resta >= 2 * fm.horizontalAdvance(ellissi)) {
+            const QString corto = accorciata(fm, t.mid(campo.first, campo.second - campo.first), resta);
+            if (corto != ellissi)
+                return prima + corto + dopo;
+        }
+    }
+    return accorciata(fm, t, larghezza);
+}
+
+// A wrapped text cut to the lines that fit the memo's height whole, the last one ending with "…".
+QString Impaginatore::accorciaRighe(const Elemento &el, const QString &t, double larghezza, const Misure &m) const
+{
+    const ElementoLayout &e = *el.layout;
+    const QFont &f = m.caratteri.at(el.carattere);
+    const RigheTesto righe(f, t, larghezza, e.allineamento);
+    int n = 0;
+    while (n < righe.righe() && righe.fondo(n) <= (e.area.height() - e.margineSopra) * mm + 0.01)
+        ++n;
+    if (n == righe.righe())
+        return t;
+    if (n == 0)
+        return {}; // not even one line: the memo stays empty rather than showing half a line
+    const QFontMetricsF &fm = m.metriche.at(el.carattere).metriche();
+    QString ultima = t.mid(righe.inizio(n - 1), righe.lunghezza(n - 1));
+    while (!ultima.isEmpty() && (ultima.back().isSpace() || ultima.back() == QChar::LineSeparator))
+        ultima.chop(1);
+    QString corta = accorciata(fm, ultima, larghezza - fm.horizontalAdvance(ellissi));
+    if (!corta.endsWith(ellissi))
+        corta += ellissi;
+    return t.left(righe.inizio(n - 1)) + corta;
+}
+
 Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga)
+{
+    Istanza i = istanzia(b, riga, m_misure);
+    for (const QString &t : std::as_const(m_misure.troppoLarghi))
+        m_doc->segnalaTroppoLargo(t);
+    m_misure.troppoLarghi.clear();
+    return i;
+}
+
+Impaginatore::Istanza Impaginatore::istanzia(const Banda &b, int riga, Misure &m) const
 {
     Istanza i{&b, b.layout->altezza * mm, 0, QVector<QString>(b.testi), QVector<float>(b.testi, -1)};
     for (const Elemento &el : b.elementi) {
         if (el.testo < 0)
             continue;
         const ElementoLayout &e = *el.layout;
-        const QString t = el.costante ? el.testoCostante : testo(el, b.sorgente, riga);
+        Tratto campo{-1, -1};
+        QString t = el.costante ? el.testoCostante : testo(el, b.sorgente, riga, e.ellissi ? &campo : nullptr);
         if (t.isEmpty())
             continue;
         const double larghezza = (e.area.width() - 2 * e.margine) * mm;
-        const MisuraTesto &misure = m_metriche.at(el.carattere);
+        const MisuraTesto &misure = m.metriche.at(el.carattere);
         double avanzamento = -1;
-        if (!el.numeri && t.indexOf(QLatin1Char('\n')) < 0) {
+        if (e.ellissi && !e.aCapo && t.indexOf(QLatin1Char('\n')) >= 0) {
+            // Lines of their own (a heading cut at its separators): each one ends with "…" when too long.
+            QStringList righe = t.split(QLatin1Char('\n'));
+            for (QString &r : righe)
+                if (misure.larghezza(r) > larghezza)
+                    r = accorciata(misure.metriche(), r, larghezza);
+            t = righe.join(QLatin1Char('\n'));
+        } else if (!el.numeri && t.indexOf(QLatin1Char('\n')) < 0) {
             avanzamento = misure.larghezza(t);
-            if (!e.aCapo && avanzamento > larghezza + 0.5)
-                m_doc->segnalaTroppoLargo(t);
+            if (!e.aCapo && avanzamento > larghezza + 0.5) {
+                if (e.ellissi) {
+                    if (el.costante)
+                        testo(el, b.sorgente, riga, &campo);
+                    t = accorciaRiga(misure, t, campo, larghezza);
+                    avanzamento = misure.larghezza(t);
+                } else {
+                    m.troppoLarghi.append(t);
+                }
+            }
             if (e.aCapo && avanzamento > larghezza)
                 avanzamento = -1; // wraps
         }
-        if (e.cresce && avanzamento < 0) {
-            const QRectF misura = misure.metriche().boundingRect(QRectF(0, 0, larghezza, 1e7),
-                                                                  int(e.allineamento) | Qt::TextWordWrap, t);
-            i.crescita = std::max(i.crescita, misura.height() - e.area.height() * mm);
+        if (e.aCapo && avanzamento < 0) {
+            if (e.cresce) {
+                const RigheTesto righe(m.caratteri.at(el.carattere), t, larghezza, e.allineamento);
+                i.crescita = std::max(i.crescita, e.margineSopra * mm + righe.altezza() + margineSotto(el, m) - e.area.height() * mm);
+            } else if (e.ellissi) {
+                t = accorciaRighe(el, t, larghezza, m);
+            }
         }
         i.testi[el.testo] = t;
         i.larghezze[el.testo] = float(avanzamento);
     }
     i.altezza += i.crescita;
     return i;
+}
+
+// What a growing memo framed at its bottom keeps free under its lines: the room a single line
+// leaves in its height, so that a grown row keeps the same space above its rule as a row of one
+// line. A memo without that rule grows by its lines alone.
+double Impaginatore::margineSotto(const Elemento &el, const Misure &m) const
+{
+    if (!el.layout->cornice.sotto)
+        return 0;
+    const QFontMetricsF &fm = m.metriche.at(el.carattere).metriche();
+    return std::max(0.0, (el.layout->area.height() - el.layout->margineSopra) * mm - fm.ascent() - fm.descent());
+}
+
+// A band taller than the room left, cut in two: `parte` takes the lines of its growing memos that
+// fit the room and every other text, and fills the room (its column lines run down to the page
+// footer); `resto` the lines that follow, under the same memos, the other texts blank. False
+// when not one line fits.
+bool Impaginatore::dividi(const Istanza &i, double spazio, Istanza &parte, Istanza &resto) const
+{
+    const double base = i.banda->layout->altezza * mm;
+    if (spazio < base - 0.01)
+        return false;
+    parte = i;
+    resto = i;
+    resto.testi.fill(QString());
+    resto.larghezze.fill(-1);
+    resto.crescita = 0;
+    bool avanti = false, rimane = false;
+    for (const Elemento &el : i.banda->elementi) {
+        if (el.testo < 0 || !el.layout->cresce || i.testi.at(el.testo).isEmpty())
+            continue;
+        const ElementoLayout &e = *el.layout;
+        const QString &t = i.testi.at(el.testo);
+        const QFont &f = m_doc->caratteri().at(el.carattere);
+        const double larghezza = (e.area.width() - 2 * e.margine) * mm;
+        const RigheTesto righe(f, t, larghezza, e.allineamento);
+        int n = 0;
+        const double sopra = (e.area.y() + e.margineSopra) * mm;
+        while (n < righe.righe() && sopra + righe.fondo(n) + margineSotto(el, m_misure) <= spazio + 0.01)
+            ++n;
+        if (n == righe.righe()) {
+            avanti = true;
+            continue;
+        }
+        const qsizetype taglio = righe.inizio(n);
+        QString prima = t.left(taglio);
+        while (!prima.isEmpty() && (prima.back().isSpace() || prima.back() == QChar::LineSeparator))
+            prima.chop(1);
+        parte.testi[el.testo] = prima;
+        parte.larghezze[el.testo] = -1;
+        resto.testi[el.testo] = t.mid(taglio);
+        const RigheTesto dopo(f, resto.testi.at(el.testo), larghezza, e.allineamento);
+        resto.crescita = std::max(resto.crescita, e.margineSopra * mm + dopo.altezza() + margineSotto(el, m_misure) - e.area.height() * mm);
+        avanti |= n > 0;
+        rimane = true;
+    }
+    if (!avanti || !rimane)
+        return false;
+    parte.crescita = spazio - base;
+    parte.altezza = spazio;
+    resto.altezza = base + resto.crescita;
+    return true;
 }
 
 void Impaginatore::colloca(const Istanza &i, double y)
@@ -289,10 +443,26 @@ void Impaginatore::chiudiPagina()
     m_aperta = false;
 }
 
-void Impaginatore::metti(const Istanza &i)
+void Impaginatore::metti(Istanza i)
 {
-    // A band that does not fit moves to the next page, unless it is alone on the page anyway.
-    if (m_y + i.altezza > m_limite + 0.01 && m_y > m_inizioCorpo) {
+    for (;;) {
+        const double spazio = m_limite - m_y;
+        if (i.altezza <= spazio + 0.01)
+            break;
+        // A band taller than a whole page is cut across pages, from where the page has got to;
+        // any other band that does not fit moves to the next page whole.
+        if (i.altezza > m_limite - m_inizioCorpo + 0.01) {
+            Istanza parte, resto;
+            if (dividi(i, spazio, parte, resto)) {
+                colloca(parte, m_y);
+                chiudiPagina();
+                iniziaPagina(false);
+                i = std::move(resto);
+                continue;
+            }
+        }
+        if (m_y <= m_inizioCorpo + 0.01)
+            break; // alone on its page: a new page would not hold it better
         chiudiPagina();
         iniziaPagina(false);
     }
@@ -326,7 +496,15 @@ bool Impaginatore::passo()
         if (!b.sorgente) {
             metti(istanzia(b, -1));
         } else if (m_riga < b.sorgente->righe()) {
-            metti(istanzia(b, m_riga++));
+            if (m_pronte.empty() && m_inParallelo)
+                preparaRighe(b);
+            if (m_pronte.empty()) {
+                metti(istanzia(b, m_riga));
+            } else {
+                metti(std::move(m_pronte.front()));
+                m_pronte.pop_front();
+            }
+            ++m_riga;
             return true;
         } else {
             m_ultimaRiga = b.sorgente->righe() - 1;
@@ -352,6 +530,50 @@ void Impaginatore::avanza(int pagine)
 
 void Impaginatore::completa()
 {
+    m_inParallelo = true;
     while (passo()) {
     }
+    m_inParallelo = false;
+}
+
+// A long data band's rows, a block at a time: each row's texts and heights do not depend on the
+// page it lands on, so several threads make them while the pages are then filled in order.
+void Impaginatore::preparaRighe(const Banda &b)
+{
+    constexpr int minimo = 2000, blocco = 16384;
+    const int resto = b.sorgente->righe() - m_riga;
+    const int fili = std::clamp(QThread::idealThreadCount(), 1, 16);
+    if (resto < minimo || fili < 2 || !b.sorgente->leggibileInParallelo())
+        return;
+    const int n = std::min(resto, blocco);
+    std::vector<Istanza> fatte(static_cast<size_t>(n));
+    std::vector<Misure> misure(static_cast<size_t>(fili));
+    std::vector<std::exception_ptr> errori(static_cast<size_t>(fili));
+    for (Misure &m : misure)
+        for (const QFont &f : std::as_const(m_misure.caratteri)) {
+            m.caratteri.append(Caratteri::copiaPropria(f));
+            m.metriche.append(MisuraTesto(m.caratteri.last()));
+        }
+    {
+        std::vector<std::thread> lavori;
+        for (int k = 0; k < fili; ++k)
+            lavori.emplace_back([&, k] {
+                try {
+                    for (int r = k * n / fili; r < (k + 1) * n / fili; ++r)
+                        fatte[size_t(r)] = istanzia(b, m_riga + r, misure[size_t(k)]);
+                } catch (...) {
+                    errori[size_t(k)] = std::current_exception();
+                }
+            });
+        for (std::thread &t : lavori)
+            t.join();
+    }
+    for (const std::exception_ptr &e : errori)
+        if (e)
+            std::rethrow_exception(e);
+    for (const Misure &m : misure)
+        for (const QString &t : m.troppoLarghi)
+            m_doc->segnalaTroppoLargo(t);
+    for (Istanza &i : fatte)
+        m_pronte.push_back(std::move(i));
 }

@@ -2,6 +2,7 @@
 #include "reports/Espressioni.h"
 #include "reports/Report.h"
 #include "reports/Misura.h"
+#include <deque>
 
 // Lays a report's bands out on pages, a few pages at a time if asked (the preview shows the
 // first pages while the rest are laid out), or all at once (Report::prepara).
@@ -40,7 +41,7 @@ private:
     };
     // A band ready to be placed: its height and the texts of its memos.
     struct Istanza {
-        const Banda *banda;
+        const Banda *banda = nullptr;
         double altezza = 0, crescita = 0;
         QVector<QString> testi;
         QVector<float> larghezze;
@@ -51,9 +52,25 @@ private:
     void preparaTesto(Elemento &el, const Banda &banda);
     void preparaGrafico(Elemento &el);
     Documento::Stampo stampo(const Banda &b) const;
-    QString testo(const Elemento &el, const SorgenteDati *ds, int riga) const;
+    // The fonts and measures a band is made with: the document's own on the layout's thread, copies
+    // of them on a thread that makes rows ahead (a font must not be shared between threads).
+    struct Misure {
+        QVector<QFont> caratteri;
+        QVector<MisuraTesto> metriche;
+        QStringList troppoLarghi;
+    };
+    // Where a text's first field lies in it (start, end); -1 when it has none.
+    using Tratto = std::pair<qsizetype, qsizetype>;
+    QString testo(const Elemento &el, const SorgenteDati *ds, int riga, Tratto *campo = nullptr) const;
+    QString accorciaRiga(const MisuraTesto &misure, const QString &t, Tratto campo, double larghezza) const;
+    QString accorciaRighe(const Elemento &el, const QString &t, double larghezza, const Misure &m) const;
     Istanza istanzia(const Banda &b, int riga);
-    void metti(const Istanza &i);
+    Istanza istanzia(const Banda &b, int riga, Misure &m) const;
+    // The rows that follow of a long data band, made by several threads at once.
+    void preparaRighe(const Banda &b);
+    double margineSotto(const Elemento &el, const Misure &m) const;
+    bool dividi(const Istanza &i, double spazio, Istanza &parte, Istanza &resto) const;
+    void metti(Istanza i);
     void colloca(const Istanza &i, double y);
     void iniziaPagina(bool prima);
     void chiudiPagina();
@@ -61,7 +78,10 @@ private:
 
     Report m_report;
     std::shared_ptr<Documento> m_doc;
-    QVector<MisuraTesto> m_metriche;
+    Misure m_misure;
+    // Rows made ahead for the data band being laid out, from row m_riga on.
+    std::deque<Istanza> m_pronte;
+    bool m_inParallelo = false; // completa(): long data bands are made by several threads
     QString m_data;
     const SorgenteDati *m_ultimaSorgente = nullptr;
 

@@ -116,10 +116,12 @@ ElementoLayout elemento(const QJsonObject &o, const CarattereLayout &base, const
         e.allineamento = allineamento(o);
         e.cresce = o.value(QLatin1String("cresce")).toBool();
         e.aCapo = o.value(QLatin1String("aCapo")).toBool(e.cresce);
+        e.ellissi = o.value(QLatin1String("ellissi")).toBool();
         e.formato = o.value(QLatin1String("formato")).toString();
         e.zeroVuoto = o.value(QLatin1String("zeroVuoto")).toBool();
         e.separatoreRighe = o.value(QLatin1String("separatoreRighe")).toString();
         e.margine = o.value(QLatin1String("margine")).toDouble(e.margine);
+        e.margineSopra = o.value(QLatin1String("margineSopra")).toDouble(e.margineSopra);
         e.cornice = cornice(o.value(QLatin1String("cornice")));
     } else if (tipo == QLatin1String("linea")) {
         e.tipo = ElementoLayout::Tipo::Linea;

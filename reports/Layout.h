@@ -42,10 +42,15 @@ struct ElementoLayout {
     bool aCapo = false;    // wraps at the memo's width
     bool cresce = false;   // the band grows to show the whole text
     bool estendi = false;  // stretched to the height of the band as it grew (frames, column lines)
+    // A text that does not fit ends with "…": on one line its first field is shortened so that
+    // what follows it (a separator and another field) stays whole; in a memo that wraps without
+    // growing, the last line that fits whole ends with it.
+    bool ellissi = false;
     QString formato;       // "", "valuta" (1.234,56 €), "numero" (1.234,56), "data" (dd/mm/yyyy)
     bool zeroVuoto = false; // an amount of zero prints as nothing
     QString separatoreRighe; // this character in a value starts a new line
     double margine = 0.5;  // horizontal inner margin, mm
+    double margineSopra = 0; // inner margin above the text, mm (clear of the rule above a row)
     CorniceLayout cornice;
 
     // Linea and Riquadro.

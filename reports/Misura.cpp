@@ -1,4 +1,6 @@
 #include "reports/Misura.h"
+#include <QPainter>
+#include <QTextOption>
 
 MisuraTesto::MisuraTesto(const QFont &carattere) : m_fm(carattere)
 {
@@ -20,3 +22,34 @@ double MisuraTesto::larghezza(const QString &testo) const
     }
     return l;
 }
+
+RigheTesto::RigheTesto(const QFont &carattere, const QString &testo, double larghezza, Qt::Alignment allineamento)
+{
+    QString t = testo;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator); // same length: line starts index the text given
+    m_layout.setText(t);
+    m_layout.setFont(carattere);
+    QTextOption opzione(allineamento & Qt::AlignHorizontal_Mask);
+    opzione.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(opzione);
+    m_layout.setCacheEnabled(true);
+    const double interlinea = std::max(0.0, QFontMetricsF(carattere).leading());
+    double y = 0;
+    m_layout.beginLayout();
+    for (QTextLine riga = m_layout.createLine(); riga.isValid(); riga = m_layout.createLine()) {
+        riga.setLineWidth(larghezza);
+        if (riga.lineNumber() > 0)
+            y += interlinea;
+        riga.setPosition(QPointF(0, y));
+        y += riga.height();
+    }
+    m_layout.endLayout();
+}
+
+double RigheTesto::fondo(int i) const
+{
+    const QTextLine riga = m_layout.lineAt(i);
+    return riga.y() + riga.height();
+}
+
+void RigheTesto::disegna(QPainter &p, const QPointF &angolo) const { m_layout.draw(&p, angolo); }

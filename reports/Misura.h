@@ -1,6 +1,9 @@
 #pragma once
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <array>
+
+class QPainter;
 
 // The widths of texts in one report font (not kerned, see Caratteri). Amounts, dates and counts
 // (digits, separators, blanks, brackets, the euro sign) are summed from the width of each
@@ -16,4 +19,28 @@ private:
     QFontMetricsF m_fm;
     std::array<double, 128> m_ascii{}; // negative: not summed
     double m_euro = 0;
+};
+
+// A text wrapped at a width as a memo prints it: broken between words, inside a word only when
+// the word alone is wider than the memo, a new line at every line break, lines one under the other
+// with the font's leading between them. The same lines measure a growing band, cut a band across
+// pages and are painted, so what was measured is what is drawn.
+class RigheTesto {
+public:
+    RigheTesto(const QFont &carattere, const QString &testo, double larghezza, Qt::Alignment allineamento);
+    RigheTesto(const RigheTesto &) = delete;
+    RigheTesto &operator=(const RigheTesto &) = delete;
+
+    int righe() const { return m_layout.lineCount(); }
+    // Bottom of line i below the top of the text; altezza(): of the last line.
+    double fondo(int i) const;
+    double altezza() const { return righe() ? fondo(righe() - 1) : 0; }
+    // Where line i starts in the text, and its length.
+    qsizetype inizio(int i) const { return m_layout.lineAt(i).textStart(); }
+    qsizetype lunghezza(int i) const { return m_layout.lineAt(i).textLength(); }
+    // Paints the lines with the top left corner of the text there (the painter's pen and font).
+    void disegna(QPainter &p, const QPointF &angolo) const;
+
+private:
+    QTextLayout m_layout;
 };

@@ -121,9 +121,11 @@ TFAnteprima::TFAnteprima(Report report, const QString &creatore, const QString &
 
 TFAnteprima::~TFAnteprima() = default;
 
-void TFAnteprima::mostra(QWidget *parent, Report report, const QString &creatore, const QString &titolo)
+void TFAnteprima::mostra(QWidget *parent, Report report, const QString &creatore, const QString &titolo,
+                         const QString &nomePdf)
 {
     TFAnteprima anteprima(std::move(report), creatore, titolo, parent);
+    anteprima.impostaNomePdf(nomePdf);
     anteprima.exec();
 }
 
@@ -337,7 +339,7 @@ void TFAnteprima::BPdfClick()
 {
     const QString cartella = Cartelle::perSalvare();
     QString percorso = Dialoghi::attivi().fileDaSalvare(QStringLiteral("Esporta in PDF"), cartella,
-                                                        m_titolo + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+                                                        nomePdf(), QStringLiteral("PDF (*.pdf)"));
     if (percorso.isEmpty())
         return;
     if (!percorso.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

@@ -25,8 +25,12 @@ public:
     TFAnteprima(Report report, const QString &creatore, const QString &titolo, QWidget *parent = nullptr);
     ~TFAnteprima() override;
 
-    // Prepares the report and shows it modally over the parent.
-    static void mostra(QWidget *parent, Report report, const QString &creatore, const QString &titolo);
+    // Prepares the report and shows it modally over the parent. nomePdf: the name the PDF export
+    // proposes (the title and ".pdf" when empty).
+    static void mostra(QWidget *parent, Report report, const QString &creatore, const QString &titolo,
+                       const QString &nomePdf = {});
+    void impostaNomePdf(const QString &nome) { m_nomePdf = nome; }
+    QString nomePdf() const { return m_nomePdf.isEmpty() ? m_titolo + QStringLiteral(".pdf") : m_nomePdf; }
 
     // The pages laid out so far (all of them once preparato()).
     std::shared_ptr<const Documento> documento() const { return m_documento; }
@@ -56,7 +60,7 @@ private:
     void BTrovaClick();
 
     Report m_report;
-    QString m_creatore, m_titolo;
+    QString m_creatore, m_titolo, m_nomePdf;
     std::unique_ptr<Impaginatore> m_impaginatore;
     std::shared_ptr<const Documento> m_documento;
     QTimer m_lavoro;

@@ -32,6 +32,9 @@ public:
 
     virtual int righe() const = 0;
     virtual QVariant valore(int riga, int campo) const = 0;
+    // True when valore() may be called from several threads at once (rows held in memory, read
+    // only), so that a long band's rows can be made in parallel.
+    virtual bool leggibileInParallelo() const { return false; }
 
 private:
     QString m_nome;
@@ -47,6 +50,7 @@ public:
     void riserva(int n) { m_righe.reserve(n); }
     int righe() const override { return int(m_righe.size()); }
     QVariant valore(int riga, int campo) const override { return m_righe.at(riga).value(campo); }
+    bool leggibileInParallelo() const override { return true; }
 
 private:
     QVector<QVector<QVariant>> m_righe;

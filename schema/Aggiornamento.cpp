@@ -91,6 +91,24 @@ void verificatoreRiparato(QSqlDatabase &db)
         throw ErroreDatabase::da(q.lastError(), QStringLiteral("Tabella di accesso"));
 }
 
+// What importing bank statements keeps: the key of every imported movement (never booked twice),
+// with the other party's IBAN and the counterpart booked for it; the bank of each account a file
+// names (IBAN or ABI/CAB/account), with whether its bank writes the value and booking dates the
+// other way round; the CSV profile of each bank. A descending index hands a counterpart's latest
+// movement first.
+void tabelleImportazioneBanca(QSqlDatabase &db)
+{
+    sql(db, "CREATE TABLE TIMPORTBANCA (CHIAVE VARCHAR(40) NOT NULL, ID INTEGER, BANCA VARCHAR(250), "
+            "DATA DATE, IBAN VARCHAR(34), CONTROPARTE VARCHAR(255))");
+    sql(db, "CREATE UNIQUE INDEX IX_TIMPORTBANCA_CHIAVE ON TIMPORTBANCA (CHIAVE)");
+    sql(db, "CREATE INDEX IX_TIMPORTBANCA_ID ON TIMPORTBANCA (ID)");
+    sql(db, "CREATE INDEX IX_TIMPORTBANCA_DATA ON TIMPORTBANCA (DATA)");
+    sql(db, "CREATE INDEX IX_TIMPORTBANCA_IBAN ON TIMPORTBANCA (IBAN)");
+    sql(db, "CREATE TABLE TCONTIBANCA (CONTO VARCHAR(40) NOT NULL, BANCA VARCHAR(250), SCAMBIADATE SMALLINT DEFAULT 0)");
+    sql(db, "CREATE TABLE TPROFILICSV (BANCA VARCHAR(250) NOT NULL, PROFILO VARCHAR(4000))");
+    sql(db, "CREATE DESCENDING INDEX IX_TPNOTA_CONTROPARTE ON TPNOTA (CONTROPARTE, DATA, ID)");
+}
+
 // What the import of electronic invoices keeps: the counterparts' VAT numbers and fiscal codes
 // (the registry has no such columns), the keys of the invoices imported, and for each due date
 // made from an invoice whether its money comes in and its payment mode, so that ticking it off
@@ -170,7 +188,9 @@ const QVector<Passo> &passi()
         {13, QStringLiteral("Tracciati CSV per il commercialista TTRACCIATICSV"),
          istruzione("CREATE TABLE TTRACCIATICSV (NOME VARCHAR(100), DEFINIZIONE BLOB SUB_TYPE TEXT, USATO INTEGER)"),
          tabella("TTRACCIATICSV")},
-        {14, QStringLiteral("Tabelle dell'importazione delle fatture elettroniche"), &tabelleFatture,
+        {14, QStringLiteral("Tabelle dell'importazione degli estratti conto"), &tabelleImportazioneBanca,
+         tabella("TIMPORTBANCA")},
+        {15, QStringLiteral("Tabelle dell'importazione delle fatture elettroniche"), &tabelleFatture,
          tabella("TFATTUREIMPORTATE")},
     };
     return p;

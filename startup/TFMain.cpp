@@ -7,6 +7,7 @@
 #include "duedates/TFElencoScadenze.h"
 #include "duedates/TFPopUpScadenza.h"
 #include "duedates/TFScadenze.h"
+#include "imports/TFImportaBanca.h"
 #include "imports/TFImportaFatture.h"
 #include "journal/TFElencoPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
@@ -76,6 +77,7 @@ TFMain::TFMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("TFMain"));
     TFElencoPNota::apriRiepilogo = &TFStatistiche::apri;
+    TFElencoPNota::apriImportazione = &TFImportaBanca::apri;
     TFElencoScadenze::importaFatture = &TFImportaFatture::importa;
     setWindowTitle(QStringLiteral("Contabrio Pro"));
     Finestre::sfondoBianco(this);

@@ -108,4 +108,16 @@ void imposta(DataSet &pnota, const Movimento &m)
         pnota.imposta(d.campo.nome, std::visit(Scrittore{m}, d.membro));
 }
 
+QVariantList valori(const Movimento &m)
+{
+    QVariantList out;
+    for (const Descrizione &d : descrizioni()) {
+        QVariant v = std::visit(Scrittore{m}, d.membro);
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            v = QVariant(QMetaType::fromType<QString>());
+        out << v;
+    }
+    return out;
+}
+
 } // namespace ColonnePNota

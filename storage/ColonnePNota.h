@@ -26,5 +26,8 @@ Movimento daRiga(const DataSet::Riga &riga);
 void leggi(LetturaMotore &riga, Movimento &m);
 // Writes every column of the movement into the row being inserted or edited.
 void imposta(DataSet &pnota, const Movimento &m);
+// The movement's values in the order of campi(), as a statement binds them (an empty text is NULL),
+// for a write of many movements in one transaction.
+QVariantList valori(const Movimento &m);
 
 } // namespace ColonnePNota

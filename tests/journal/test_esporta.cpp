@@ -413,6 +413,58 @@ private Q_SLOTS:
     }
 
     // A stopped export keeps the file that was there.
+    // Each movement's row states the height of its longest wrapped text, so that a reader keeping
+    // the heights written (LibreOffice does) shows every line and none covers the next row; the
+    // page setup: landscape A4, 10 mm margins, fitted to one page's width, the header block
+    // repeated on every page.
+    void altezzeEPagina()
+    {
+        RigheTotali righe(3);
+        righe[0].Descrizione = QStringLiteral("Caffè");
+        righe[1].Descrizione = QStringLiteral("Società Cooperativa Attività Affitto ").repeated(7);
+        righe[2].Banca = QStringLiteral("Banca Popolare di Città ").repeated(10);
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        EsportaXLS::scrivi(b, righe, {});
+        QXmlStreamReader x(b.data());
+        QList<double> altezze;
+        QMap<QString, QString> pagina;
+        QString nome;
+        while (!x.atEnd()) {
+            if (x.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto a = x.attributes();
+            if (x.name() == QLatin1String("Row")) {
+                QCOMPARE(a.value(ss, QStringLiteral("AutoFitHeight")), QStringLiteral("0"));
+                altezze << a.value(ss, QStringLiteral("Height")).toDouble();
+            } else if (x.name() == QLatin1String("NamedRange")) {
+                pagina[a.value(ss, QStringLiteral("Name")).toString()] = a.value(ss, QStringLiteral("RefersTo")).toString();
+            } else if (x.namespaceUri() == QLatin1String("urn:schemas-microsoft-com:office:excel")) {
+                nome = x.name().toString();
+                for (const auto &at : a)
+                    pagina[nome + QLatin1Char('.') + at.name().toString()] = at.value().toString();
+                if (nome == QLatin1String("FitToPage") || nome == QLatin1String("Layout") || nome == QLatin1String("PageMargins"))
+                    pagina[nome];
+                else if (nome != QLatin1String("WorksheetOptions") && nome != QLatin1String("PageSetup") && nome != QLatin1String("Print"))
+                    pagina[nome] = x.readElementText();
+            }
+        }
+        QVERIFY(!x.hasError());
+        QCOMPARE(altezze.size(), 6 + 3);
+        const double una = altezze.at(6);
+        QVERIFY(una >= 12);
+        // 7 × 37 characters in a 96.6 mm column of 8 points: at least four lines; the bank's 240 in 49.6 mm: more.
+        QVERIFY2(altezze.at(7) >= 4 * 9, qPrintable(QString::number(altezze.at(7))));
+        QVERIFY2(altezze.at(8) > altezze.at(7), qPrintable(QString::number(altezze.at(8))));
+        QCOMPARE(pagina.value(QStringLiteral("Layout.Orientation")), QStringLiteral("Landscape"));
+        QCOMPARE(pagina.value(QStringLiteral("PageMargins.Left")), QStringLiteral("0.3937"));
+        QVERIFY(pagina.contains(QStringLiteral("FitToPage")));
+        QCOMPARE(pagina.value(QStringLiteral("PaperSizeIndex")), QStringLiteral("9"));
+        QCOMPARE(pagina.value(QStringLiteral("FitWidth")), QStringLiteral("1"));
+        QCOMPARE(pagina.value(QStringLiteral("FitHeight")), QStringLiteral("0"));
+        QCOMPARE(pagina.value(QStringLiteral("Print_Titles")), QStringLiteral("='Prima Nota'!R2:R6"));
+    }
+
     void interrotta()
     {
         QFile vecchio(file("Journal.xls"));

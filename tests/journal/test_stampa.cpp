@@ -5,6 +5,7 @@
 #include "reports/TFAnteprima.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "widgets/EditData.h"
 #include <QApplication>
 #include <QAction>
 #include <QMenu>
@@ -207,7 +208,9 @@ private slots:
             QCOMPARE(t.contains(QLatin1String("Ditta Rossi Srl")), p == 1);
             QCOMPARE(t.contains(QLatin1String("SALDO TOTALE")), p == n);
             QVERIFY(t.contains(QStringLiteral("%1 di %2").arg(p).arg(n)));
-            QVERIFY(t.contains(QStringLiteral("-9.999.999,99 €")));
+            // Every page of rows prints the widest balances whole (the totals may take a page of their own).
+            if (t.contains(QLatin1String("Movimento numero")))
+                QVERIFY2(t.contains(QStringLiteral("-9.999.999,99 €")), qPrintable(t));
         }
     }
 
@@ -243,18 +246,28 @@ private slots:
         auto *stampa = controllo<QPushButton>(&f, "BStampa");
         QVERIFY(stampa->isEnabled());
         bool aperta = false;
+        QString nomeAtteso;
         auto guarda = [&] {
             QTimer::singleShot(0, this, [&] {
                 if (auto *p = qobject_cast<TFAnteprima *>(QApplication::activeModalWidget())) {
                     aperta = true;
                     QCOMPARE(p->zoom(), 1.0);
                     QCOMPARE(p->paginaCorrente(), 0);
+                    // The PDF export proposes the name the mail gives the same document.
+                    a->dialoghi.fileChiesti.clear();
+                    a->dialoghi.risposteFile.push_back(QString()); // cancelled
+                    controllo<QPushButton>(p, "BPdf")->click();
+                    QCOMPARE(a->dialoghi.fileChiesti.size(), 1);
+                    QCOMPARE(a->dialoghi.fileChiesti.first().nome, nomeAtteso);
                     QTest::keyClick(p, Qt::Key_Escape);
                     if (p->isVisible())
                         p->reject();
                 }
             });
         };
+        // The month listed names the file: "Prima Nota 2010 MARZO.pdf", as the mail does.
+        auto *mese = controllo<QComboBox>(&f, "CBMese");
+        nomeAtteso = QStringLiteral("Prima Nota %1 %2.pdf").arg(controllo<QSpinBox>(&f, "SEAnno")->value()).arg(mese->currentText());
         guarda();
         stampa->click();
         QVERIFY(!aperta);
@@ -266,6 +279,11 @@ private slots:
         stampa->click();
         QVERIFY(aperta);
         aperta = false;
+        // A free period names it by its dates.
+        mese->setCurrentIndex(0);
+        nomeAtteso = QStringLiteral("Prima Nota %1 - %2.pdf")
+                         .arg(controllo<EditData>(&f, "DBDateStart")->data().toString(QStringLiteral("dd-MM-yyyy")),
+                              controllo<EditData>(&f, "DBDateEnd")->data().toString(QStringLiteral("dd-MM-yyyy")));
         guarda();
         controllo<QAction>(&f, "Stampa1")->trigger();
         QVERIFY(aperta);

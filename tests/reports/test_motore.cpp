@@ -1,5 +1,6 @@
 #include "reports/Caratteri.h"
 #include "reports/Espressioni.h"
+#include "reports/Impaginatore.h"
 #include "reports/Layout.h"
 #include "reports/Misura.h"
 #include "reports/Report.h"
@@ -212,6 +213,82 @@ private slots:
         for (int p = 0; p < doc->pagine(); ++p)
             for (const Documento::Comando &c : doc->pagina(p).comandi)
                 QVERIFY(c.area.bottom() <= (297 - 10) * Documento::unitaPerMm + 0.01);
+    }
+
+    // A long band's rows are made by several threads when the whole report is prepared: the same
+    // pages, texts and positions as when it is laid out row after row (the preview's way).
+    void righeInParallelo()
+    {
+        Report r(layout(J(
+            "{'tipo': 'dati', 'sorgente': 'DS', 'altezza': 5, 'elementi': ["
+            "{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 40, 'a': 5, 'testo': '[DS.\\'Testo\\']', 'cresce': true},"
+            "{'tipo': 'testo', 'x': 40, 'y': 0, 'l': 10, 'a': 5, 'testo': '[DS.\\'Importo\\']', 'formato': 'valuta', 'allineamento': 'destra'},"
+            "{'tipo': 'linea', 'x': 50, 'y': 0, 'l': 0, 'a': 5, 'estendi': true}]}")));
+        auto t = std::make_shared<TabellaDati>(QStringLiteral("DS"), QStringList{QStringLiteral("N"), QStringLiteral("Testo"), QStringLiteral("Importo")});
+        for (int i = 1; i <= 5000; ++i)
+            t->aggiungi({i, QStringLiteral("riga %1 ").arg(i) + QStringLiteral("parola ").repeated(i % 13),
+                         QVariant::fromValue(euro(i % 7 ? i : 12345678.9))});
+        r.aggiungiSorgente(t);
+        const auto insieme = r.prepara();
+        Impaginatore passo(r);
+        while (!passo.finito())
+            passo.avanza(1);
+        const auto uno = passo.documento();
+        QCOMPARE(insieme->pagine(), uno->pagine());
+        QCOMPARE(insieme->testiTroppoLarghi(), uno->testiTroppoLarghi());
+        QVERIFY(!insieme->testiTroppoLarghi().isEmpty());
+        for (int p = 0; p < insieme->pagine(); p += 7) {
+            const auto a = insieme->pagina(p).comandi, b = uno->pagina(p).comandi;
+            QCOMPARE(a.size(), b.size());
+            for (int k = 0; k < a.size(); ++k) {
+                QCOMPARE(a.at(k).testo, b.at(k).testo);
+                QCOMPARE(a.at(k).area, b.at(k).area);
+            }
+        }
+    }
+
+    // A band taller than a page is cut across pages: its lines in order, none lost or repeated,
+    // the column line on every piece, nothing under the page footer, which keeps its place.
+    void bandaPiuAltaDellaPagina()
+    {
+        Report r(layout(numeri(J(
+            "{'tipo': 'dati', 'sorgente': 'DS', 'altezza': 5, 'elementi': ["
+            "{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 60, 'a': 5, 'testo': '[DS.\\'Testo\\']', 'cresce': true, 'separatoreRighe': '|'},"
+            "{'tipo': 'testo', 'x': 60, 'y': 0, 'l': 30, 'a': 5, 'testo': '[DS.\\'Importo\\']', 'formato': 'valuta', 'allineamento': 'destra'},"
+            "{'tipo': 'linea', 'x': 61, 'y': 0, 'l': 0, 'a': 5, 'estendi': true}]},"
+            "{'tipo': 'piedePagina', 'altezza': 6, 'elementi': [{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 190, 'a': 6, 'testo': NUMERI}]}"))));
+        auto t = std::make_shared<TabellaDati>(QStringLiteral("DS"), QStringList{QStringLiteral("N"), QStringLiteral("Testo"), QStringLiteral("Importo")});
+        QStringList righe;
+        for (int i = 1; i <= 200; ++i)
+            righe << QStringLiteral("linea %1").arg(i);
+        t->aggiungi({1, QStringLiteral("prima"), QVariant::fromValue(euro(1))});
+        t->aggiungi({2, righe.join(QLatin1Char('|')), QVariant::fromValue(euro(2))});
+        t->aggiungi({3, QStringLiteral("dopo"), QVariant::fromValue(euro(3))});
+        r.aggiungiSorgente(t);
+        const auto doc = r.prepara();
+        QVERIFY(doc->pagine() >= 3);
+        const double piede = (297 - 10 - 6) * Documento::unitaPerMm;
+        QStringList viste;
+        for (int p = 0; p < doc->pagine(); ++p) {
+            bool linea = false;
+            for (const Documento::Comando &c : doc->pagina(p).comandi) {
+                if (c.numeri) {
+                    QVERIFY(qAbs(c.area.top() - piede) < 0.1); // the page footer where it always is
+                    continue;
+                }
+                QVERIFY2(c.area.bottom() <= piede + 0.01,
+                         qPrintable(QStringLiteral("page %1: %2 to %3 mm").arg(p + 1).arg(c.testo.left(30)).arg(c.area.bottom() / Documento::unitaPerMm)));
+                linea |= c.tipo == Documento::Comando::Tipo::Linea;
+                if (c.testo.startsWith(QLatin1String("linea")))
+                    viste << c.testo.split(QLatin1Char('\n'));
+            }
+            QVERIFY(linea);
+        }
+        QCOMPARE(viste, righe);
+        QVERIFY(doc->testi(doc->pagine() - 1).contains(QStringLiteral("dopo")));
+        QCOMPARE(doc->testi(0).count(QStringLiteral("2,00 €")), 1); // the amount on the first piece only
+        for (int p = 1; p < doc->pagine(); ++p)
+            QVERIFY(!doc->testi(p).contains(QStringLiteral("2,00 €")));
     }
 
     // An amount wider than its single-line memo is reported, so layout checks can catch a cut amount.

@@ -10,6 +10,7 @@
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
 #include "journal/TFSceltaTracciato.h"
+#include "imports/TFImportaBanca.h"
 #include "imports/TFImportaFatture.h"
 #include "online/TFUpdate.h"
 #include "reference/TFAnagrafica.h"
@@ -105,6 +106,13 @@ const QList<Finestra> &finestre()
              f->impostaModo(TFPNota::Modo::Nuovo);
              return f;
          }},
+        {"scelta del tracciato CSV", "TFSceltaTracciato",
+         [](Contesto &) {
+             TracciatoCsv a, b;
+             a.nome = QStringLiteral("Studio");
+             b.nome = QStringLiteral("Paghe");
+             return new TFSceltaTracciato({a, b}, a.nome);
+         }},
         {"invio e-mail", "TFMail",
          [](Contesto &c) {
              return new TFMail(c.elenco, QStringLiteral("Prima Nota.pdf"), [](const QString &) {});
@@ -115,6 +123,12 @@ const QList<Finestra> &finestre()
                                     QStringLiteral("Prima Nota"));
          }},
         {"statistiche", "TFStatistiche", [](Contesto &) { return new TFStatistiche; }},
+        {"scelta del tracciato", "TFSceltaTracciato",
+         [](Contesto &) {
+             TracciatoCsv altro = TracciatoCsv::predefinito();
+             altro.nome = QStringLiteral("Altro");
+             return new TFSceltaTracciato({TracciatoCsv::predefinito(), altro}, QStringLiteral("Altro"));
+         }},
         {"rubrica", "TFElencoAnagrafiche", [](Contesto &) { return new TFElencoAnagrafiche; }},
         {"nuova anagrafica", "TFAnagrafica", [](Contesto &) { return new TFAnagrafica(true); }},
         {"anagrafica", "TFAnagrafica", [](Contesto &) { return new TFAnagrafica(false); }},
@@ -130,10 +144,7 @@ const QList<Finestra> &finestre()
         {"completamento", "TFPopUpScadenza",
          [](Contesto &) { return new TFPopUpScadenza(TFPopUpScadenza::ElencoScadenze); }},
         {"importazione fatture", "TFImportaFatture", [](Contesto &) { return new TFImportaFatture(QStringList{}); }},
-        {"scelta del tracciato", "TFSceltaTracciato",
-         [](Contesto &) {
-             return new TFSceltaTracciato({TracciatoCsv::predefinito(), TracciatoCsv::predefinito()}, QString());
-         }},
+        {"importazione estratto conto", "TFImportaBanca", [](Contesto &) { return new TFImportaBanca; }},
     };
     return tutte;
 }
