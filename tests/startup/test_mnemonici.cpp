@@ -7,6 +7,8 @@
 #include "journal/ElencoPNota.h"
 #include "journal/StampaPNota.h"
 #include "journal/TFElencoPNota.h"
+#include "imports/TFImportaBanca.h"
+#include "imports/TFImportaFatture.h"
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
 #include "journal/TFSceltaTracciato.h"
@@ -121,6 +123,8 @@ const QList<Finestra> &finestre()
                                     QStringLiteral("Prima Nota"));
          }},
         {"statistiche", "TFStatistiche", [](Contesto &) { return new TFStatistiche; }},
+        {"importa estratto conto", "TFImportaBanca", [](Contesto &) { return new TFImportaBanca; }},
+        {"importa fatture", "TFImportaFatture", [](Contesto &) { return new TFImportaFatture(QStringList{}); }},
         {"scelta del tracciato", "TFSceltaTracciato",
          [](Contesto &) {
              TracciatoCsv altro = TracciatoCsv::predefinito();
