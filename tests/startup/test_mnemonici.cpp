@@ -9,6 +9,7 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
+#include "journal/TFSceltaTracciato.h"
 #include "online/TFUpdate.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/TFDescrizione.h"
@@ -106,6 +107,11 @@ const QList<Finestra> &finestre()
         {"invio e-mail", "TFMail",
          [](Contesto &c) {
              return new TFMail(c.elenco, QStringLiteral("Prima Nota.pdf"), [](const QString &) {});
+         }},
+        {"scelta del tracciato", "TFSceltaTracciato",
+         [](Contesto &) {
+             const TracciatoCsv t = TracciatoCsv::predefinito();
+             return new TFSceltaTracciato({t}, t.nome);
          }},
         {"anteprima", "TFAnteprima",
          [](Contesto &c) {
