@@ -117,6 +117,11 @@ const QList<Finestra> &finestre()
          [](Contesto &c) {
              return new TFMail(c.elenco, QStringLiteral("Prima Nota.pdf"), [](const QString &) {});
          }},
+        {"scelta del tracciato", "TFSceltaTracciato",
+         [](Contesto &) {
+             const TracciatoCsv t = TracciatoCsv::predefinito();
+             return new TFSceltaTracciato({t}, t.nome);
+         }},
         {"anteprima", "TFAnteprima",
          [](Contesto &c) {
              return new TFAnteprima(StampaPNota::report(c.elenco), QStringLiteral("Contabrio Pro"),
