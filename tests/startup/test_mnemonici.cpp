@@ -106,21 +106,9 @@ const QList<Finestra> &finestre()
              f->impostaModo(TFPNota::Modo::Nuovo);
              return f;
          }},
-        {"scelta del tracciato CSV", "TFSceltaTracciato",
-         [](Contesto &) {
-             TracciatoCsv a, b;
-             a.nome = QStringLiteral("Studio");
-             b.nome = QStringLiteral("Paghe");
-             return new TFSceltaTracciato({a, b}, a.nome);
-         }},
         {"invio e-mail", "TFMail",
          [](Contesto &c) {
              return new TFMail(c.elenco, QStringLiteral("Prima Nota.pdf"), [](const QString &) {});
-         }},
-        {"scelta del tracciato", "TFSceltaTracciato",
-         [](Contesto &) {
-             const TracciatoCsv t = TracciatoCsv::predefinito();
-             return new TFSceltaTracciato({t}, t.nome);
          }},
         {"anteprima", "TFAnteprima",
          [](Contesto &c) {
