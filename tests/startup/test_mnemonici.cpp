@@ -12,8 +12,6 @@
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
 #include "journal/TFSceltaTracciato.h"
-#include "imports/TFImportaBanca.h"
-#include "imports/TFImportaFatture.h"
 #include "online/TFUpdate.h"
 #include "reference/TFAnagrafica.h"
 #include "reference/TFDescrizione.h"
@@ -140,8 +138,6 @@ const QList<Finestra> &finestre()
         {"scadenza", "TFScadenze", [](Contesto &) { return new TFScadenze; }},
         {"completamento", "TFPopUpScadenza",
          [](Contesto &) { return new TFPopUpScadenza(TFPopUpScadenza::ElencoScadenze); }},
-        {"importazione fatture", "TFImportaFatture", [](Contesto &) { return new TFImportaFatture(QStringList{}); }},
-        {"importazione estratto conto", "TFImportaBanca", [](Contesto &) { return new TFImportaBanca; }},
     };
     return tutte;
 }
