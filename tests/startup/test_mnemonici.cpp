@@ -7,6 +7,8 @@
 #include "journal/ElencoPNota.h"
 #include "journal/StampaPNota.h"
 #include "journal/TFElencoPNota.h"
+#include "imports/TFImportaBanca.h"
+#include "imports/TFImportaFatture.h"
 #include "journal/TFMail.h"
 #include "journal/TFPNota.h"
 #include "journal/TFSceltaTracciato.h"
@@ -104,13 +106,6 @@ const QList<Finestra> &finestre()
              f->impostaModo(TFPNota::Modo::Nuovo);
              return f;
          }},
-        {"scelta del tracciato CSV", "TFSceltaTracciato",
-         [](Contesto &) {
-             TracciatoCsv a, b;
-             a.nome = QStringLiteral("Studio");
-             b.nome = QStringLiteral("Paghe");
-             return new TFSceltaTracciato({a, b}, a.nome);
-         }},
         {"invio e-mail", "TFMail",
          [](Contesto &c) {
              return new TFMail(c.elenco, QStringLiteral("Prima Nota.pdf"), [](const QString &) {});
@@ -121,6 +116,8 @@ const QList<Finestra> &finestre()
                                     QStringLiteral("Prima Nota"));
          }},
         {"statistiche", "TFStatistiche", [](Contesto &) { return new TFStatistiche; }},
+        {"importa estratto conto", "TFImportaBanca", [](Contesto &) { return new TFImportaBanca; }},
+        {"importa fatture", "TFImportaFatture", [](Contesto &) { return new TFImportaFatture(QStringList{}); }},
         {"scelta del tracciato", "TFSceltaTracciato",
          [](Contesto &) {
              TracciatoCsv altro = TracciatoCsv::predefinito();
