@@ -110,7 +110,13 @@ TFImportaBanca::TFImportaBanca(QWidget *parent)
     connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFImportaBanca::~TFImportaBanca() = default;
+TFImportaBanca::~TFImportaBanca()
+{
+    // The grid's model reads the import's rows, which go before the dialog's own end hides its
+    // children: the window is hidden and the model gone while the rows are still there.
+    hide();
+    delete m_modello;
+}
 
 bool TFImportaBanca::apri(QWidget *parent)
 {
