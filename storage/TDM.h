@@ -28,8 +28,10 @@ public:
     QString cartellaTemp() const;
     const Installazione &installazione() const { return m_installazione; }
 
-    // Connection to an archive file; a failure throws ErroreDatabase with the engine's message.
-    void connetti(const QString &percorsoArchivio);
+    // Connection to an archive file, or to an archive on a server ("host[/port]:alias", see
+    // ArchivioServer) as the desk's user `utenteServer` with `passwordServer`; a failure throws
+    // ErroreDatabase with the engine's message and its cause.
+    void connetti(const QString &percorsoArchivio, const QString &utenteServer = {}, const QString &passwordServer = {});
     bool connesso() const;
     // Ends the work on the archive at once, for the program's end on a signal: every data set's
     // pending insert or edit dropped, the data sets closed, an open transaction rolled back. The
@@ -40,10 +42,13 @@ public:
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
     // ErroreNonArchivio thrown.
-    void apriArchivio(const QString &percorsoArchivio);
+    void apriArchivio(const QString &percorsoArchivio, const QString &utenteServer = {},
+                      const QString &passwordServer = {});
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
     QString archivio() const { return m_archivio; }
+    // The open archive lives on a server, shared with the office's other desks.
+    bool suServer() const;
     QSqlDatabase database() const;
     static QString nomeConnessione() { return QStringLiteral("contabrio"); }
 
