@@ -113,7 +113,21 @@ imposta "$conf/firebird.conf" AuthServer Srp
 imposta "$conf/firebird.conf" AuthClient Srp
 imposta "$conf/firebird.conf" UserManager Srp
 imposta "$conf/firebird.conf" WireCrypt Required
+imposta "$conf/firebird.conf" TcpRemoteBufferSize 32767
 imposta "$conf/firebird.conf" DatabaseAccess "Restrict $dati"
+
+# The aliases of the new archives, written before the server starts, so that it reads them.
+nuovi=()
+for i in "${!archivi[@]}"; do
+  a="${alias_[$i]}"
+  if grep -qE "^[[:space:]]*$a[[:space:]]*=" "$conf/databases.conf"; then
+    echo "L'alias $a esiste già sul server: l'archivio non viene ricopiato." >&2
+    continue
+  fi
+  [ -e "$dati/$a.fdb" ] && errore "esiste già $dati/$a.fdb"
+  printf '%s = %s/%s.fdb\n' "$a" "$dati" "$a" >> "$conf/databases.conf"
+  nuovi+=("$i")
+done
 
 in_ascolto() { (exec 3<>"/dev/tcp/$locale/$porta") 2>/dev/null; }
 attendi() {
@@ -149,23 +163,16 @@ attendi
 sql() { isql-fb -q -b "$@"; }
 quotato() { printf '%s' "${1//\'/\'\'}"; }
 
-# Each archive: backed up by the embedded engine from its file here, restored by the server under
-# its alias into the server's data folder (the server writes it as its own user).
-for i in "${!archivi[@]}"; do
+# Each new archive: backed up by the embedded engine from its file here, restored by the server
+# into the file its alias names, in the server's data folder (the server writes it as its own user).
+for i in "${nuovi[@]}"; do
   a="${alias_[$i]}"; f="${archivi[$i]}"
-  if grep -qE "^[[:space:]]*$a[[:space:]]*=" "$conf/databases.conf"; then
-    echo "L'alias $a esiste già sul server: l'archivio non viene ricopiato." >&2
-    continue
-  fi
-  [ -e "$dati/$a.fdb" ] && errore "esiste già $dati/$a.fdb"
-  printf '%s = %s/%s.fdb\n' "$a" "$dati" "$a" >> "$conf/databases.conf"
   tmp="$(mktemp -d)"
   trap 'rm -rf "$tmp"' EXIT
   mkdir -p "$tmp/lock"
   # The archive's own lock folder when the environment names it (a program that has it open is
   # then seen, and the backup refused), else one of its own.
   FIREBIRD_LOCK="${FIREBIRD_LOCK:-$tmp/lock}" gbak -b -g "$f" "$tmp/copia.fbk"
-  # Restored to the file the alias names (the server may not have read the new alias yet).
   gbak -c -se "$server:service_mgr" stdin "$dati/$a.fdb" < "$tmp/copia.fbk"
   rm -rf "$tmp"
   trap - EXIT
