@@ -97,9 +97,12 @@ if [ -n "$radice" ]; then
   [ -f "$conf/firebird.conf" ] || : > "$conf/firebird.conf"
   [ -f "$conf/databases.conf" ] || printf 'security.db = %s\n{\n  RemoteAccess = false\n}\n' "$sicurezza" > "$conf/databases.conf"
   imposta "$conf/firebird.conf" SecurityDatabase "$sicurezza"
+  # A private server opens files of its own folder only.
+  imposta "$conf/firebird.conf" DatabaseAccess "Restrict $dati"
 else
   [ "$(id -u)" -eq 0 ] || errore "va eseguito come root (oppure con --radice per un server privato)"
   conf=/etc/firebird/3.0; dati=/var/lib/firebird/3.0/data
+  [ -d "$dati" ] || install -d -o firebird -g firebird -m 0770 "$dati"
   [ -f "$conf/firebird.conf" ] || errore "manca $conf/firebird.conf"
 fi
 # shellcheck disable=SC1091
@@ -114,7 +117,6 @@ imposta "$conf/firebird.conf" AuthClient Srp
 imposta "$conf/firebird.conf" UserManager Srp
 imposta "$conf/firebird.conf" WireCrypt Required
 imposta "$conf/firebird.conf" TcpRemoteBufferSize 32767
-imposta "$conf/firebird.conf" DatabaseAccess "Restrict $dati"
 
 # The aliases of the new archives, written before the server starts, so that it reads them.
 nuovi=()
