@@ -6,6 +6,7 @@
 #include "engine/Connessione.h"
 #include "files/Archivi.h"
 #include "platform/Portachiavi.h"
+#include "startup/Accesso.h"
 #include "startup/Apertura.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
@@ -93,7 +94,9 @@ private slots:
             QCOMPARE(Apertura::apri(dm, alias()), QString());
             QVERIFY(dm.suServer());
             QCOMPARE(d.accessiChiesti.size(), 2);
-            QVERIFY(dm.verificatoreValido(dm.verificatoreArchivio())); // the login reads the archive's verifier
+            // The login then runs as for a file: the archive's own password.
+            QCOMPARE(int(Accesso::controlla(dm, QStringLiteral("5309"), {})), int(Accesso::Esito::Entra));
+            QCOMPARE(int(Accesso::controlla(dm, QStringLiteral("1234"), {})), int(Accesso::Esito::PasswordErrata));
         }
         // The keyring has it, not a file of the program.
         QVERIFY(!QDir(c.percorso()).entryList(QDir::Files | QDir::Hidden).join(' ').contains(QStringLiteral("pw-banco1")));
