@@ -46,6 +46,29 @@ void aggiungi(QByteArray &dpb, char voce, const QByteArray &valore)
 
 } // namespace
 
+Stato daVettore(const intptr_t *vettore, int lunghezza)
+{
+    Stato s;
+    // Clusters of (kind, value); strings and numbers are skipped, codes and system errors kept.
+    for (int i = 0; i < lunghezza && vettore[i] != arg_end;) {
+        const IscStatus tipo = vettore[i];
+        if (tipo == arg_cstring) {
+            i += 3;
+            continue;
+        }
+        if (i + 1 >= lunghezza)
+            break;
+        if (tipo == arg_gds)
+            s.codici << qint64(vettore[i + 1]);
+        else if (tipo == arg_unix)
+            s.numeriSistema << int(vettore[i + 1]);
+        else if (tipo != arg_string && tipo != arg_number && tipo != arg_interpreted)
+            break;
+        i += 2;
+    }
+    return s;
+}
+
 Causa causa(const Stato &stato)
 {
     const QList<qint64> &c = stato.codici;
@@ -101,23 +124,7 @@ Stato attacca(const QByteArray &file, const QByteArray &dpb, bool conMessaggio)
         IscStatus chiusura[20] = {};
         detach(chiusura, &db);
     } else if (stato[0] == 1 && stato[1] != 0) {
-        // Clusters of (kind, value); strings and numbers are skipped, codes and system errors kept.
-        for (int i = 0; i < 20 && stato[i] != arg_end;) {
-            const IscStatus tipo = stato[i];
-            if (tipo == arg_cstring) {
-                i += 3;
-                continue;
-            }
-            if (i + 1 >= 20)
-                break;
-            if (tipo == arg_gds)
-                s.codici << qint64(stato[i + 1]);
-            else if (tipo == arg_unix)
-                s.numeriSistema << int(stato[i + 1]);
-            else if (tipo != arg_string && tipo != arg_number && tipo != arg_interpreted)
-                break;
-            i += 2;
-        }
+        s = daVettore(stato, 20);
         if (conMessaggio && interpret) {
             char riga[512];
             const IscStatus *cursore = stato;

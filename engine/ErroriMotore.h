@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 // Why the engine refuses to open a file, told apart by the engine's own error codes (its status
 // vector) and the system's error number it carries, never by the wording of its messages.
@@ -27,6 +28,9 @@ struct Stato {
 };
 
 Causa causa(const Stato &stato);
+
+// The codes and system error numbers of a status vector of the engine's client (`lunghezza` slots).
+Stato daVettore(const intptr_t *vettore, int lunghezza);
 
 // Attaches to the file with the engine's client library, as the connection does, and reads the
 // status vector of the failure; an empty Stato when it opens (it is closed again at once) or

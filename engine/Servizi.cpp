@@ -54,7 +54,7 @@ public:
         Segnali::FuoriDaiThread riparo;
         isc_service_attach(s, 0, indirizzo.constData(), &m_servizio, ushort(parametri.size()), parametri.constData());
         if (fallito(s))
-            errore(s, ErroriMotore::causa(stato(s)));
+            errore(s, ErroriMotore::causa(ErroriMotore::daVettore(s, ISC_STATUS_LENGTH)));
     }
     ~Servizio()
     {
@@ -79,22 +79,6 @@ public:
     }
 
 private:
-    static ErroriMotore::Stato stato(const ISC_STATUS *s)
-    {
-        ErroriMotore::Stato st;
-        for (int i = 0; i < ISC_STATUS_LENGTH && s[i] != isc_arg_end;) {
-            if (s[i] == isc_arg_cstring) {
-                i += 3;
-                continue;
-            }
-            if (s[i] == isc_arg_gds)
-                st.codici << qint64(s[i + 1]);
-            else if (s[i] == isc_arg_unix)
-                st.numeriSistema << int(s[i + 1]);
-            i += 2;
-        }
-        return st;
-    }
     isc_svc_handle m_servizio = 0;
 };
 
