@@ -23,6 +23,7 @@ constexpr qint64 isc_network_error = 335544721;  // unable to complete network r
 constexpr qint64 isc_net_connect_err = 335544722;
 constexpr qint64 isc_net_lookup_err = 335544704;
 constexpr qint64 isc_conn_lost = 335544648;
+constexpr qint64 isc_connect_reject = 335544421; // the server took the connection but never answered
 constexpr qint64 isc_wirecrypt_incompatible = 335545064;
 constexpr qint64 isc_miss_wirecrypt = 335545065;
 
@@ -85,7 +86,7 @@ Causa causa(const Stato &stato)
     if (c.contains(isc_login))
         return Causa::AccessoNegato;
     if (c.contains(isc_network_error) || c.contains(isc_net_connect_err) || c.contains(isc_net_lookup_err)
-        || c.contains(isc_conn_lost))
+        || c.contains(isc_conn_lost) || c.contains(isc_connect_reject))
         return Causa::ServerNonRisponde;
     if (c.contains(isc_already_opened) || c.contains(isc_lock_timeout) || c.contains(isc_deadlock))
         return Causa::InUso;

@@ -129,6 +129,25 @@ private slots:
         ::close(s);
     }
 
+    void serverThatNeverSpeaksIsGivenUpInSeconds()
+    {
+        // A port that takes the connection and then says nothing: the engine's own wait, bounded
+        // by the connection, gives up.
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t l = sizeof a;
+        QVERIFY(::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(s, 8) == 0
+                && ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &l) == 0);
+        qint64 ms = 0;
+        const Connessione::Accesso accesso{QStringLiteral("127.0.0.1/%1:ditta").arg(ntohs(a.sin_port)), QStringLiteral("banco1"),
+                                           QStringLiteral("x")};
+        QCOMPARE(int(causaDi(accesso, &ms)), int(C::ServerNonRisponde));
+        QVERIFY2(ms < Connessione::attesaServer + 2000, qPrintable(QString::number(ms)));
+        ::close(s);
+    }
+
     void serverThatWouldNotEncryptIsRefused()
     {
         QVERIFY(m_server->cifratura(QStringLiteral("Disabled")));

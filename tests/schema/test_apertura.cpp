@@ -55,6 +55,7 @@ private Q_SLOTS:
         // Of an archive on a server.
         QTest::newRow("utente o password rifiutati") << QList<qint64>{335544472} << QList<int>{} << C::AccessoNegato;
         QTest::newRow("server irraggiungibile") << QList<qint64>{335544721} << QList<int>{111} << C::ServerNonRisponde;
+        QTest::newRow("server muto") << QList<qint64>{335544421} << QList<int>{} << C::ServerNonRisponde;
         QTest::newRow("collegamento non cifrato") << QList<qint64>{335545064} << QList<int>{} << C::CifraturaAssente;
         QTest::newRow("altro") << QList<qint64>{335544569} << QList<int>{} << C::Sconosciuta;
         QTest::newRow("nessun errore") << QList<qint64>{} << QList<int>{} << C::Sconosciuta;
