@@ -1,6 +1,7 @@
 #include "schema/RiepilogoPNota.h"
 #include "engine/Catalogo.h"
 #include "engine/Errori.h"
+#include "engine/SenzaAttesa.h"
 #include "schema/SommeImporti.h"
 #include "values/CinqueImporti.h"
 #include <QStringList>
@@ -18,7 +19,10 @@ void esegui(QSqlDatabase &db, const char *sql)
         throw ErroreDatabase::da(q.lastError());
 }
 
-// Adds one movement's amounts (or takes them away, segno -1) to its four summary rows.
+// Writes one movement's amounts (or their opposite, segno -1) as four new rows of the summary,
+// one per dimension, marked as variations. A save only ever adds rows: two desks saving movements
+// of the same month at once never touch the same row, so neither waits for the other nor fails.
+// PRIEPILOGOFONDI later folds the variations into one row per month, dimension, value and kind.
 const char *const modelloProcedura = R"(
 CREATE OR ALTER PROCEDURE PRIEPILOGO (
   DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), CONTROPARTE VARCHAR(255),
@@ -28,21 +32,19 @@ AS
   DECLARE PERIODO INTEGER;
   DECLARE KCASSA SMALLINT;
   DECLARE KBANCA SMALLINT;
-  DECLARE DIM CHAR(1);
-  DECLARE VALORE VARCHAR(255);
   DECLARE NCA NUMERIC(18,4);
   DECLARE NCD NUMERIC(18,4);
   DECLARE NBA NUMERIC(18,4);
   DECLARE NBD NUMERIC(18,4);
   DECLARE NFC NUMERIC(18,4);
-  DECLARE I INTEGER;
 BEGIN
   IF (DATA IS NULL) THEN EXIT;
   -- A value that is no amount (out of range, not finite, more than four decimals) is never summed:
-  -- the summary is declared incomplete, and whatever sums the movements says which one it is.
+  -- the summary is declared incomplete, and whatever sums the movements says which one it is. The
+  -- mark is a row of its own: saves never change a row another save may change.
   IF (%1) THEN
   BEGIN
-    DELETE FROM TRIEPILOGOSTATO;
+    INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (0);
     EXIT;
   END
   BEGIN
@@ -54,23 +56,53 @@ BEGIN
     NBA = SEGNO * CAST(COALESCE(BA, 0) AS NUMERIC(18,4));
     NBD = SEGNO * CAST(COALESCE(BD, 0) AS NUMERIC(18,4));
     NFC = SEGNO * CAST(COALESCE(FC, 0) AS NUMERIC(18,4));
-    I = 0;
-    WHILE (I < 4) DO
-    BEGIN
-      DIM = DECODE(I, 0, 'T', 1, 'B', 2, 'G', 'C');
-      VALORE = DECODE(I, 0, NULL, 1, BANCA, 2, GRUPPO, CONTROPARTE);
-      UPDATE TRIEPILOGO SET CA = CA + :NCA, CD = CD + :NCD, BA = BA + :NBA, BD = BD + :NBD, FC = FC + :NFC
-        WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
-          AND KCASSA = :KCASSA AND KBANCA = :KBANCA;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC)
-          VALUES (:PERIODO, :DIM, :VALORE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC);
-      I = I + 1;
-    END
-  -- An amount the summary cannot hold (beyond NUMERIC(18,4)) never stops the movement's own
-  -- write: the summary is declared incomplete instead, and the balances are summed over the movements.
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'T', NULL, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'B', :BANCA, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'G', :GRUPPO, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'C', :CONTROPARTE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+  -- Anything the summary cannot hold never stops the movement's own write: the summary is
+  -- declared incomplete instead (its rows written above are undone), and the balances are summed
+  -- over the movements.
     WHEN ANY DO
-      DELETE FROM TRIEPILOGOSTATO;
+      INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (0);
+  END
+END)";
+
+// Folds the variations into the month's rows: for each month, dimension, value and kind that has
+// variations, every row of it becomes one row holding their sums, the same figures in fewer rows.
+// In a snapshot transaction it reads and replaces exactly the rows it sees; the variations of saves
+// it does not see (not yet committed, or committed after it started) stay for the next fold.
+const char *const proceduraFondi = R"(
+CREATE OR ALTER PROCEDURE PRIEPILOGOFONDI
+AS
+  DECLARE DIM CHAR(1);
+  DECLARE PERIODO INTEGER;
+  DECLARE VALORE VARCHAR(255);
+  DECLARE KCASSA SMALLINT;
+  DECLARE KBANCA SMALLINT;
+  DECLARE NCA NUMERIC(18,4);
+  DECLARE NCD NUMERIC(18,4);
+  DECLARE NBA NUMERIC(18,4);
+  DECLARE NBD NUMERIC(18,4);
+  DECLARE NFC NUMERIC(18,4);
+BEGIN
+  FOR SELECT DISTINCT DIM, PERIODO, VALORE, KCASSA, KBANCA FROM TRIEPILOGO WHERE VARIAZIONE = 1
+    INTO :DIM, :PERIODO, :VALORE, :KCASSA, :KBANCA
+  DO
+  BEGIN
+    SELECT SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO
+      WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
+        AND KCASSA = :KCASSA AND KBANCA = :KBANCA
+      INTO :NCA, :NCD, :NBA, :NBD, :NFC;
+    DELETE FROM TRIEPILOGO
+      WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
+        AND KCASSA = :KCASSA AND KBANCA = :KBANCA;
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC)
+      VALUES (:PERIODO, :DIM, :VALORE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC);
   END
 END)";
 
@@ -91,10 +123,18 @@ void esegui(QSqlDatabase &db, const QString &sql)
         throw ErroreDatabase::da(q.lastError());
 }
 
+// An update that leaves the date, the three names and the five amounts as they were changes
+// nothing the summary holds, and writes nothing to it.
 const char *const trigger = R"(
 CREATE OR ALTER TRIGGER TPNOTA_RIEPILOGO FOR TPNOTA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
+  IF (UPDATING AND OLD.DATA IS NOT DISTINCT FROM NEW.DATA AND OLD.BANCA IS NOT DISTINCT FROM NEW.BANCA
+      AND OLD.GRUPPO IS NOT DISTINCT FROM NEW.GRUPPO AND OLD.CONTROPARTE IS NOT DISTINCT FROM NEW.CONTROPARTE
+      AND OLD.CASSAAVERE IS NOT DISTINCT FROM NEW.CASSAAVERE AND OLD.CASSADARE IS NOT DISTINCT FROM NEW.CASSADARE
+      AND OLD.BANCAAVERE IS NOT DISTINCT FROM NEW.BANCAAVERE AND OLD.BANCADARE IS NOT DISTINCT FROM NEW.BANCADARE
+      AND OLD.FUORICASSA IS NOT DISTINCT FROM NEW.FUORICASSA) THEN
+    EXIT;
   IF (NOT INSERTING) THEN
     EXECUTE PROCEDURE PRIEPILOGO(OLD.DATA, OLD.BANCA, OLD.GRUPPO, OLD.CONTROPARTE,
       OLD.CASSAAVERE, OLD.CASSADARE, OLD.BANCAAVERE, OLD.BANCADARE, OLD.FUORICASSA, -1);
@@ -126,8 +166,10 @@ QString riempimento(const QString &dim, const QString &valore)
 
 bool completo(QSqlDatabase db)
 {
+    // One row saying so; a save that met an amount the summary cannot hold adds a row of its own.
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO")) && q.next() && q.value(0).toInt() == 1;
+    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next()
+           && q.value(0).toInt() == 1 && q.value(1).toInt() == 1;
 }
 
 bool tabellePresenti(QSqlDatabase db)
@@ -156,7 +198,16 @@ bool controllaImporti(QSqlDatabase db)
     if (!q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
         || !q.next())
         return false;
-    return q.value(0).toString().contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"));
+    const QString testo = q.value(0).toString();
+    return testo.contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"))
+           || testo.contains(QStringLiteral("INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (0);\n    EXIT;"));
+}
+
+bool senzaConflitti(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
+           && q.next() && q.value(0).toString().contains(QStringLiteral("VARIAZIONE"));
 }
 
 bool definito(QSqlDatabase db)
@@ -166,16 +217,59 @@ bool definito(QSqlDatabase db)
 
 void definisci(QSqlDatabase db)
 {
+    // The mark of the variations, where an earlier definition made the table without it; the
+    // engine lets this transaction's procedures use the column at once.
+    if (!Catalogo::colonna(db, QStringLiteral("TRIEPILOGO"), QStringLiteral("VARIAZIONE"))) {
+        esegui(db, "ALTER TABLE TRIEPILOGO ADD VARIAZIONE SMALLINT");
+        esegui(db, "CREATE INDEX TRIEPILOGO_VARIAZIONI ON TRIEPILOGO (VARIAZIONE)");
+    }
     esegui(db, procedura());
+    esegui(db, proceduraFondi);
     esegui(db, trigger);
     // Whatever the summary held was summed by the definition before: it is built again.
     esegui(db, "DELETE FROM TRIEPILOGOSTATO");
 }
 
+int variazioni(QSqlDatabase db, int fino)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST (?) 1 AS UNO FROM TRIEPILOGO WHERE VARIAZIONE = 1)")))
+        throw ErroreDatabase::da(q.lastError());
+    q.addBindValue(fino);
+    if (!q.exec() || !q.next())
+        throw ErroreDatabase::da(q.lastError());
+    return q.value(0).toInt();
+}
+
+bool fondi(QSqlDatabase db)
+{
+    try {
+        return SenzaAttesa::esegui(db, QStringLiteral("EXECUTE PROCEDURE PRIEPILOGOFONDI")) == SenzaAttesa::Esito::Fatto;
+    } catch (const ErroreDatabase &) {
+        // Folding is upkeep: the figures are the same without it, and whatever stopped it (an
+        // archive that cannot be written, a lost connection) the reader's own statements report.
+        return false;
+    }
+}
+
+bool fondiSeServe(QSqlDatabase db)
+{
+    try {
+        if (variazioni(db, sogliaVariazioni) < sogliaVariazioni)
+            return false;
+    } catch (const ErroreDatabase &) {
+        return false;
+    }
+    return fondi(db);
+}
+
 bool completa(QSqlDatabase db)
 {
-    if (completo(db))
+    if (completo(db)) {
+        fondi(db);
         return false;
+    }
     // Filled and marked complete in one transaction: a stop halfway leaves it to be built again.
     // Movements it cannot hold leave it incomplete, never the archive closed.
     if (!db.transaction())
