@@ -4,7 +4,11 @@
 #include "engine/SenzaAttesa.h"
 #include "schema/SommeImporti.h"
 #include "values/CinqueImporti.h"
+#include <QDate>
+#include <QMap>
 #include <QStringList>
+#include <QVector>
+#include <climits>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -143,7 +147,8 @@ BEGIN
       NEW.CASSAAVERE, NEW.CASSADARE, NEW.BANCAAVERE, NEW.BANCADARE, NEW.FUORICASSA, 1);
 END)";
 
-// One grouped statement per dimension fills the summary from the movements as they are.
+// One grouped statement per dimension fills the summary from the movements of the dates from the
+// first parameter up to the second (excluded).
 QString riempimento(const QString &dim, const QString &valore)
 {
     // The five sums in the order of the summary's columns CA, CD, BA, BD, FC.
@@ -158,7 +163,7 @@ QString riempimento(const QString &dim, const QString &valore)
                "FROM (SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS P, %2 AS V, "
                "IIF(CASSAAVERE > 0 OR CASSADARE > 0 OR FUORICASSA > 0, 1, 0) AS KC, "
                "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, %4 "
-               "FROM TPNOTA WHERE DATA IS NOT NULL) GROUP BY P, V, KC, KB")
+               "FROM TPNOTA WHERE DATA >= ? AND DATA < ?) GROUP BY P, V, KC, KB")
         .arg(dim, valore, somme.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
 }
 
@@ -264,39 +269,130 @@ bool fondiSeServe(QSqlDatabase db)
     return fondi(db);
 }
 
-bool completa(QSqlDatabase db)
+namespace {
+
+const std::pair<const char *, const char *> dimensioni[] = {
+    {"T", "CAST(NULL AS VARCHAR(255))"}, {"B", "BANCA"}, {"G", "GRUPPO"}, {"C", "CONTROPARTE"}};
+
+QDate primoGiorno(int periodo) { return QDate(periodo / 12, periodo % 12 + 1, 1); }
+
+// The months to build in batches of about perLotto movements each, as [first, last]:
+// every month from the first to the last that either the movements or the summary hold.
+QVector<std::pair<int, int>> lotti(QSqlDatabase &db, int perLotto)
+{
+    QMap<int, int> perMese;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1, COUNT(*) "
+                               "FROM TPNOTA WHERE DATA IS NOT NULL GROUP BY 1")))
+        throw ErroreDatabase::da(q.lastError());
+    while (q.next())
+        perMese[q.value(0).toInt()] = q.value(1).toInt();
+    QSqlQuery r(db);
+    r.setForwardOnly(true);
+    if (!r.exec(QStringLiteral("SELECT MIN(PERIODO), MAX(PERIODO) FROM TRIEPILOGO")) || !r.next())
+        throw ErroreDatabase::da(r.lastError());
+    int primo = perMese.isEmpty() ? INT_MAX : perMese.firstKey(), ultimo = perMese.isEmpty() ? INT_MIN : perMese.lastKey();
+    if (!r.value(0).isNull()) {
+        primo = std::min(primo, r.value(0).toInt());
+        ultimo = std::max(ultimo, r.value(1).toInt());
+    }
+    QVector<std::pair<int, int>> l;
+    int inizio = primo, conteggio = 0;
+    for (auto m = perMese.constBegin(); m != perMese.constEnd(); ++m) {
+        conteggio += m.value();
+        if (conteggio >= perLotto && m.key() < ultimo) {
+            l.push_back({inizio, m.key()});
+            inizio = m.key() + 1;
+            conteggio = 0;
+        }
+    }
+    if (primo <= ultimo)
+        l.push_back({inizio, ultimo});
+    return l;
+}
+
+// One batch in a transaction of its own: the months' rows as they are go, and the months' sums
+// over the movements take their place. Both in the same snapshot: the saves it does not see keep
+// their own rows, which it neither removes nor counts.
+void lotto(QSqlDatabase &db, int primo, int ultimo)
+{
+    if (!db.transaction())
+        throw ErroreDatabase::da(db.lastError());
+    try {
+        for (const auto &[dim, valore] : dimensioni) {
+            QSqlQuery via(db);
+            via.prepare(QStringLiteral("DELETE FROM TRIEPILOGO WHERE DIM = ? AND PERIODO >= ? AND PERIODO <= ?"));
+            via.addBindValue(QLatin1String(dim));
+            via.addBindValue(primo);
+            via.addBindValue(ultimo);
+            if (!via.exec())
+                throw ErroreDatabase::da(via.lastError());
+            QSqlQuery q(db);
+            q.prepare(riempimento(QLatin1String(dim), QLatin1String(valore)));
+            q.addBindValue(primoGiorno(primo));
+            q.addBindValue(primoGiorno(ultimo + 1));
+            if (!q.exec())
+                throw ErroreDatabase::da(q.lastError());
+        }
+        if (!db.commit())
+            throw ErroreDatabase::da(db.lastError());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+// True when a movement holds an amount that is no amount.
+bool nonValidi(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT FIRST 1 ID FROM TPNOTA WHERE ") + SommeImporti::qualcunoNonValido()))
+        throw ErroreDatabase::da(q.lastError());
+    return q.next();
+}
+
+} // namespace
+
+bool completa(QSqlDatabase db, const std::function<void(int, int)> &avanzamento, int perLotto)
 {
     if (completo(db)) {
         fondi(db);
         return false;
     }
-    // Filled and marked complete in one transaction: a stop halfway leaves it to be built again.
-    // Movements it cannot hold leave it incomplete, never the archive closed.
-    if (!db.transaction())
-        throw ErroreDatabase::da(db.lastError());
+    // Built in batches of months, each committed: a transaction that writes the whole summary
+    // grows beyond the engine's page cache, which then writes its pages while it runs, and a stop
+    // halfway leaves pages allocated that nothing uses. A batch keeps to the cache until its commit.
+    // The summary stays marked incomplete until the last batch, so a stop halfway leaves it to be
+    // built again at the next opening. Movements it cannot hold leave it incomplete, never the
+    // archive closed.
     try {
-        esegui(db, "DELETE FROM TRIEPILOGO");
-        for (const auto &[dim, valore] : {std::pair{"T", "CAST(NULL AS VARCHAR(255))"}, std::pair{"B", "BANCA"},
-                                          std::pair{"G", "GRUPPO"}, std::pair{"C", "CONTROPARTE"}}) {
-            QSqlQuery q(db);
-            if (!q.exec(riempimento(QLatin1String(dim), QLatin1String(valore))))
-                throw ErroreDatabase::da(q.lastError());
-        }
-        esegui(db, "DELETE FROM TRIEPILOGOSTATO");
-        // A movement whose amount is no amount leaves it incomplete: the sums over the movements say which.
-        QSqlQuery nonValidi(db);
-        if (!nonValidi.exec(QStringLiteral("SELECT FIRST 1 ID FROM TPNOTA WHERE ") + SommeImporti::qualcunoNonValido()))
-            throw ErroreDatabase::da(nonValidi.lastError());
-        if (nonValidi.next()) {
-            nonValidi.finish();
-            db.rollback();
+        if (nonValidi(db))
             return false;
+        const QVector<std::pair<int, int>> l = lotti(db, perLotto);
+        for (int i = 0; i < l.size(); ++i) {
+            lotto(db, l[i].first, l[i].second);
+            if (avanzamento)
+                avanzamento(i + 1, int(l.size()));
         }
-        esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
-        if (!db.commit())
+        if (!db.transaction())
             throw ErroreDatabase::da(db.lastError());
+        try {
+            // Checked again in the transaction that marks it complete: a save of such an amount
+            // since the start either shows here or has left its own mark of incompleteness.
+            esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+            if (nonValidi(db)) {
+                db.rollback();
+                return false;
+            }
+            esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
+            if (!db.commit())
+                throw ErroreDatabase::da(db.lastError());
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
     } catch (const ErroreDatabase &) {
-        db.rollback();
         return false;
     }
     return true;

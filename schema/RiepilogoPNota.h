@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <functional>
 
 // The journal's monthly summary, TRIEPILOGO: per month (PERIODO = year * 12 + month - 1), the sums
 // of the five amount columns of the movements, once over all of them (DIM 'T') and once per bank
@@ -32,8 +33,11 @@ bool senzaConflitti(QSqlDatabase db);
 // At every opening: builds the summary again from the movements when it is not complete (new, after
 // a change of its definition, after an opening cut short, or after a movement it could not hold).
 // True when it was built.
-// Where it is complete, the saves' variations are folded instead.
-bool completa(QSqlDatabase db);
+// Where it is complete, the saves' variations are folded instead. Built in batches of months of
+// about `perLotto` movements, each a transaction of its own; `avanzamento` hears of each batch
+// committed (done, of how many).
+constexpr int movimentiPerLotto = 2000;
+bool completa(QSqlDatabase db, const std::function<void(int, int)> &avanzamento = {}, int perLotto = movimentiPerLotto);
 
 // Folds the variations into the month rows, in a transaction of its own that never waits: another
 // connection folding or building at the same time makes it give up (false) with nothing changed,
