@@ -343,6 +343,57 @@ void lotto(QSqlDatabase &db, int primo, int ultimo)
     }
 }
 
+// A build under way is marked by a row COMPLETO = 2, committed before its first batch; the build's
+// last transaction removes it with the other state rows.
+bool costruzioneInterrotta(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO WHERE COMPLETO = 2")) && q.next()
+           && q.value(0).toInt() > 0;
+}
+
+void inTransazione(QSqlDatabase &db, const char *sql)
+{
+    if (!db.transaction())
+        throw ErroreDatabase::da(db.lastError());
+    QSqlQuery q(db);
+    if (!q.exec(QLatin1String(sql))) {
+        const QSqlError e = q.lastError();
+        db.rollback();
+        throw ErroreDatabase::da(e);
+    }
+    if (!db.commit())
+        throw ErroreDatabase::da(db.lastError());
+}
+
+void segnaCostruzione(QSqlDatabase &db)
+{
+    if (!costruzioneInterrotta(db))
+        inTransazione(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (2)");
+}
+
+// A build that will not be finished (an amount the summary cannot hold) is no build under way.
+void togliCostruzione(QSqlDatabase &db)
+{
+    if (costruzioneInterrotta(db))
+        inTransazione(db, "DELETE FROM TRIEPILOGOSTATO WHERE COMPLETO = 2");
+}
+
+// Each index of the summary made inactive and active again, each change committed. Another
+// connection using the table makes the engine refuse: the index then stays as it is. A stop in
+// between leaves the mark of the build, and the next opening makes it active again.
+void rifaiIndici(QSqlDatabase &db)
+{
+    for (const char *indice : {"TRIEPILOGO_CHIAVE", "TRIEPILOGO_VARIAZIONI"}) {
+        try {
+            inTransazione(db, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(QLatin1String(indice)).toLatin1().constData());
+        } catch (const ErroreDatabase &) {
+            continue;
+        }
+        inTransazione(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(QLatin1String(indice)).toLatin1().constData());
+    }
+}
+
 // True when a movement holds an amount that is no amount.
 bool nonValidi(QSqlDatabase &db)
 {
@@ -360,15 +411,23 @@ bool completa(QSqlDatabase db, const std::function<void(int, int)> &avanzamento,
         fondi(db);
         return false;
     }
-    // Built in batches of months, each committed: a transaction that writes the whole summary
-    // grows beyond the engine's page cache, which then writes its pages while it runs, and a stop
-    // halfway leaves pages allocated that nothing uses. A batch keeps to the cache until its commit.
-    // The summary stays marked incomplete until the last batch, so a stop halfway leaves it to be
-    // built again at the next opening. Movements it cannot hold leave it incomplete, never the
-    // archive closed.
+    // Built in batches of months, each committed. The engine writes a transaction's pages before
+    // its commit, the map of allocated pages first: a build stopped dead may leave pages marked
+    // allocated that nothing uses yet, which the engine's validation reports and never releases.
+    // Small batches keep that to a few pages of the batch being written, instead of a whole
+    // summary's. The summary stays marked incomplete until the last batch, so a stop halfway
+    // leaves it to be built again at the next opening. Movements it cannot hold leave it
+    // incomplete, never the archive closed.
     try {
-        if (nonValidi(db))
+        if (nonValidi(db)) {
+            togliCostruzione(db);
             return false;
+        }
+        // A build stopped halfway may have left index pages that the index no longer reaches:
+        // the summary's indexes are made again, which releases every page of the old ones.
+        if (costruzioneInterrotta(db))
+            rifaiIndici(db);
+        segnaCostruzione(db);
         const QVector<std::pair<int, int>> l = lotti(db, perLotto);
         for (int i = 0; i < l.size(); ++i) {
             lotto(db, l[i].first, l[i].second);
@@ -383,6 +442,7 @@ bool completa(QSqlDatabase db, const std::function<void(int, int)> &avanzamento,
             esegui(db, "DELETE FROM TRIEPILOGOSTATO");
             if (nonValidi(db)) {
                 db.rollback();
+                togliCostruzione(db);
                 return false;
             }
             esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");

@@ -12,8 +12,9 @@
 
 // The monthly summary's first build on a large archive, stopped dead (SIGKILL) at ten moments spread
 // over it: after each stop the engine's full validation finds no error, and the next opening builds
-// the summary exactly. What the engine may still warn of (pages a batch had allocated when it was
-// stopped, which the engine's validation does not release) is printed, bounded by one batch. The
+// the summary exactly and leaves its indexes whole. What the engine may still warn of (data pages a
+// batch had allocated when it was stopped, which the engine's validation does not release) is
+// printed, bounded by one batch. The
 // archive's size comes from CONTABRIO_RIEPILOGO_MOVIMENTI (default 10,000).
 class TestRiepilogoInterrotto : public QObject {
     Q_OBJECT
@@ -140,11 +141,15 @@ private Q_SLOTS:
                 QVERIFY(RiepilogoPNota::completo(dm.database()));
                 QCOMPARE(ConfrontoRiepilogo::riepilogo(dm.database()), ConfrontoRiepilogo::movimenti(dm.database()));
             }
+            // The opening made the summary's indexes again after the stopped build: what is left
+            // are at most the data pages the stopped batch had allocated.
             const QByteArray dopo = validazione(archivio);
-            QVERIFY2(!dopo.startsWith("gfix") && errori(dopo).isEmpty(), dopo.constData());
-            qInfo("momento %d (dopo %d righe + %d ms): %s, %s; convalida: %s", momento, righe, ritardo,
-                  ucciso ? "ucciso" : "finito da sé", qPrintable(dette.constLast()),
-                  esito.isEmpty() ? "nulla" : esito.simplified().constData());
+            QVERIFY2(!dopo.startsWith("gfix") && errori(dopo).isEmpty() && !dopo.contains("index page"),
+                     dopo.constData());
+            qInfo("momento %d (dopo %d righe + %d ms): %s, %s; convalida: %s; dopo l'apertura: %s", momento, righe,
+                  ritardo, ucciso ? "ucciso" : "finito da sé", qPrintable(dette.constLast()),
+                  esito.isEmpty() ? "nulla" : esito.simplified().constData(),
+                  dopo.isEmpty() ? "nulla" : dopo.simplified().constData());
             QFile::remove(archivio);
         }
     }
