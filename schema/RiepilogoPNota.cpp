@@ -379,18 +379,21 @@ void togliCostruzione(QSqlDatabase &db)
         inTransazione(db, "DELETE FROM TRIEPILOGOSTATO WHERE COMPLETO = 2");
 }
 
-// Each index of the summary made inactive and active again, each change committed. Another
-// connection using the table makes the engine refuse: the index then stays as it is. A stop in
-// between leaves the mark of the build, and the next opening makes it active again.
+// Each index of the summary made inactive and active again, each change in a transaction of its
+// own that never waits: another connection using the table (another desk) makes the engine refuse
+// at once, and the indexes then stay as they are. A stop in between leaves the mark of the build,
+// and the next opening makes the index active again.
 void rifaiIndici(QSqlDatabase &db)
 {
     for (const char *indice : {"TRIEPILOGO_CHIAVE", "TRIEPILOGO_VARIAZIONI"}) {
         try {
-            inTransazione(db, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(QLatin1String(indice)).toLatin1().constData());
+            const QString nome = QLatin1String(indice);
+            if (SenzaAttesa::esegui(db, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(nome)) != SenzaAttesa::Esito::Fatto
+                || SenzaAttesa::esegui(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(nome)) != SenzaAttesa::Esito::Fatto)
+                return;
         } catch (const ErroreDatabase &) {
-            continue;
+            return;
         }
-        inTransazione(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(QLatin1String(indice)).toLatin1().constData());
     }
 }
 
