@@ -37,6 +37,18 @@ int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri)
     return n;
 }
 
+void DialoghiProva::notifica(const QString &t)
+{
+    if (!zitti)
+        std::fprintf(stderr, "  %s\n", qPrintable(t));
+}
+
+void DialoghiProva::errore(const QString &t)
+{
+    errori << t;
+    notifica(t);
+}
+
 Cartella::Cartella(const QString &programma)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Database/Archivi"));
