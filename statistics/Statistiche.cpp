@@ -2,6 +2,7 @@
 #include "engine/Errori.h"
 #include "schema/RiepilogoPNota.h"
 #include "schema/SommeImporti.h"
+#include "storage/Istruzioni.h"
 #include "storage/MovimentiNonValidi.h"
 #include "values/CinqueImporti.h"
 #include <QStringList>
@@ -88,18 +89,7 @@ QString raggruppato(const QString &colonne, int nColonne, const QString &condizi
 
 const QString nelPeriodo = QStringLiteral(" WHERE DATA >= ? AND DATA <= ?");
 
-QSqlQuery esegui(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &p : parametri)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    return q;
-}
+using Istruzioni::esegui;
 
 // An empty name (NULL, or an empty text written by another program) is one row of its own. Trailing
 // blanks do not tell names apart, as in the engine's own comparisons.
