@@ -64,6 +64,9 @@ private Q_SLOTS:
         QFETCH(bool, giaPieno);
         QFETCH(int, capienza);
         DiscoPieno disco(capienza * 1024);
+        // A limit on file sizes would hold for the engine's writes to the archive too.
+        if (!disco.tmpfs())
+            QSKIP("the full disk of a window needs a tmpfs of its own, which only root may mount");
         if (giaPieno)
             disco.riempi();
 

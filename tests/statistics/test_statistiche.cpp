@@ -357,6 +357,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         controllo<QSpinBox>(&f, "SEAnno")->setValue(2012);
         DiscoPieno disco(32 * 1024);
+        // A limit on file sizes would hold for the engine's writes to the archive too.
+        if (!disco.tmpfs())
+            QSKIP("the full disk of a window needs a tmpfs of its own, which only root may mount");
         disco.riempi();
         QWidget *davanti = &f;
         a->dialoghi.allErrore = [&] { davanti = QApplication::activeModalWidget(); };
