@@ -70,7 +70,8 @@ private Q_SLOTS:
         if (giaPieno)
             disco.riempi();
 
-        // The progress window on screen as the export starts (its first step lets events run)...
+        // The progress window on screen once its bar first moves (after 500 rows; the step lets
+        // events run)...
         bool vista = false;
         QTimer::singleShot(0, this, [&] {
             auto *p = e->f->findChild<QProgressDialog *>(avanzamento);
@@ -82,8 +83,10 @@ private Q_SLOTS:
         disco.durante([&] { e->esporta(pulsante.constData(), disco.file(QStringLiteral("Marzo")), filtro); });
         e->dialoghi().allErrore = nullptr;
 
-        if (!giaPieno || nome.endsWith(QLatin1String(".csv")))
-            QVERIFY(vista); // the CSV gathers its text before the first write; the others write as they go
+        // On a disk full from the start the XML spreadsheet fails at its first write, before the bar
+        // moves; the CSV writes once its text is gathered, the .xlsx tells its failure at the end.
+        if (!(giaPieno && nome.endsWith(QLatin1String(".xls"))))
+            QVERIFY(vista);
         QCOMPARE(sottoLErrore, QStringList());
         const QStringList errori = e->dialoghi().prendiErrori();
         QCOMPARE(errori.size(), 1);
