@@ -7,6 +7,7 @@
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
+#include "widgets/SolaLettura.h"
 #include "reference/Riferimenti.h"
 #include "reports/TFAnteprima.h"
 #include "storage/DataSetModel.h"
@@ -92,7 +93,10 @@ TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
     m_gestore->collegaPulsanti(BNuovaScadenza, BModifica, BElimina);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoScadenze::BStampaClick);
     // The counterparts and due dates the import added show at once.
+    SolaLettura::disabilita({BImportaFatture}); // an import writes
     connect(BImportaFatture, &QPushButton::clicked, this, [this] {
+        if (SolaLettura::rifiuta())
+            return;
         bool importate = false;
         eseguiProtetto([&] { importate = importaFatture && importaFatture(this); });
         if (importate) {

@@ -5,6 +5,7 @@
 #include "widgets/Finestre.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "storage/DataSetModel.h"
 #include "values/Importo.h"
 #include "storage/TDM.h"
@@ -79,10 +80,14 @@ TFPopUpScadenza::TFPopUpScadenza(int chiamante, QWidget *parent)
 
     connect(BSalva, &QPushButton::clicked, this, &TFPopUpScadenza::BSalvaClick);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::reject);
+    // Read-only: neither the due date can be ticked off nor its movement booked.
+    SolaLettura::disabilita({BSalva});
 }
 
 void TFPopUpScadenza::BSalvaClick()
 {
+    if (SolaLettura::rifiuta())
+        return;
     TDM &dm = TDM::dm();
     DataSet &scadenze = *dm.TScadenze;
     // The due date is found again by its identity: the window behind may have filtered the

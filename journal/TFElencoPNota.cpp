@@ -14,6 +14,7 @@
 #include "widgets/EditData.h"
 #include "widgets/Finestre.h"
 #include "widgets/GestoreElenco.h"
+#include "widgets/SolaLettura.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
@@ -141,6 +142,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BImporta = pulsante(QStringLiteral("Importa Es&tratto Conto"), QStringLiteral("BImporta"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     BImporta->setEnabled(bool(apriImportazione)); // the import, likewise
+    SolaLettura::disabilita({BDare, BElimina, BImporta}); // an archive opened read-only is only read
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina, BImporta})
         pulsanti->addWidget(b);
@@ -340,6 +342,8 @@ bool TFElencoPNota::rendiCorrente(int riga)
 
 void TFElencoPNota::BDareClick()
 {
+    if (SolaLettura::rifiuta())
+        return;
     nascondiDettagli();
     {
         TFPNota editor(this);
@@ -370,7 +374,7 @@ void TFElencoPNota::BModificaClick()
 
 void TFElencoPNota::BEliminaClick()
 {
-    if (m_elenco->tabella()->conteggio() == 0)
+    if (m_elenco->tabella()->conteggio() == 0 || SolaLettura::rifiuta())
         return;
     if (!rendiCorrente(DBGPNota->rigaCorrente())) {
         AggiornaElenco();
@@ -388,6 +392,8 @@ void TFElencoPNota::BEliminaClick()
 // The movements of a bank statement booked, the list shows them with their balances.
 void TFElencoPNota::BImportaClick()
 {
+    if (SolaLettura::rifiuta())
+        return;
     nascondiDettagli();
     eseguiProtetto([this] { apriImportazione(this); });
     AggiornaElenco();

@@ -39,10 +39,20 @@ public:
     void chiudiArchivio();
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
-    // ErroreNonArchivio thrown.
+    // ErroreNonArchivio thrown. An archive the engine holds read-only is opened for reading, as it
+    // is: nothing is written to it; one that needs an upgrade, or has no login row, cannot be used
+    // so and is refused with ErroreSolaLettura.
     void apriArchivio(const QString &percorsoArchivio);
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
+    // True when nothing can be written to the open archive: the engine holds it read-only (its
+    // read-only mode, which is also the only way the engine opens a file this user cannot write).
+    // Windows ask it and open for reading: no save, no new, no delete, no prompt to save.
+    bool solaLettura() const { return m_solaLettura; }
+    // What the login tells the user about an archive opened read-only.
+    QString avvisoSolaLettura() const;
+    // The notice of a write refused on an archive opened read-only.
+    static QString testoScritturaRifiutata();
     QString archivio() const { return m_archivio; }
     QSqlDatabase database() const;
     static QString nomeConnessione() { return QStringLiteral("contabrio"); }
@@ -91,4 +101,5 @@ private:
     Cartelle m_cartelle;
     Installazione m_installazione;
     TDatiAzienda m_datiAzienda;
+    bool m_solaLettura = false;
 };
