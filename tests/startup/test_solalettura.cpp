@@ -5,6 +5,8 @@
 #include "journal/TFElencoPNota.h"
 #include "journal/TFPNota.h"
 #include "reference/TFElencoAnagrafiche.h"
+#include "reference/TFImpostazioni.h"
+#include "files/ArchivioAzienda.h"
 #include "storage/Commercialista.h"
 #include "startup/Apertura.h"
 #include "startup/TFMain.h"
@@ -257,6 +259,26 @@ private Q_SLOTS:
         QSqlQuery q(dm->database());
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM TRUBRICA")) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // The settings window shows the reference lists and the accountant's codes for reading; the
+    // company profile, kept outside the archive, is still saved, and closing writes nothing else.
+    void impostazioniPerLettura()
+    {
+        apri();
+        TFImpostazioni f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const char *nome : {"BNuovaBanca", "BEliminaBanca", "BNuovaCategoria", "BEliminaCategoria",
+                                 "BNuovaOperazione", "BEliminaOperazione", "CBGruppi", "BNuovoTracciato"})
+            QVERIFY2(!f.findChild<QWidget *>(QLatin1String(nome))->isEnabled(), nome);
+        for (const char *nome : {"ECodiceCassa", "ECodiceFuoriCassa", "ECodiceBanca", "ECodiceCategoria"})
+            QVERIFY2(controllo<QLineEdit>(&f, nome)->isReadOnly(), nome);
+        controllo<QLineEdit>(&f, "EDenominazione")->setText(QStringLiteral("Ditta Rossi"));
+        f.close();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(ArchivioAzienda::carica(cartella->percorso()).Denominazione, QStringLiteral("Ditta Rossi"));
+        QVERIFY(!dm->TPred->inModifica());
     }
 
     // Whatever write still reaches the engine is refused with the program's Italian notice,
