@@ -92,6 +92,7 @@ TDM::~TDM()
     for (DataSet *ds : dataSet())
         ds->chiudi();
     Connessione::chiudi(nomeConnessione());
+    togliCopia();
     if (istanza == this)
         istanza = nullptr;
 }
@@ -144,10 +145,25 @@ bool TDM::eUnArchivio() const
 
 void TDM::apriArchivio(const QString &percorsoArchivio)
 {
-    connetti(percorsoArchivio);
+    try {
+        connetti(percorsoArchivio);
+    } catch (const ErroreDatabase &e) {
+        // The engine attaches only to a file it can write, unless the file is in its read-only
+        // mode: a file this user may only read is opened from a copy in that mode, for reading.
+        if (e.causa != ErroriMotore::Causa::Permessi || !Archivi::soloLeggibile(percorsoArchivio))
+            throw;
+        const QString copia = Archivi::copiaPerLettura(percorsoArchivio, m_cartelle.temp() + QStringLiteral("/Sola lettura"),
+                                                       m_installazione.passwordDatabase());
+        try {
+            connetti(copia);
+        } catch (...) {
+            QFile::remove(copia);
+            throw;
+        }
+        m_copiaDi = percorsoArchivio;
+    }
     if (!eUnArchivio()) {
-        database().close();
-        m_archivio.clear();
+        chiudiNonAperto();
         throw ErroreNonArchivio(QStringLiteral("Il database non contiene le tabelle di un archivio."));
     }
     try {
@@ -160,10 +176,23 @@ void TDM::apriArchivio(const QString &percorsoArchivio)
         m_solaLettura = false;
         // An archive that cannot be brought up to date is not worked on: the program would meet
         // tables and columns it does not expect.
-        database().close();
-        m_archivio.clear();
+        chiudiNonAperto();
         throw;
     }
+}
+
+void TDM::chiudiNonAperto()
+{
+    database().close();
+    togliCopia();
+    m_archivio.clear();
+}
+
+void TDM::togliCopia()
+{
+    if (!m_copiaDi.isEmpty())
+        QFile::remove(m_archivio);
+    m_copiaDi.clear();
 }
 
 void TDM::apriDataSet()
@@ -186,6 +215,11 @@ void TDM::apriDataSet()
 
 QString TDM::avvisoSolaLettura() const
 {
+    if (!m_copiaDi.isEmpty())
+        return QStringLiteral("Il file dell'archivio \"%1\" non può essere scritto da questo utente: se ne consulta una "
+                              "copia, in sola lettura. I dati si possono consultare, stampare ed esportare, ma nessuna "
+                              "modifica può essere salvata.")
+            .arg(Archivi::nomeDelFile(QFileInfo(m_copiaDi).fileName()));
     return QStringLiteral("L'archivio \"%1\" è aperto in sola lettura: i dati si possono consultare, stampare ed "
                           "esportare, ma nessuna modifica può essere salvata.")
         .arg(Archivi::nomeDelFile(QFileInfo(m_archivio).fileName()));
