@@ -97,7 +97,7 @@ void impostaSolaLettura(const QString &percorso, const QString &password)
     using Attach = IscStatus (*)(IscStatus *, short, const char *, IscHandle *, short, const char *);
     using Detach = IscStatus (*)(IscStatus *, IscHandle *);
     constexpr char dpbVersione = 1, dpbUtente = 28, dpbPassword = 29, dpbSolaLettura = 64;
-    const ErroreDatabase fallito(QStringLiteral("Il motore dell'archivio non è riuscito a preparare la copia in sola "
+    const ErroreSolaLettura fallito(QStringLiteral("Il motore dell'archivio non è riuscito a preparare la copia in sola "
                                                 "lettura dell'archivio."));
     void *libreria = dlopen("libfbclient.so.2", RTLD_NOW);
     if (!libreria)

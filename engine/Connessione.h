@@ -47,7 +47,7 @@ void chiudi(const QString &nome, Annullamento *annullamento = nullptr);
 
 // Puts the file in the engine's read-only mode, as an administrator does: one attachment of its
 // own through the engine's client library, asking for the mode. Meant for a copy the program has
-// just made for reading; nothing else may have the file open. A failure throws ErroreDatabase.
+// just made for reading; nothing else may have the file open. A failure throws ErroreSolaLettura.
 void impostaSolaLettura(const QString &percorso, const QString &password);
 
 // The user every connection attaches as.

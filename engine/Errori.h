@@ -32,8 +32,9 @@ public:
     using ErroreDatabase::ErroreDatabase;
 };
 
-// An archive held read-only that cannot be opened as it is (it needs an upgrade, or it has no
-// login row): the message says why, in plain words.
+// An archive held read-only that cannot be opened as it is (it needs an upgrade, it has no login
+// row, or no copy for reading could be made of a file this user cannot write): the message says
+// why, in plain words.
 class ErroreSolaLettura : public ErroreDatabase {
 public:
     using ErroreDatabase::ErroreDatabase;

@@ -199,7 +199,7 @@ bool Archivi::soloLeggibile(const QString &percorso)
 QString Archivi::copiaPerLettura(const QString &percorso, const QString &cartella, const QString &passwordDatabase)
 {
     const QString copia = QDir(cartella).filePath(QFileInfo(percorso).fileName());
-    const ErroreDatabase nonCopiato(QStringLiteral("Il file dell'archivio non può essere scritto da questo utente, e "
+    const ErroreSolaLettura nonCopiato(QStringLiteral("Il file dell'archivio non può essere scritto da questo utente, e "
                                                    "non è stato possibile farne una copia da consultare in sola "
                                                    "lettura nella cartella %1.")
                                         .arg(QDir::toNativeSeparators(cartella)));
@@ -211,7 +211,7 @@ QString Archivi::copiaPerLettura(const QString &percorso, const QString &cartell
     // that would open it now cannot.
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         ::close(fd);
-        ErroreDatabase inUso(testoInUso(percorso));
+        ErroreSolaLettura inUso(testoInUso(percorso));
         inUso.causa = ErroriMotore::Causa::InUso;
         throw inUso;
     }

@@ -86,7 +86,8 @@ public:
     // The copy, made in `cartella` (made when missing) under the archive's file name, replacing a
     // copy left there by an earlier run, and put in the read-only mode. The file is held while it is
     // copied, so that no program can open it for writing meanwhile; one that another program has
-    // open is not copied. A failure throws ErroreDatabase saying why (causa InUso for a file in use).
+    // open is not copied. A failure throws ErroreSolaLettura saying why in plain words (causa InUso
+    // for a file in use).
     static QString copiaPerLettura(const QString &percorso, const QString &cartella, const QString &passwordDatabase);
 
     // Suggested export name: "5-3-2011 14-07-09 Archivio 1".
