@@ -8,6 +8,7 @@
 #include "reference/TFImpostazioni.h"
 #include "files/ArchivioAzienda.h"
 #include "storage/Commercialista.h"
+#include "statistics/TFStatistiche.h"
 #include "startup/Apertura.h"
 #include "startup/TFMain.h"
 #include "startup/TFPassword.h"
@@ -227,7 +228,8 @@ private Q_SLOTS:
     }
 
     // The registry and the diary: no new entry, no deletion, no invoice import, no completion of a
-    // due date; a list's "new" reached other than by its button is refused with the notice.
+    // due date; a list's "new" reached other than by its button is refused with the notice. The
+    // statistics read as usual.
     void elenchiPerLettura()
     {
         apri();
@@ -252,6 +254,12 @@ private Q_SLOTS:
             for (const char *nome : {"BNuovaScadenza", "BElimina", "BImportaFatture"})
                 QVERIFY2(!abilitato<QPushButton>(&scadenze, nome), nome);
             QVERIFY(abilitato<QPushButton>(&scadenze, "BStampa"));
+        }
+        {
+            TFStatistiche statistiche;
+            statistiche.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&statistiche));
+            QCOMPARE(controllo<GrigliaDati>(&statistiche, "DBGPNota")->model()->rowCount(), 12);
         }
         TFPopUpScadenza popup(TFPopUpScadenza::ElencoScadenze);
         QVERIFY(!abilitato<QPushButton>(&popup, "BSalva"));
