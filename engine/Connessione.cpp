@@ -107,7 +107,8 @@ void impostaSolaLettura(const QString &percorso, const QString &password)
     bool riuscito = false;
     if (attach && detach) {
         QByteArray dpb(1, dpbVersione);
-        for (const auto &[voce, valore] : {std::pair{dpbUtente, utente().toUtf8()}, std::pair{dpbPassword, password.toUtf8()}}) {
+        const std::pair<char, QByteArray> voci[] = {{dpbUtente, utente().toUtf8()}, {dpbPassword, password.toUtf8()}};
+        for (const auto &[voce, valore] : voci) {
             dpb.append(voce);
             dpb.append(char(qMin(valore.size(), qsizetype(255))));
             dpb.append(valore.left(255));

@@ -193,7 +193,8 @@ bool Archivi::inUso(const QString &percorso)
 bool Archivi::soloLeggibile(const QString &percorso)
 {
     const QByteArray nome = QFile::encodeName(percorso);
-    return QFileInfo(percorso).isFile() && ::access(nome.constData(), R_OK) == 0 && ::access(nome.constData(), W_OK) != 0;
+    return QFileInfo(percorso).isFile() && ::access(nome.constData(), R_OK) == 0
+           && ::access(nome.constData(), W_OK) != 0;
 }
 
 QString Archivi::copiaPerLettura(const QString &percorso, const QString &cartella, const QString &passwordDatabase)

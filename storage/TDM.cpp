@@ -152,8 +152,8 @@ void TDM::apriArchivio(const QString &percorsoArchivio)
         // mode: a file this user may only read is opened from a copy in that mode, for reading.
         if (e.causa != ErroriMotore::Causa::Permessi || !Archivi::soloLeggibile(percorsoArchivio))
             throw;
-        const QString copia = Archivi::copiaPerLettura(percorsoArchivio, m_cartelle.temp() + QStringLiteral("/Sola lettura"),
-                                                       m_installazione.passwordDatabase());
+        const QString copia = Archivi::copiaPerLettura(
+            percorsoArchivio, m_cartelle.temp() + QStringLiteral("/Sola lettura"), m_installazione.passwordDatabase());
         try {
             connetti(copia);
         } catch (...) {

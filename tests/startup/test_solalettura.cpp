@@ -320,7 +320,9 @@ private Q_SLOTS:
                 s.registra();
             },
             [&] { dm->cambiaVerificatore(QStringLiteral("x")); },
-            [&] { Commercialista::impostaCodice(dm->database(), Commercialista::Conto::Cassa, {}, QStringLiteral("C1")); },
+            [&] {
+                Commercialista::impostaCodice(dm->database(), Commercialista::Conto::Cassa, {}, QStringLiteral("C1"));
+            },
         };
         QVERIFY(!eseguiProtetto(scritture[caso]));
         const QStringList errori = dialoghi->prendiErrori();
