@@ -93,9 +93,8 @@ TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
     m_gestore->collegaPulsanti(BNuovaScadenza, BModifica, BElimina);
     connect(BStampa, &QPushButton::clicked, this, &TFElencoScadenze::BStampaClick);
     // The counterparts and due dates the import added show at once.
-    SolaLettura::disabilita({BImportaFatture}); // an import writes
     connect(BImportaFatture, &QPushButton::clicked, this, [this] {
-        if (SolaLettura::rifiuta())
+        if (SolaLettura::rifiuta()) // an import writes
             return;
         bool importate = false;
         eseguiProtetto([&] { importate = importaFatture && importaFatture(this); });

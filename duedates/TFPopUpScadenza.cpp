@@ -146,6 +146,10 @@ bool TFPopUpScadenza::cellaCliccata(GrigliaDati *griglia, const QModelIndex &cel
     DataSet *scadenze = modello->dataSet();
     if (scadenze->valore(cella.row(), QStringLiteral("COMPLETATO")).toInt() != 0)
         return false; // a completed due date is re-opened only through its editor
+    // Ticking it off (and booking its movement) writes: on an archive opened read-only the user
+    // is told so instead.
+    if (SolaLettura::rifiuta())
+        return false;
     const GrigliaDati::Posizione prima = griglia->posizione();
     scadenze->vaiA(cella.row());
     {

@@ -142,7 +142,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BImporta = pulsante(QStringLiteral("Importa Es&tratto Conto"), QStringLiteral("BImporta"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     BImporta->setEnabled(bool(apriImportazione)); // the import, likewise
-    SolaLettura::disabilita({BDare, BElimina, BImporta}); // an archive opened read-only is only read
+    SolaLettura::disabilita({BDare, BElimina}); // an archive opened read-only is only read (an import is refused)
     auto *pulsanti = new QHBoxLayout;
     for (QPushButton *b : {BDare, BModifica, BElimina, BImporta})
         pulsanti->addWidget(b);

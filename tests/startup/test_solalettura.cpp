@@ -13,6 +13,7 @@
 #include "startup/TFMain.h"
 #include "startup/TFPassword.h"
 #include "startup/ui/Avvio.h"
+#include "storage/DataSetModel.h"
 #include "storage/TDM.h"
 #include "widgets/GestoreElenco.h"
 #include "widgets/GrigliaDati.h"
@@ -184,7 +185,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&elenco);
         QVERIFY(QTest::qWaitForWindowActive(&elenco));
         QTRY_COMPARE(elenco.tabella()->conteggio(), 1);
-        for (const char *nome : {"BDare", "BElimina", "BImporta"})
+        for (const char *nome : {"BDare", "BElimina"})
             QVERIFY2(!abilitato<QPushButton>(&elenco, nome), nome);
         QVERIFY(abilitato<QPushButton>(&elenco, "BModifica"));
         QVERIFY(abilitato<QPushButton>(&elenco, "BStampa"));
@@ -225,6 +226,17 @@ private Q_SLOTS:
         QVERIFY(q.exec(QStringLiteral("SELECT DESCRIZIONE FROM TPNOTA")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Incasso fattura"));
         QVERIFY(dialoghi->notifiche.isEmpty());
+
+        // The bank statement import is refused with the notice, before its window opens.
+        bool importazioneAperta = false;
+        TFElencoPNota::apriImportazione = [&](QWidget *) { return importazioneAperta = true; };
+        TFElencoPNota conImportazione;
+        conImportazione.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&conImportazione));
+        controllo<QPushButton>(&conImportazione, "BImporta")->click();
+        QVERIFY(!importazioneAperta);
+        QCOMPARE(dialoghi->notifiche, QStringList{TDM::testoScritturaRifiutata()});
+        TFElencoPNota::apriImportazione = {};
     }
 
     // The registry and the diary: no new entry, no deletion, no invoice import, no completion of a
@@ -248,12 +260,26 @@ private Q_SLOTS:
             dialoghi->azzera();
         }
         {
+            bool fattureAperte = false;
+            TFElencoScadenze::importaFatture = [&](QWidget *) { return fattureAperte = true; };
             TFElencoScadenze scadenze;
             scadenze.show();
             QVERIFY(QTest::qWaitForWindowExposed(&scadenze));
-            for (const char *nome : {"BNuovaScadenza", "BElimina", "BImportaFatture"})
+            for (const char *nome : {"BNuovaScadenza", "BElimina"})
                 QVERIFY2(!abilitato<QPushButton>(&scadenze, nome), nome);
             QVERIFY(abilitato<QPushButton>(&scadenze, "BStampa"));
+            // Importing invoices and ticking off a due date (which books its movement) are refused
+            // with the notice; no window opens.
+            controllo<QPushButton>(&scadenze, "BImportaFatture")->click();
+            TFElencoScadenze::importaFatture = {};
+            QVERIFY(!fattureAperte);
+            auto *griglia = controllo<GrigliaDati>(&scadenze, "DBGScadenze");
+            QTRY_COMPARE(griglia->righe(), 1);
+            const int colonna = qobject_cast<DataSetModel *>(griglia->model())->colonnaDi(QStringLiteral("COMPLETATO"));
+            QVERIFY(!TFPopUpScadenza::cellaCliccata(griglia, griglia->model()->index(0, colonna),
+                                                   TFPopUpScadenza::ElencoScadenze, &scadenze));
+            QCOMPARE(dialoghi->notifiche, QStringList(2, TDM::testoScritturaRifiutata()));
+            dialoghi->azzera();
         }
         {
             TFStatistiche statistiche;
