@@ -26,3 +26,14 @@ class ErroreNonArchivio : public ErroreDatabase {
 public:
     using ErroreDatabase::ErroreDatabase;
 };
+
+// An archive file the check before the opening found damaged: the engine was never let write
+// into it, and the file is as it was. The message is the engine's own, when it gave one.
+class ErroreArchivioDanneggiato : public ErroreDatabase {
+public:
+    ErroreArchivioDanneggiato(const QString &difetto, const QString &messaggioMotore)
+        : ErroreDatabase(messaggioMotore), difetto(difetto)
+    {
+    }
+    QString difetto; // what the check found, in the program's words
+};

@@ -26,6 +26,12 @@ QString apri(TDM &dm, const QString &percorsoScelto)
     const QString percorso = Archivi(dm.cartelle()).percorsoDaAprire(percorsoScelto);
     try {
         dm.apriArchivio(percorso);
+    } catch (const ErroreArchivioDanneggiato &e) {
+        return spiegazione(percorso,
+                           QStringLiteral("%1: %2.\nIl file non è stato modificato: conservarlo così com'è e, se "
+                                          "possibile, ripristinarne una copia di sicurezza dal Gestore Archivi.")
+                               .arg(QString::fromUtf8(nonArchivio).chopped(1), e.difetto),
+                           e.messaggio());
     } catch (const ErroreNonArchivio &) {
         // A database of another program is left untouched, and the user chooses again.
         return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});

@@ -6,6 +6,7 @@
 #include "engine/Connessione.h"
 #include "engine/Errori.h"
 #include "values/Formati.h"
+#include "storage/ControlloArchivio.h"
 #include "storage/Tabelle.h"
 #include <QDir>
 #include <QSqlDriver>
@@ -97,6 +98,13 @@ void TDM::chiudiArchivio()
         db.rollback();
 }
 
+void TDM::lasciaArchivio()
+{
+    chiudiArchivio();
+    database().close();
+    m_archivio.clear();
+}
+
 bool TDM::eUnArchivio() const
 {
     static const char *const tabelle[] = {"TPNOTA", "TRUBRICA", "TCLIENTE", "TBANCHE", "TDESCRIZIONI", "TSCADENZE"};
@@ -109,6 +117,11 @@ bool TDM::eUnArchivio() const
 
 void TDM::apriArchivio(const QString &percorsoArchivio)
 {
+    if (connesso())
+        throw ErroreDatabase(QStringLiteral("Un archivio è già aperto."));
+    // Nothing is written into the file before it is proven sound, and one that the upgrade will
+    // change is first copied to Backup/.
+    ControlloArchivio::primaDiAprire(percorsoArchivio, m_cartelle, m_installazione.passwordDatabase());
     connetti(percorsoArchivio);
     if (!eUnArchivio()) {
         database().close();

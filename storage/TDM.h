@@ -37,10 +37,13 @@ public:
     // keeps the file sound at any stop, while a detach right after a signal can wait for ever in
     // the engine's own clean-up.
     void chiudiArchivio();
-    // Connects and brings the archive's schema up to date. A database of another program is left
-    // untouched (the upgrade would add tables to it): the connection is closed and
-    // ErroreNonArchivio thrown.
+    // Checks the archive file (ControlloArchivio), connects and brings its schema up to date. A
+    // damaged file is refused untouched (ErroreArchivioDanneggiato); a database of another program
+    // is left untouched too (the upgrade would add tables to it): ErroreNonArchivio.
     void apriArchivio(const QString &percorsoArchivio);
+    // Closes the archive and its connection, so that another can be opened: after a login whose
+    // data sets could not be opened, the user chooses again.
+    void lasciaArchivio();
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
     QString archivio() const { return m_archivio; }
