@@ -37,6 +37,9 @@ QString apri(TDM &dm, const QString &percorsoScelto)
         return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});
     } catch (const ErroreDatabase &e) {
         return inParoleSemplici(percorso, e.causa, e.messaggio());
+    } catch (const std::exception &e) {
+        // Whatever else stops the opening is told too, and the user chooses again.
+        return inParoleSemplici(percorso, ErroriMotore::Causa::Sconosciuta, QString::fromUtf8(e.what()));
     }
     return {};
 }

@@ -173,6 +173,12 @@ Esito primaDiAprire(const QString &percorso, const Cartelle &cartelle, const QSt
         throw ErroreArchivioDanneggiato(intestazione.difetto, {});
 
     QDir().mkpath(cartelle.temp());
+    // Copies a program stopped during its check left behind (the checker ends with it); those of
+    // another program checking an archive right now are younger than a day.
+    const QDir temp(cartelle.temp());
+    for (const QFileInfo &vecchia : temp.entryInfoList({QStringLiteral("controllo-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (vecchia.lastModified() < quando.addDays(-1))
+            QDir(vecchia.absoluteFilePath()).removeRecursively();
     QTemporaryDir cartellaCopia(cartelle.temp() + QStringLiteral("/controllo-XXXXXX"));
     const QString copia = cartellaCopia.filePath(QStringLiteral("copia.fdb"));
     QFile originale(percorso);

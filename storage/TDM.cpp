@@ -130,7 +130,7 @@ void TDM::apriArchivio(const QString &percorsoArchivio)
     }
     try {
         Aggiornamento::esegui(database());
-    } catch (const ErroreDatabase &) {
+    } catch (const std::exception &) {
         // An archive that cannot be brought up to date is not worked on: the program would meet
         // tables and columns it does not expect.
         database().close();

@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 int main(int argc, char **argv)
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "uso: contabrio-controllo COPIA (la password del motore sulla prima riga dell'ingresso)\n");
         return 64;
     }
+    // A program that ends during the check takes its checker along: nothing is left working on the copy.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const QString copia = QString::fromLocal8Bit(argv[1]);
     // The engine's validation may follow a damaged page's pointers far beyond the end of the copy:
     // no file it writes may grow past the copy's size (and the engine's own small lock files).
