@@ -217,7 +217,7 @@ void TFPassword::BInvioClick()
     chiudiFumetti();
     TDM &dm = TDM::dm();
     using Accesso::Esito;
-    Esito esito;
+    Esito esito = Esito::PasswordErrata;
     try {
         esito = Accesso::controlla(dm, EPsw->text(), ENewPsw->text());
     } catch (const std::exception &) {
