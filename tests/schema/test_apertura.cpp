@@ -328,6 +328,41 @@ private Q_SLOTS:
         QVERIFY(dm.connesso());
     }
 
+    // A checker that stops on the file (as the engine can on some damaged pages), or one that is
+    // missing: the archive is not opened, and stays as it was.
+    void controlloNonRiuscito_data()
+    {
+        QTest::addColumn<QByteArray>("controllore"); // empty: none in the program folder
+        QTest::addColumn<QString>("parola");
+        QTest::newRow("si ferma") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << "si è fermato";
+        QTest::newRow("manca") << QByteArray() << "non si avvia";
+    }
+    void controlloNonRiuscito()
+    {
+        QFETCH(QByteArray, controllore);
+        QFETCH(QString, parola);
+        CartellaProgramma c;
+        const QString programma = c.file("contabrio-controllo");
+        QFile::remove(programma);
+        if (!controllore.isEmpty()) {
+            c.scrivi("contabrio-controllo", controllore);
+            QFile::setPermissions(programma, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        const QString percorso = c.nuovoArchivio("Ditta");
+        const QByteArray prima = contenuto(percorso);
+        TDM dm(c.percorso());
+        try {
+            dm.apriArchivio(percorso);
+            QFAIL("l'apertura doveva fallire");
+        } catch (const ErroreDatabase &e) {
+            const auto *guasto = dynamic_cast<const ErroreArchivioDanneggiato *>(&e);
+            const QString testo = (guasto ? guasto->difetto + ' ' : QString()) + e.messaggio();
+            QVERIFY2(testo.contains(parola), qPrintable(testo));
+        }
+        QVERIFY(!dm.connesso());
+        QCOMPARE(contenuto(percorso), prima);
+    }
+
     // An archive the opening will upgrade is first copied, as it is, to Backup/ under a name with
     // the date; one at the program's version is not.
     void archivioDaAggiornareCopiatoInBackup()
