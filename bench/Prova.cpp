@@ -56,6 +56,7 @@ Cartella::Cartella(const QString &programma)
     QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio());
     QFile::setPermissions(archivio(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::copy(programma + QStringLiteral("/contabrio.ini"), file(QStringLiteral("contabrio.ini")));
+    QFile::copy(programma + QStringLiteral("/contabrio-controllo"), file(QStringLiteral("contabrio-controllo")));
     for (const QString &r : QDir(programma + QStringLiteral("/reports")).entryList(QDir::Files))
         QFile::copy(programma + QStringLiteral("/reports/") + r, file(QStringLiteral("reports/") + r));
 }

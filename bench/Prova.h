@@ -56,8 +56,8 @@ std::pair<double, double> confronta(int volte, F &&finestra, G &&bare)
 int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri = {});
 
 // A fresh program folder in a temporary directory, from the built one (`programma`): the
-// installation settings, the report layouts and an archive copied from the template into
-// Database/Archivi/Bench.CTBDB.
+// installation settings, the report layouts, the archive checker and an archive copied from the
+// template into Database/Archivi/Bench.CTBDB.
 class Cartella {
 public:
     explicit Cartella(const QString &programma);

@@ -57,6 +57,7 @@ void prova(int controparti)
     QFile::copy(programma + QStringLiteral("/Database/CONTABRIO.FDB"), archivio);
     QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::copy(programma + QStringLiteral("/contabrio.ini"), dir.filePath(QStringLiteral("contabrio.ini")));
+    QFile::copy(programma + QStringLiteral("/contabrio-controllo"), dir.filePath(QStringLiteral("contabrio-controllo")));
 
     TDM dm(dir.path());
     dm.apriArchivio(archivio);

@@ -32,6 +32,17 @@ public:
     using ErroreDatabase::ErroreDatabase;
 };
 
+// An archive file the check before the opening found damaged: the engine was never let write
+// into it, and the file is as it was. The message is the engine's own, when it gave one.
+class ErroreArchivioDanneggiato : public ErroreDatabase {
+public:
+    ErroreArchivioDanneggiato(const QString &difetto, const QString &messaggioMotore)
+        : ErroreDatabase(messaggioMotore), difetto(difetto)
+    {
+    }
+    QString difetto; // what the check found, in the program's words
+};
+
 // An archive held read-only that cannot be opened as it is (it needs an upgrade, it has no login
 // row, or no copy for reading could be made of a file this user cannot write): the message says
 // why, in plain words.

@@ -49,6 +49,12 @@ QString apri(TDM &dm, const QString &percorsoScelto)
     const QString percorso = Archivi(dm.cartelle()).percorsoDaAprire(percorsoScelto);
     try {
         dm.apriArchivio(percorso);
+    } catch (const ErroreArchivioDanneggiato &e) {
+        return spiegazione(percorso,
+                           QStringLiteral("%1: %2.\nIl file non è stato modificato: conservarlo così com'è e, se "
+                                          "possibile, ripristinarne una copia di sicurezza dal Gestore Archivi.")
+                               .arg(QString::fromUtf8(nonArchivio).chopped(1), e.difetto),
+                           e.messaggio());
     } catch (const ErroreNonArchivio &) {
         // A database of another program is left untouched, and the user chooses again.
         return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});
@@ -57,6 +63,9 @@ QString apri(TDM &dm, const QString &percorsoScelto)
         return spiegazione(percorso, e.messaggio(), {});
     } catch (const ErroreDatabase &e) {
         return inParoleSemplici(percorso, e.causa, e.messaggio());
+    } catch (const std::exception &e) {
+        // Whatever else stops the opening is told too, and the user chooses again.
+        return inParoleSemplici(percorso, ErroriMotore::Causa::Sconosciuta, QString::fromUtf8(e.what()));
     }
     return {};
 }

@@ -9,7 +9,8 @@ namespace Apertura {
 
 // Connects to the chosen archive and brings its schema up to date. "percorso.txt" is read
 // again now, so that its line 1 gives the folder the file is opened from.
-// A database that lacks the archive's tables is not touched and not kept open.
+// A file is checked before the engine may write into it (see ControlloArchivio): a damaged one,
+// or a database that lacks the archive's tables, is refused as it was, and not kept open.
 // Returns the empty text when the archive is open; otherwise what went wrong, in plain words
 // for the user, followed by the engine's own message when there is one.
 QString apri(TDM &dm, const QString &percorsoScelto);

@@ -221,7 +221,15 @@ void TFPassword::BInvioClick()
     chiudiFumetti();
     TDM &dm = TDM::dm();
     using Accesso::Esito;
-    const Esito esito = Accesso::controlla(dm, EPsw->text(), ENewPsw->text());
+    Esito esito = Esito::PasswordErrata;
+    try {
+        esito = Accesso::controlla(dm, EPsw->text(), ENewPsw->text());
+    } catch (const std::exception &) {
+        // A login table the engine cannot read: as with the data sets, the user chooses again.
+        dm.notifica(QStringLiteral("Si è verificato un errore nel Database!"));
+        done(ErroreArchivio);
+        return;
+    }
     if (esito == Esito::PasswordErrata) {
         EPsw->setFocus();
         EPsw->selectAll();

@@ -12,7 +12,8 @@ class QTimer;
 // The login window: the archive's password, and in change mode a new password that replaces
 // it. A right password opens every data set of the archive.
 // exec() gives Accepted once logged in, ErroreArchivio when the data sets could not be opened
-// and Rejected when the window was closed; in both of the last two the program ends.
+// (the archive is then closed and the user chooses again) and Rejected when the window was
+// closed, which ends the program.
 class TFPassword : public QDialog {
     Q_OBJECT
 public:

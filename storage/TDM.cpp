@@ -8,6 +8,7 @@
 #include "engine/ArchivioServer.h"
 #include "engine/Errori.h"
 #include "values/Formati.h"
+#include "storage/ControlloArchivio.h"
 #include "storage/Tabelle.h"
 #include <QDir>
 #include <QFileInfo>
@@ -141,6 +142,13 @@ void TDM::chiudiArchivio()
         db.rollback();
 }
 
+void TDM::lasciaArchivio()
+{
+    chiudiArchivio();
+    m_solaLettura = false;
+    chiudiNonAperto();
+}
+
 bool TDM::eUnArchivio() const
 {
     static const char *const tabelle[] = {"TPNOTA", "TRUBRICA", "TCLIENTE", "TBANCHE", "TDESCRIZIONI", "TSCADENZE"};
@@ -153,6 +161,11 @@ bool TDM::eUnArchivio() const
 
 void TDM::apriArchivio(const QString &percorsoArchivio, const QString &utenteServer, const QString &passwordServer)
 {
+    if (connesso())
+        throw ErroreDatabase(QStringLiteral("Un archivio è già aperto."));
+    // Nothing is written into the file before it is proven sound, and one that the upgrade will
+    // change is first copied to Backup/.
+    ControlloArchivio::primaDiAprire(percorsoArchivio, m_cartelle, m_installazione.passwordDatabase());
     try {
         connetti(percorsoArchivio, utenteServer, passwordServer);
     } catch (const ErroreDatabase &e) {
@@ -180,7 +193,7 @@ void TDM::apriArchivio(const QString &percorsoArchivio, const QString &utenteSer
             utilizzabileInSolaLettura(database());
         else
             Aggiornamento::esegui(database());
-    } catch (const ErroreDatabase &) {
+    } catch (const std::exception &) {
         m_solaLettura = false;
         // An archive that cannot be brought up to date is not worked on: the program would meet
         // tables and columns it does not expect.

@@ -39,15 +39,19 @@ public:
     // keeps the file sound at any stop, while a detach right after a signal can wait for ever in
     // the engine's own clean-up.
     void chiudiArchivio();
-    // Connects and brings the archive's schema up to date. A database of another program is left
-    // untouched (the upgrade would add tables to it): the connection is closed and
-    // ErroreNonArchivio thrown. An archive the engine holds read-only is opened for reading, as it
-    // is: nothing is written to it; one that needs an upgrade, or has no login row, cannot be used
-    // so and is refused with ErroreSolaLettura. A file this user may read but not write is opened
-    // so from a copy in the data folder's Temp/ (Archivi::copiaPerLettura), removed at the end.
+    // Checks the archive file (ControlloArchivio), connects and brings its schema up to date. A
+    // damaged file is refused untouched (ErroreArchivioDanneggiato); a database of another program
+    // is left untouched too (the upgrade would add tables to it): ErroreNonArchivio. An archive the
+    // engine holds read-only is opened for reading, as it is: nothing is written to it; one that
+    // needs an upgrade, or has no login row, cannot be used so and is refused with
+    // ErroreSolaLettura. A file this user may read but not write is opened so from a copy in the
+    // data folder's Temp/ (Archivi::copiaPerLettura), removed at the end.
     // An archive on a server is opened as the desk's user `utenteServer` (see connetti).
     void apriArchivio(const QString &percorsoArchivio, const QString &utenteServer = {},
                       const QString &passwordServer = {});
+    // Closes the archive and its connection, so that another can be opened: after a login whose
+    // data sets could not be opened, the user chooses again.
+    void lasciaArchivio();
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
     // True when nothing can be written to the open archive: the engine holds it read-only (its

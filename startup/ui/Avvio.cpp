@@ -45,7 +45,6 @@ int Avvio::esegui(const QString &cartellaProgramma)
     switch (avvio.finoAlPrincipale(principale)) {
     case Esito::Principale: return QApplication::exec();
     case Esito::Uscita: return 0;
-    case Esito::ErroreArchivio: return 1;
     case Esito::Aggiornamento: return 0;
     }
     return 0;
@@ -53,12 +52,18 @@ int Avvio::esegui(const QString &cartellaProgramma)
 
 Avvio::Esito Avvio::finoAlPrincipale(TFMain &principale)
 {
-    if (!scegliEApri())
-        return Esito::Uscita;
-    const Esito esito = accedi();
-    if (esito == Esito::Principale && !splashEPrincipale(principale))
-        return Esito::Aggiornamento;
-    return esito;
+    // Every failure before the main window leads back to the choice of an archive, never out of
+    // the program: only the user's closing of a window ends it.
+    for (;;) {
+        if (!scegliEApri())
+            return Esito::Uscita;
+        switch (accedi()) {
+        case Accesso::Uscita: return Esito::Uscita;
+        case Accesso::ErroreArchivio: m_dm.lasciaArchivio(); continue;
+        case Accesso::Entrato: break;
+        }
+        return splashEPrincipale(principale) ? Esito::Principale : Esito::Aggiornamento;
+    }
 }
 
 bool Avvio::scegliEApri()
@@ -87,13 +92,13 @@ bool Avvio::scegliEApri()
     }
 }
 
-Avvio::Esito Avvio::accedi()
+Avvio::Accesso Avvio::accedi()
 {
     m_password = std::make_unique<TFPassword>();
     switch (m_password->exec()) {
-    case QDialog::Accepted: return Esito::Principale;
-    case TFPassword::ErroreArchivio: return Esito::ErroreArchivio;
-    default: return Esito::Uscita;
+    case QDialog::Accepted: return Accesso::Entrato;
+    case TFPassword::ErroreArchivio: return Accesso::ErroreArchivio;
+    default: return Accesso::Uscita;
     }
 }
 

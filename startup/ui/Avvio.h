@@ -17,7 +17,6 @@ public:
     enum class Esito {
         Principale,     // the main window is on screen: the program runs until it closes
         Uscita,         // the user closed the selection, manager or login window
-        ErroreArchivio, // the data sets could not be opened after the login
         Aggiornamento,  // the user chose to download the update announced at login: the program ends
     };
     // The least time the splash stays on screen; the online steps run within it.
@@ -36,7 +35,10 @@ private:
     // Shows the selection window (or the manager, once asked for) until an archive opens;
     // a failed opening is explained and the same window comes back. False: the user closed it.
     bool scegliEApri();
-    Esito accedi();
+    // The login on the open archive. Login data sets that cannot be opened close the archive
+    // again (ErroreArchivio): the user is back at the choice of an archive.
+    enum class Accesso { Entrato, Uscita, ErroreArchivio };
+    Accesso accedi();
     // False when the program is to end instead of showing the main window.
     bool splashEPrincipale(TFMain &principale);
 

@@ -4,7 +4,13 @@
 #include "engine/ErroriMotore.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlError>
 #include <QProcess>
+#include <cstring>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -28,6 +34,85 @@ bool haColonna(TDM &dm, const QString &t, const QString &c)
 {
     return uno(dm, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
                                   "AND RDB$FIELD_NAME = '%2'").arg(t, c)).toInt() == 1;
+}
+
+// The pages of the file that differ between two of its contents, each as "number:kind" (the
+// kind is the page's first byte in the newer content), and "dimensione" when the size changed.
+QStringList pagineCambiate(const QByteArray &prima, const QByteArray &dopo)
+{
+    QStringList out;
+    if (prima.size() != dopo.size())
+        out << QStringLiteral("dimensione");
+    quint16 pagina = 0;
+    std::memcpy(&pagina, prima.constData() + 16, sizeof pagina);
+    for (qsizetype p = 0; pagina && p * pagina < qMin(prima.size(), dopo.size()); ++p)
+        if (prima.mid(p * pagina, pagina) != dopo.mid(p * pagina, pagina))
+            out << QStringLiteral("%1:%2").arg(p).arg(int(quint8(dopo[p * pagina])));
+    return out;
+}
+
+QByteArray contenuto(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A new archive with a few thousand movements and counterparts (with their notes), as a file.
+QByteArray archivioPieno(const CartellaProgramma &c)
+{
+    const QString percorso = c.nuovoArchivio("Pieno");
+    {
+        TDM dm(c.percorso());
+        dm.apriArchivio(percorso);
+        QSqlQuery q(dm.database());
+        if (!q.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000) DO BEGIN "
+                    "INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CONTROPARTE, BANCA, CASSAAVERE, BANCADARE, GRUPPO) "
+                    "VALUES (:I + 1, DATEADD(MOD(:I, 1500) DAY TO DATE '2020-01-01'), 'Movimento ' || :I, "
+                    "'Cliente ' || MOD(:I, 50), 'Banca ' || MOD(:I, 3), MOD(:I, 97), MOD(:I, 13), 'Generico'); "
+                    "IF (MOD(:I, 10) = 0) THEN INSERT INTO TRUBRICA (ID, DENOMINAZIONE, EXTRA) "
+                    "VALUES (:I + 1, 'Nome ' || :I, 'Note sul cliente ' || :I); I = I + 1; END END"))
+            qFatal("riempimento: %s", qPrintable(q.lastError().text()));
+    }
+    return contenuto(percorso);
+}
+
+// The file damaged in one of the ways disks and interrupted copies damage files. The pages hit
+// are pages of data (kind 5) in the middle of the file, where the movements lie.
+QByteArray danneggia(QByteArray b, const QString &forma)
+{
+    quint16 pagina = 0;
+    std::memcpy(&pagina, b.constData() + 16, sizeof pagina);
+    const qsizetype pagine = b.size() / pagina;
+    QList<qsizetype> dati;
+    for (qsizetype p = pagine / 3; p < 2 * pagine / 3; ++p)
+        if (b[p * pagina] == char(5))
+            dati << p;
+    if (dati.size() < 10)
+        qFatal("troppe poche pagine di dati nel mezzo: %d", int(dati.size()));
+    QRandomGenerator caso(31);
+    auto casuale = [&](qsizetype da, qsizetype quanti) {
+        for (qsizetype i = 0; i < quanti; ++i)
+            b[da + i] = char(caso.bounded(256));
+    };
+    if (forma == "novanta") {
+        b.truncate(b.size() * 9 / 10 + 1);
+    } else if (forma == "meta") {
+        b.truncate(pagine / 2 * pagina);
+    } else if (forma == "prima") {
+        casuale(0, pagina);
+    } else if (forma == "casuali") {
+        for (int i = 0; i < 4; ++i)
+            casuale(dati[i * dati.size() / 4] * pagina, pagina);
+    } else if (forma == "azzerate") {
+        for (int i = 0; i < 4; ++i)
+            std::memset(b.data() + dati[dati.size() / 2 + i] * pagina, 0, pagina);
+    } else if (forma == "bit") {
+        for (int i = 0; i < 40; ++i) {
+            const qsizetype p = dati[caso.bounded(int(dati.size()))];
+            b[p * pagina + 16 + caso.bounded(pagina - 16)] ^= char(1 << caso.bounded(8));
+        }
+    }
+    return b;
 }
 
 } // namespace
@@ -82,6 +167,25 @@ private Q_SLOTS:
         QCOMPARE(uno(dm, "SELECT IMPORTO FROM TSCADENZE").toDouble(), 0.0);
         dm.apriDataSet();
         QCOMPARE(dm.TScadenze->conteggio(), 1);
+    }
+
+    // The template is at the current version with its summary built: a new archive's first
+    // opening and login write nothing but what the engine writes at every attach and transaction
+    // (its header page and the pages of its transaction inventory).
+    void nuovoArchivioNonScriveNulla()
+    {
+        CartellaProgramma c;
+        const QString percorso = c.nuovoArchivio("Nuovo");
+        const QByteArray prima = contenuto(percorso);
+        {
+            TDM dm(c.percorso());
+            dm.apriArchivio(percorso);
+            dm.apriDataSet();
+            QVERIFY(dm.verificatoreValido(Verificatore::verificatorePredefinito));
+        }
+        const QStringList cambiate = pagineCambiate(prima, contenuto(percorso));
+        for (const QString &p : cambiate)
+            QVERIFY2(p.endsWith(":1") || p.endsWith(":3"), qPrintable(cambiate.join(' ')));
     }
 
     void archivioAggiornatoNonCambia()
@@ -155,8 +259,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parola");       // part of the engine's message
         QTest::newRow("mancante") << QByteArray() << "No such file";
         QTest::newRow("testo") << QByteArray("questo non è un archivio\n").repeated(400) << "";
-        QTest::newRow("corto") << QByteArray(100, 'x') << "size";
-        QTest::newRow("troncato") << QByteArray("troncato") << "";
+        QTest::newRow("corto") << QByteArray(100, 'x') << "intestazione";
+        QTest::newRow("troncato") << QByteArray("troncato") << "troncato";
     }
     void fileGuastiDannoUnErrore()
     {
@@ -176,14 +280,121 @@ private Q_SLOTS:
             dm.apriArchivio(percorso);
             QFAIL("l'apertura doveva fallire");
         } catch (const ErroreDatabase &e) {
-            QVERIFY(!e.messaggio().isEmpty());
+            // A file the check refuses says what it found; the engine's own refusal, its message.
+            const auto *guasto = dynamic_cast<const ErroreArchivioDanneggiato *>(&e);
+            const QString testo = (guasto ? guasto->difetto + ' ' : QString()) + e.messaggio();
+            QVERIFY(!testo.trimmed().isEmpty());
             if (!parola.isEmpty())
-                QVERIFY2(e.messaggio().contains(parola, Qt::CaseInsensitive), qPrintable(e.messaggio()));
+                QVERIFY2(testo.contains(parola, Qt::CaseInsensitive), qPrintable(testo));
         }
         QVERIFY(!dm.connesso());
         // The data module stays usable: another archive opens afterwards.
         dm.apriArchivio(c.nuovoArchivio("Buono"));
         QVERIFY(dm.connesso());
+    }
+
+    // Archives damaged as disks and copies damage them are refused before the engine may write a
+    // byte into them: the file stays as it was, nothing is copied to Backup/, no copy is left in
+    // Temp/, and the data module opens a sound archive afterwards.
+    void archiviDanneggiatiRestanoComErano_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("parola"); // part of what the refusal says
+        QTest::newRow("troncato al 90%") << "novanta" << "troncato";
+        QTest::newRow("troncato a metà, a pagine intere") << "meta" << "File size is less than expected";
+        QTest::newRow("prima pagina casuale") << "prima" << "intestazione";
+        QTest::newRow("pagine casuali nel mezzo") << "casuali" << "";
+        QTest::newRow("pagine azzerate nel mezzo") << "azzerate" << "errori in pagine di dati";
+        QTest::newRow("bit invertiti") << "bit" << "";
+    }
+    void archiviDanneggiatiRestanoComErano()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, parola);
+        CartellaProgramma c;
+        const QString percorso = c.file("Database/Archivi/Guasto.CTBDB");
+        c.scrivi("Database/Archivi/Guasto.CTBDB", danneggia(archivioPieno(c), forma));
+        const QByteArray prima = QCryptographicHash::hash(contenuto(percorso), QCryptographicHash::Sha256);
+        TDM dm(c.percorso());
+        try {
+            dm.apriArchivio(percorso);
+            QFAIL("l'apertura doveva fallire");
+        } catch (const ErroreArchivioDanneggiato &e) {
+            const QString testo = e.difetto + ' ' + e.messaggio();
+            QVERIFY2(testo.contains(parola), qPrintable(testo));
+            // The engine's words name the user's file, not the copy it read.
+            QVERIFY2(!testo.contains("controllo-"), qPrintable(testo));
+        }
+        QCOMPARE(QCryptographicHash::hash(contenuto(percorso), QCryptographicHash::Sha256), prima);
+        QVERIFY(!dm.connesso());
+        QCOMPARE(QDir(c.file("Backup")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(QDir(c.file("Temp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        dm.apriArchivio(c.nuovoArchivio("Buono"));
+        QVERIFY(dm.connesso());
+    }
+
+    // A checker that stops on the file (as the engine can on some damaged pages), or one that is
+    // missing: the archive is not opened, and stays as it was.
+    void controlloNonRiuscito_data()
+    {
+        QTest::addColumn<QByteArray>("controllore"); // empty: none in the program folder
+        QTest::addColumn<QString>("parola");
+        QTest::newRow("si ferma") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << "si è fermato";
+        QTest::newRow("manca") << QByteArray() << "non si avvia";
+    }
+    void controlloNonRiuscito()
+    {
+        QFETCH(QByteArray, controllore);
+        QFETCH(QString, parola);
+        CartellaProgramma c;
+        const QString programma = c.file("contabrio-controllo");
+        QFile::remove(programma);
+        if (!controllore.isEmpty()) {
+            c.scrivi("contabrio-controllo", controllore);
+            QFile::setPermissions(programma, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        const QString percorso = c.nuovoArchivio("Ditta");
+        const QByteArray prima = contenuto(percorso);
+        TDM dm(c.percorso());
+        try {
+            dm.apriArchivio(percorso);
+            QFAIL("l'apertura doveva fallire");
+        } catch (const ErroreDatabase &e) {
+            const auto *guasto = dynamic_cast<const ErroreArchivioDanneggiato *>(&e);
+            const QString testo = (guasto ? guasto->difetto + ' ' : QString()) + e.messaggio();
+            QVERIFY2(testo.contains(parola), qPrintable(testo));
+        }
+        QVERIFY(!dm.connesso());
+        QCOMPARE(contenuto(percorso), prima);
+    }
+
+    // An archive the opening will upgrade is first copied, as it is, to Backup/ under a name with
+    // the date; one at the program's version is not.
+    void archivioDaAggiornareCopiatoInBackup()
+    {
+        CartellaProgramma c;
+        const QString vecchio = c.archivioVecchio("Vecchio");
+        const QByteArray prima = contenuto(vecchio);
+        const QDateTime inizio = QDateTime::currentDateTime().addSecs(-1);
+        {
+            TDM dm(c.percorso());
+            dm.apriArchivio(vecchio);
+            QVERIFY(Aggiornamento::versione(dm.database()) == Aggiornamento::versioneCorrente());
+        }
+        const QStringList copie = QDir(c.file("Backup")).entryList(QDir::Files);
+        QCOMPARE(copie.size(), 1);
+        QVERIFY2(copie[0].endsWith(" Vecchio (prima dell'aggiornamento).CTBDB"), qPrintable(copie[0]));
+        const QDateTime quando = QDateTime::fromString(copie[0].section(' ', 0, 1), "d-M-yyyy HH-mm-ss");
+        QVERIFY2(quando >= inizio && quando <= QDateTime::currentDateTime(), qPrintable(copie[0]));
+        QCOMPARE(contenuto(c.file("Backup/" + copie[0])), prima);
+        QVERIFY(contenuto(vecchio) != prima);
+
+        // Opened again, now at the program's version, and a new archive: no further copy.
+        for (const QString &percorso : {vecchio, c.nuovoArchivio("Nuovo")}) {
+            TDM dm(c.percorso());
+            dm.apriArchivio(percorso);
+        }
+        QCOMPARE(QDir(c.file("Backup")).entryList(QDir::Files), copie);
     }
 
     // A Firebird database of another program is not upgraded: nothing is added to it.

@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -47,6 +48,12 @@ Utente::Passo accedi(const QString &password)
     };
 }
 
+QByteArray leggi(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Runs statements with the engine's own command-line tool, as another program would.
 bool isql(const QString &istruzioni)
 {
@@ -64,13 +71,34 @@ bool isql(const QString &istruzioni)
 class TestAvvio : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A damaged archive is explained in plain words and the selection comes back; another archive
-    // then opens, the login leads to the splash and the splash to the main window.
+    // A damaged archive is explained in plain words, left as it was, and the selection comes back;
+    // another archive then opens, the login leads to the splash and the splash to the main window.
+    void archivioGuastoPoiUnoBuono_data()
+    {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QStringList>("parole"); // in the message, beside the archive's name
+        QTest::newRow("testo qualunque") << "testo" << QStringList{"danneggiato", "intestazione"};
+        // Half an archive (whole pages): the engine would open it, write into it and stop later.
+        QTest::newRow("troncato a metà") << "meta"
+                                         << QStringList{"danneggiato", "non è stato modificato",
+                                                        "File size is less than expected"};
+    }
     void archivioGuastoPoiUnoBuono()
     {
+        QFETCH(QString, guasto);
+        QFETCH(QStringList, parole);
         CartellaProgramma c;
         c.nuovoArchivio("Archivio 1");
-        c.scrivi("Database/Archivi/Guasto.CTBDB", QByteArray("non è un archivio\n").repeated(500));
+        const QString percorsoGuasto = c.file("Database/Archivi/Guasto.CTBDB");
+        if (guasto == "testo") {
+            c.scrivi("Database/Archivi/Guasto.CTBDB", QByteArray("non è un archivio\n").repeated(500));
+        } else {
+            QFile modello(c.file("Database/CONTABRIO.FDB"));
+            QVERIFY(modello.open(QIODevice::ReadOnly));
+            const QByteArray tutto = modello.readAll();
+            c.scrivi("Database/Archivi/Guasto.CTBDB", tutto.left(tutto.size() / 2 / 8192 * 8192));
+        }
+        const QByteArray contenutoGuasto = leggi(percorsoGuasto);
         DialoghiRegistrati d;
         TDM dm(c.percorso());
         TFMain principale;
@@ -93,14 +121,45 @@ private Q_SLOTS:
         QVERIFY(u.finito());
         const QStringList errori = d.prendiErrori();
         QCOMPARE(errori.size(), 1);
-        QVERIFY2(errori[0].contains("\"Guasto\"") && errori[0].contains("danneggiato")
-                     && errori[0].contains("not a valid database"), qPrintable(errori[0]));
+        QVERIFY2(errori[0].contains("\"Guasto\""), qPrintable(errori[0]));
+        for (const QString &p : parole)
+            QVERIFY2(errori[0].contains(p), qPrintable(errori[0]));
+        QVERIFY(d.notifiche.isEmpty());
+        QCOMPARE(leggi(percorsoGuasto), contenutoGuasto);
         QCOMPARE(versione, "ver. " + dm.versioneInstallata());
         QVERIFY(principaleNascostoDuranteLoSplash);
         QVERIFY(principale.isVisible());
         QVERIFY(!finestra<TFSplashScreen>() && !finestra<TFSelDatabase>() && !finestra<TFPassword>());
         QVERIFY(dm.TScadenze->aperto());
         QCOMPARE(QFileInfo(dm.archivio()).fileName(), QStringLiteral("Archivio 1.CTBDB"));
+    }
+
+    // Data sets that cannot be opened at the login are told, the archive is closed and the user
+    // chooses again: another archive then leads to the main window.
+    void dataSetNonApribiliTornaAllaSelezione()
+    {
+        CartellaProgramma c;
+        c.nuovoArchivio("Ditta");
+        c.nuovoArchivio("Altra");
+        DialoghiRegistrati d;
+        TDM dm(c.percorso());
+        TFMain principale;
+        Utente u{apriDallaSelezione("Ditta"),
+                 [&] {
+                     // A table lost between the opening and the login, as another program could drop it.
+                     return finestra<TFPassword>() && QSqlQuery(dm.database()).exec("DROP TABLE TBANCHE");
+                 },
+                 accedi("5309"),
+                 [&] { return finestra<TFSelDatabase>() && !dm.connesso(); },
+                 apriDallaSelezione("Altra"),
+                 accedi("5309")};
+        Avvio avvio(dm);
+        QCOMPARE(avvio.finoAlPrincipale(principale), Avvio::Esito::Principale);
+        QVERIFY(u.finito());
+        QCOMPARE(d.notifiche, QStringList{"Si è verificato un errore nel Database!"});
+        QVERIFY(principale.isVisible());
+        QCOMPARE(QFileInfo(dm.archivio()).fileName(), QStringLiteral("Altra.CTBDB"));
+        QVERIFY(dm.TScadenze->aperto());
     }
 
     // With "percorso.txt" the manager lists line 2 and opens through line 1: a file missing there
@@ -178,13 +237,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("parole");
-        QTest::newRow("mancante") << "mancante" << "non esiste";
-        QTest::newRow("testo qualunque") << "testo" << "danneggiato";
-        QTest::newRow("troppo corto") << "corto" << "danneggiato";
-        QTest::newRow("cartella") << "cartella" << "danneggiato";
-        QTest::newRow("in uso") << "in uso" << "già aperto in un altro programma";
-        // A database of another program opens, but it is no archive: it is left as it was.
-        QTest::newRow("database estraneo") << "estraneo" << "non è un archivio di Contabrio";
+        QTest::addColumn<bool>("motore"); // the engine's own words follow
+        QTest::newRow("mancante") << "mancante" << "non esiste" << true;
+        // Files that are no archive are refused by their header, before the engine reads them.
+        QTest::newRow("testo qualunque") << "testo" << "danneggiato" << false;
+        QTest::newRow("troppo corto") << "corto" << "danneggiato" << false;
+        QTest::newRow("cartella") << "cartella" << "danneggiato" << true;
+        QTest::newRow("in uso") << "in uso" << "già aperto in un altro programma" << true;
+        // A database of another program is no archive: it is left as it was.
+        QTest::newRow("database estraneo") << "estraneo" << "non è un archivio di Contabrio" << false;
     }
     void spiegazioni()
     {
@@ -218,7 +279,7 @@ private Q_SLOTS:
         }
         QVERIFY2(testo.startsWith("Non è stato possibile aprire l'archivio \"Prova\".\n"), qPrintable(testo));
         QVERIFY2(testo.contains(parole), qPrintable(testo));
-        QCOMPARE(testo.contains("Messaggio del motore: "), caso != "estraneo");
+        QTEST(testo.contains("Messaggio del motore: "), "motore");
         QVERIFY(!dm.connesso());
         if (caso == "estraneo") {
             dm.connetti(percorso);

@@ -228,10 +228,19 @@ private Q_SLOTS:
         QCOMPARE(b.dm.verificatoreArchivio(), Verificatore::calcola(valida));
     }
 
+    // A table the login needs lost after the opening: the login table itself, or one of the data
+    // sets'. The login ends with the message, for the choice of another archive.
+    void dataSetNonApribili_data()
+    {
+        QTest::addColumn<QString>("tabella");
+        QTest::newRow("data set") << "TBANCHE";
+        QTest::newRow("tabella di accesso") << "TIMPOSTAZIONI";
+    }
     void dataSetNonApribili()
     {
+        QFETCH(QString, tabella);
         Banco b;
-        QSqlQuery(b.dm.database()).exec("DROP TABLE TBANCHE");
+        QVERIFY(QSqlQuery(b.dm.database()).exec("DROP TABLE " + tabella));
         TFPassword f;
         f.open();
         controllo<QLineEdit>(&f, "EPsw")->setText("5309");

@@ -26,6 +26,8 @@ CartellaProgramma::CartellaProgramma()
     const QString base = programmaCostruito();
     QFile::copy(base + QStringLiteral("/Database/CONTABRIO.FDB"), file(QStringLiteral("Database/CONTABRIO.FDB")));
     QFile::copy(base + QStringLiteral("/contabrio.ini"), file(QStringLiteral("contabrio.ini")));
+    // The checker program every opening of an archive runs.
+    QFile::copy(base + QStringLiteral("/contabrio-controllo"), file(QStringLiteral("contabrio-controllo")));
     for (const QString &r : QDir(base + QStringLiteral("/reports")).entryList(QDir::Files))
         QFile::copy(base + QStringLiteral("/reports/") + r, file(QStringLiteral("reports/") + r));
     // Copies keep the template's permissions; the tests write into their copies.
