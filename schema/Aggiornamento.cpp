@@ -2,6 +2,7 @@
 #include "engine/Catalogo.h"
 #include "engine/Errori.h"
 #include "platform/Verificatore.h"
+#include "schema/Eventi.h"
 #include "schema/Identita.h"
 #include "schema/RiepilogoPNota.h"
 #include <QDateTime>
@@ -192,6 +193,9 @@ const QVector<Passo> &passi()
          tabella("TIMPORTBANCA")},
         {15, QStringLiteral("Tabelle dell'importazione delle fatture elettroniche"), &tabelleFatture,
          tabella("TFATTUREIMPORTATE")},
+        // Several desks on one archive: every write to the movements, the due dates and the
+        // counterparts tells the other desks, which read their lists again.
+        {16, QStringLiteral("Eventi delle scritture per le altre postazioni"), &Eventi::crea, &Eventi::presenti},
     };
     return p;
 }

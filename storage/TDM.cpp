@@ -21,9 +21,11 @@ TDM *istanza = nullptr;
 TDM::TDM(const QString &cartellaProgramma, QObject *parent) : TDM(Cartelle::di(cartellaProgramma), parent) {}
 
 TDM::TDM(const Cartelle &cartelle, QObject *parent)
-    : QObject(parent), m_cartella(cartelle.programma()), m_cartelle(cartelle), m_installazione(m_cartella)
+    : QObject(parent), m_cartella(cartelle.programma()), m_cartelle(cartelle), m_installazione(m_cartella),
+      m_avvisi(new AvvisiArchivio(this))
 {
     istanza = this;
+    connect(m_avvisi, &AvvisiArchivio::cambiate, this, &TDM::archivioCambiato);
     Formati::impostaProcesso();
     const QString lock = Cartelle::impostaCartellaLock();
     // A lock folder given by the environment that this user cannot write stops every opening with a
@@ -54,6 +56,7 @@ TDM::TDM(const Cartelle &cartelle, QObject *parent)
 
 TDM::~TDM()
 {
+    m_avvisi->smetti();
     for (DataSet *ds : dataSet())
         ds->chiudi();
     Connessione::chiudi(nomeConnessione());
@@ -88,6 +91,7 @@ void TDM::connetti(const QString &percorsoArchivio)
 
 void TDM::chiudiArchivio()
 {
+    m_avvisi->smetti();
     for (DataSet *ds : dataSet()) {
         ds->annulla();
         ds->chiudi();
@@ -124,6 +128,9 @@ void TDM::apriArchivio(const QString &percorsoArchivio)
         m_archivio.clear();
         throw;
     }
+    // Without events (a driver that cannot receive them) the lists still follow this desk's own
+    // writes, as they always have.
+    m_avvisi->segui(database());
 }
 
 void TDM::apriDataSet()

@@ -2,6 +2,7 @@
 #include "platform/Installazione.h"
 #include "files/Cartelle.h"
 #include "values/DatiAzienda.h"
+#include "storage/AvvisiArchivio.h"
 #include "storage/DataSet.h"
 #include <QObject>
 #include <QSqlDatabase>
@@ -39,8 +40,10 @@ public:
     void chiudiArchivio();
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
-    // ErroreNonArchivio thrown.
+    // ErroreNonArchivio thrown. From then on the archive's events are followed (archivioCambiato).
     void apriArchivio(const QString &percorsoArchivio);
+    // True while the events of the open archive are followed.
+    bool segueArchivio() const { return m_avvisi->attivo(); }
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
     QString archivio() const { return m_archivio; }
@@ -86,9 +89,16 @@ public:
     DataSet *TOperazioni = nullptr;
     QList<DataSet *> dataSet() const;
 
+Q_SIGNALS:
+    // Movements, due dates or counterparts were written to the open archive, by another desk or
+    // by this one; the engine's events are gathered, so that a burst of writes is told a few
+    // times, not once each. The lists read themselves again, keeping their current row.
+    void archivioCambiato(Cambiamenti tabelle);
+
 private:
     QString m_cartella, m_archivio;
     Cartelle m_cartelle;
     Installazione m_installazione;
     TDatiAzienda m_datiAzienda;
+    AvvisiArchivio *m_avvisi;
 };
