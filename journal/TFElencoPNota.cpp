@@ -290,8 +290,9 @@ void TFElencoPNota::aggiorna(ElencoPNota::Attesa attesa, bool mantieni)
     mostraTotali();
 }
 
-// Another desk (or this one) wrote movements: the period is read again under the filter as the
-// user has it, the movement on which the user stands kept current; the balances that need every
+// Another desk wrote movements: the period is read again under the filter as the user has it
+// (texts still waiting for the user's pause included), the movement on which the user stands kept
+// current; the balances that need every
 // earlier movement summed follow in the background. New counterparts join the filter's list,
 // whatever the user has typed in it staying as it is.
 void TFElencoPNota::seguiArchivio(Cambiamenti tabelle)

@@ -90,9 +90,10 @@ public:
     QList<DataSet *> dataSet() const;
 
 Q_SIGNALS:
-    // Movements, due dates or counterparts were written to the open archive, by another desk or
-    // by this one; the engine's events are gathered, so that a burst of writes is told a few
-    // times, not once each. The lists read themselves again, keeping their current row.
+    // Another desk (another connection to the archive) wrote movements, due dates or
+    // counterparts; the engine's events are gathered, so that a burst of writes is told a few
+    // times, not once each, and this desk's own writes are not told. The lists read themselves
+    // again, keeping their current row.
     void archivioCambiato(Cambiamenti tabelle);
 
 private:
