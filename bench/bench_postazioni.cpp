@@ -77,6 +77,8 @@ void prova(int movimenti)
     TDM dm(dir.percorso());
     dm.apriArchivio(dir.archivio());
     dm.apriDataSet();
+    if (!dm.seguiArchivio()) // an archive file is followed only when asked
+        throw ErroreDatabase(QStringLiteral("gli eventi dell'archivio non arrivano"));
     Connessione::apri(altra, dm.archivio(), dm.installazione().passwordDatabase());
     {
         TFElencoPNota f;

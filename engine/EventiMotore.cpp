@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QSet>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ibase.h>
 #include <mutex>
@@ -17,6 +19,11 @@ std::mutex &serratura()
 {
     static std::mutex m;
     return m;
+}
+std::condition_variable &consegnata()
+{
+    static std::condition_variable c;
+    return c;
 }
 QSet<const void *> &vive()
 {
@@ -45,6 +52,7 @@ struct EventiMotore::Attesa {
     ISC_LONG id = 0;
     bool inAttesa = false;
     bool primo = true;
+    bool primaArrivata = false; // the engine's first delivery, which follows the first wait at once
     ISC_UCHAR *eventi = nullptr;
     ISC_UCHAR *risultati = nullptr;
     ISC_LONG lunghezza = 0;
@@ -66,6 +74,8 @@ struct EventiMotore::Attesa {
         if (!vive().contains(a) || !aggiornati)
             return;
         std::memcpy(a->risultati, aggiornati, std::min<ISC_USHORT>(lunghezza, ISC_USHORT(a->lunghezza)));
+        a->primaArrivata = true;
+        consegnata().notify_all();
         QMetaObject::invokeMethod(a->proprietario, &EventiMotore::consegna, Qt::QueuedConnection);
     }
 };
@@ -91,13 +101,24 @@ EventiMotore::EventiMotore(const QSqlDatabase &db, const QStringList &nomi, QObj
         std::lock_guard<std::mutex> l(serratura());
         vive().insert(d.get());
     }
-    accoda();
+    try {
+        accoda();
+    } catch (...) {
+        std::lock_guard<std::mutex> l(serratura());
+        vive().remove(d.get());
+        throw;
+    }
 }
 
 EventiMotore::~EventiMotore()
 {
     {
-        std::lock_guard<std::mutex> l(serratura());
+        // The engine delivers the counts as they are as soon as the wait starts; a wait stopped and
+        // a connection closed while that delivery is still on its way can leave the close waiting
+        // for the engine's thread for ever. The first delivery is awaited (a few milliseconds).
+        std::unique_lock<std::mutex> l(serratura());
+        if (d->inAttesa)
+            consegnata().wait_for(l, std::chrono::seconds(2), [this] { return d->primaArrivata; });
         vive().remove(d.get());
     }
     if (d->inAttesa) {

@@ -128,10 +128,9 @@ void TDM::apriArchivio(const QString &percorsoArchivio)
         m_archivio.clear();
         throw;
     }
-    // Without events (a driver that cannot receive them) the lists still follow this desk's own
-    // writes, as they always have.
-    m_avvisi->segui(database());
 }
+
+bool TDM::seguiArchivio() { return connesso() && m_avvisi->segui(database()); }
 
 void TDM::apriDataSet()
 {

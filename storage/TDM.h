@@ -40,8 +40,14 @@ public:
     void chiudiArchivio();
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
-    // ErroreNonArchivio thrown. From then on the archive's events are followed (archivioCambiato).
+    // ErroreNonArchivio thrown.
     void apriArchivio(const QString &percorsoArchivio);
+    // From now on the open archive's events are followed (archivioCambiato): what other
+    // connections write to it reaches the lists. An archive file of this desk is opened by this
+    // process alone, whose one connection is the data module's, so it is not followed unless asked
+    // (a second connection of this process writing to it: the tests); and the engine, embedded,
+    // can hang a detach that meets one of its event deliveries. False when the engine refuses.
+    bool seguiArchivio();
     // True while the events of the open archive are followed.
     bool segueArchivio() const { return m_avvisi->attivo(); }
     // True when the connected database holds the tables every archive has had since the first release.

@@ -17,6 +17,7 @@ class TestAvvisi : public QObject {
     Q_OBJECT
     std::unique_ptr<ArchivioAperto> a;
     std::unique_ptr<AltraPostazione> altra;
+    bool seguitoDaSolo = true;
 
     // The tables told by the next signal.
     Cambiamenti prossimo(QSignalSpy &spia)
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void init()
     {
         a = std::make_unique<ArchivioAperto>();
+        seguitoDaSolo = a->dm->segueArchivio();
         altra = std::make_unique<AltraPostazione>(*a->dm);
     }
     void cleanup()
@@ -38,10 +40,24 @@ private Q_SLOTS:
         a.reset();
     }
 
+    // An archive file is followed only when asked: no other process can open it.
     void archivioSeguito()
     {
         QVERIFY(Eventi::presenti(a->dm->database()));
+        QVERIFY(!seguitoDaSolo);
         QVERIFY(a->dm->segueArchivio());
+    }
+
+    // Opened and closed at once, followed or not, the data module never waits on the engine.
+    void apertoEChiuso()
+    {
+        cleanup();
+        for (int i = 0; i < 20; ++i) {
+            ArchivioAperto b;
+            QVERIFY(b.dm->seguiArchivio());
+            b.esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA) VALUES (1, '2026-03-02')"));
+        }
+        init();
     }
 
     void unaTabellaPerScrittura_data()

@@ -11,11 +11,14 @@
 
 // Another desk on the archive the data module has open: a connection of its own to the same file,
 // writing through data sets of its own as the program's windows write (each post committed at
-// once), so that the data module hears of it only through the archive's events.
+// once), so that the data module hears of it only through the archive's events, which it follows
+// from now on (an archive file is not followed by itself: only this process can write to it).
 class AltraPostazione {
 public:
-    explicit AltraPostazione(const TDM &dm, const QString &nome = QStringLiteral("altra_postazione")) : m_nome(nome)
+    explicit AltraPostazione(TDM &dm, const QString &nome = QStringLiteral("altra_postazione")) : m_nome(nome)
     {
+        if (!dm.seguiArchivio())
+            qFatal("gli eventi dell'archivio non arrivano");
         Connessione::apri(m_nome, dm.archivio(), dm.installazione().passwordDatabase());
         using S = DataSet::Scrittura;
         m_pnota = std::make_unique<DataSet>("TPNota", "TPNOTA", Tabelle::pnota(), "DATA, ID", S::Immediata, m_nome);
