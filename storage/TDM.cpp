@@ -8,6 +8,7 @@
 #include "values/Formati.h"
 #include "storage/Tabelle.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,6 +129,10 @@ void TDM::apriArchivio(const QString &percorsoArchivio)
         m_archivio.clear();
         throw;
     }
+    // An archive that is no file of this desk is reached through a server, where other desks
+    // write to it too: their writes reach the lists.
+    if (!QFileInfo(percorsoArchivio).isFile())
+        seguiArchivio();
 }
 
 bool TDM::seguiArchivio() { return connesso() && m_avvisi->segui(database()); }

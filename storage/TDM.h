@@ -40,7 +40,7 @@ public:
     void chiudiArchivio();
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
-    // ErroreNonArchivio thrown.
+    // ErroreNonArchivio thrown. An archive on a server is followed from then on (seguiArchivio).
     void apriArchivio(const QString &percorsoArchivio);
     // From now on the open archive's events are followed (archivioCambiato): what other
     // connections write to it reaches the lists. An archive file of this desk is opened by this
