@@ -193,9 +193,13 @@ const QVector<Passo> &passi()
          tabella("TIMPORTBANCA")},
         {15, QStringLiteral("Tabelle dell'importazione delle fatture elettroniche"), &tabelleFatture,
          tabella("TFATTUREIMPORTATE")},
+        // The summary's trigger writes each save's change as rows of its own, folded later, so that
+        // saves of the same month from several desks at once never collide on a row.
+        {16, QStringLiteral("Riepilogo mensile che accoglie salvataggi contemporanei"), &RiepilogoPNota::definisci,
+         &RiepilogoPNota::senzaConflitti},
         // Several desks on one archive: every write to the movements, the due dates and the
         // counterparts tells the other desks, which read their lists again.
-        {16, QStringLiteral("Eventi delle scritture per le altre postazioni"), &Eventi::crea, &Eventi::presenti},
+        {17, QStringLiteral("Eventi delle scritture per le altre postazioni"), &Eventi::crea, &Eventi::presenti},
     };
     return p;
 }
