@@ -52,7 +52,8 @@ struct EventiMotore::Attesa {
     ISC_LONG id = 0;
     bool inAttesa = false;
     bool primo = true;
-    bool primaArrivata = false; // the engine's first delivery, which follows the first wait at once
+    // Deliveries made by the engine and read here; the first follows the first wait at once.
+    int arrivate = 0, lette = 0;
     ISC_UCHAR *eventi = nullptr;
     ISC_UCHAR *risultati = nullptr;
     ISC_LONG lunghezza = 0;
@@ -74,7 +75,7 @@ struct EventiMotore::Attesa {
         if (!vive().contains(a) || !aggiornati)
             return;
         std::memcpy(a->risultati, aggiornati, std::min<ISC_USHORT>(lunghezza, ISC_USHORT(a->lunghezza)));
-        a->primaArrivata = true;
+        ++a->arrivate;
         consegnata().notify_all();
         QMetaObject::invokeMethod(a->proprietario, &EventiMotore::consegna, Qt::QueuedConnection);
     }
@@ -108,6 +109,13 @@ EventiMotore::EventiMotore(const QSqlDatabase &db, const QStringList &nomi, QObj
         vive().remove(d.get());
         throw;
     }
+    // The first delivery is the baseline: read here, so that every write committed once the
+    // object exists is counted (a write that came before the baseline would be part of it).
+    {
+        std::unique_lock<std::mutex> l(serratura());
+        consegnata().wait_for(l, std::chrono::seconds(2), [this] { return d->arrivate > 0; });
+    }
+    consegna();
 }
 
 EventiMotore::~EventiMotore()
@@ -118,7 +126,7 @@ EventiMotore::~EventiMotore()
         // for the engine's thread for ever. The first delivery is awaited (a few milliseconds).
         std::unique_lock<std::mutex> l(serratura());
         if (d->inAttesa)
-            consegnata().wait_for(l, std::chrono::seconds(2), [this] { return d->primaArrivata; });
+            consegnata().wait_for(l, std::chrono::seconds(2), [this] { return d->arrivate > 0; });
         vive().remove(d.get());
     }
     if (d->inAttesa) {
@@ -142,6 +150,9 @@ void EventiMotore::consegna()
     ISC_ULONG conteggi[15] = {};
     {
         std::lock_guard<std::mutex> l(serratura());
+        if (d->lette == d->arrivate)
+            return; // read already (the baseline, read by the constructor)
+        d->lette = d->arrivate;
         isc_event_counts(conteggi, short(d->lunghezza), d->eventi, d->risultati);
     }
     const bool primo = std::exchange(d->primo, false);
