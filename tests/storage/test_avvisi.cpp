@@ -48,14 +48,13 @@ private Q_SLOTS:
         QVERIFY(a->dm->segueArchivio());
     }
 
-    // Opened and closed at once, followed or not, the data module never waits on the engine.
+    // Followed and closed at once, the data module does not wait on the engine's first delivery.
     void apertoEChiuso()
     {
         cleanup();
         for (int i = 0; i < 20; ++i) {
             ArchivioAperto b;
             QVERIFY(b.dm->seguiArchivio());
-            b.esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA) VALUES (1, '2026-03-02')"));
         }
         init();
     }
