@@ -7,6 +7,7 @@
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
+#include "widgets/SegueArchivio.h"
 #include "widgets/SolaLettura.h"
 #include "reference/Riferimenti.h"
 #include "reports/TFAnteprima.h"
@@ -113,6 +114,22 @@ TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
     m_digitazione = new Ritardo(this, cambio);
     m_digitazione->segui(ECerca);
     m_digitazione->segui(EFiltroControparte);
+
+    // What another desk writes shows at once: the due dates read again under the header's filter,
+    // the current one kept; new counterparts join the box, the text in it staying as it is.
+    new SegueArchivio(this, Cambiamento::Scadenze | Cambiamento::Rubrica, [this](Cambiamenti tabelle) {
+        if (tabelle & Cambiamento::Rubrica)
+            eseguiProtetto([this] {
+                QStringList nomi = Riferimenti::nomiControparti();
+                nomi.removeAll(QString());
+                SegueArchivio::ricaricaVoci(EFiltroControparte, nomi);
+            });
+        if (tabelle & Cambiamento::Scadenze) {
+            SegueArchivio::rileggi(DBGScadenze, TDM::dm().TScadenze);
+            DBGScadenze->ricalcolaPiede();
+            Q_EMIT filtroApplicato();
+        }
+    });
 
     // FormCreate: the current month's due dates read afresh.
     CaricaControparti();

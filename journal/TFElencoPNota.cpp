@@ -19,6 +19,7 @@
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
 #include "widgets/RigaPulsanti.h"
+#include "widgets/SegueArchivio.h"
 #include "reports/TFAnteprima.h"
 #include "storage/TDM.h"
 #include <QComboBox>
@@ -83,6 +84,8 @@ TFElencoPNota::TFElencoPNota(QWidget *parent)
     connect(PFiltri->RBCassa, &QRadioButton::clicked, this, &TFElencoPNota::RBCassaClick);
     connect(PFiltri->RBBanca, &QRadioButton::clicked, this, &TFElencoPNota::RBBancaClick);
     connect(PFiltri->BDettagli, &QPushButton::clicked, this, &TFElencoPNota::BDettagliClick);
+    new SegueArchivio(this, Cambiamento::Movimenti | Cambiamento::Rubrica,
+                      [this](Cambiamenti tabelle) { seguiArchivio(tabelle); });
 }
 
 TFElencoPNota::~TFElencoPNota()
@@ -248,11 +251,14 @@ void TFElencoPNota::ImpostaPeriodo() { PFiltri->impostaPeriodo(); }
 
 void TFElencoPNota::AggiornaElenco() { aggiorna(ElencoPNota::Attesa::Attendi); }
 
-void TFElencoPNota::aggiorna(ElencoPNota::Attesa attesa)
+void TFElencoPNota::aggiorna(ElencoPNota::Attesa attesa, bool mantieni)
 {
     m_digitazione->annulla(); // this refresh reads the texts typed so far
     if (!m_mostrata)
         return;
+    const GrigliaDati::Posizione prima = DBGPNota->posizione();
+    const VTTotali *vt = m_elenco->tabella();
+    const int idPrima = prima.riga >= 0 && prima.riga < vt->conteggio() ? vt->riga(prima.riga).Id : 0;
     ImpostaPeriodo();
     PFiltri->leggi(m_elenco->filtro());
     bool aggiornato = false;
@@ -267,11 +273,36 @@ void TFElencoPNota::aggiorna(ElencoPNota::Attesa attesa)
         mostraDettagli(-1);
         return;
     }
-    if (DBGPNota->righe() > 0)
+    if (mantieni && prima.riga >= 0) {
+        int riga = prima.riga;
+        for (int i = 0; idPrima != 0 && i < vt->conteggio(); ++i)
+            if (vt->riga(i).Id == idPrima) {
+                riga = i;
+                break;
+            }
+        DBGPNota->ripristinaPosizione({riga, prima.dallaCima});
+    } else if (DBGPNota->righe() > 0) {
         DBGPNota->vaiARiga(DBGPNota->righe() - 1);
+    }
     // An empty list moves no current row: the details must not keep a movement no longer listed.
     mostraDettagli(DBGPNota->rigaCorrente());
     mostraTotali();
+}
+
+// Another desk wrote movements: the period is read again under the filter as the user has it
+// (texts still waiting for the user's pause included), the movement on which the user stands kept
+// current; the balances that need every
+// earlier movement summed follow in the background. New counterparts join the filter's list,
+// whatever the user has typed in it staying as it is.
+void TFElencoPNota::seguiArchivio(Cambiamenti tabelle)
+{
+    if (tabelle & Cambiamento::Rubrica)
+        eseguiProtetto([this] {
+            SegueArchivio::ricaricaVoci(PFiltri->EFiltroControparte,
+                                        QStringList{QStringLiteral("Generica")} + ElenchiPNota::controparti());
+        });
+    if (tabelle & Cambiamento::Movimenti)
+        aggiorna(ElencoPNota::Attesa::InSottofondo, true);
 }
 
 // The carried-forward balances and the totals of the refresh, once they are known; the rows'

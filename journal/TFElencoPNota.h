@@ -1,5 +1,6 @@
 #pragma once
 #include "journal/ElencoPNota.h"
+#include "storage/AvvisiArchivio.h"
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -58,7 +59,10 @@ private:
     void nascondiDettagli();
     void posizionaDettagli();
     void adattaColonne();
-    void aggiorna(ElencoPNota::Attesa attesa);
+    // `mantieni`: the movement current before stays current (or its place, when it is gone),
+    // instead of the last row of the period.
+    void aggiorna(ElencoPNota::Attesa attesa, bool mantieni = false);
+    void seguiArchivio(Cambiamenti tabelle); // another desk wrote movements or counterparts
     void mostraTotali();
     bool saldiNoti(); // the balances the report, the sheet and the mail need
     bool rendiCorrente(int riga); // the movement of a list row becomes the journal's current record

@@ -2,6 +2,7 @@
 #include "widgets/Finestre.h"
 #include "platform/Dialoghi.h"
 #include "widgets/GestoreElenco.h"
+#include "widgets/SegueArchivio.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
@@ -127,6 +128,13 @@ TFElencoAnagrafiche::TFElencoAnagrafiche(QWidget *parent) : QDialog(parent)
     connect(rubrica, &DataSet::posizioneCambiata, this, &TFElencoAnagrafiche::mostraDettagli);
     connect(rubrica, &DataSet::rigaCambiata, this, &TFElencoAnagrafiche::mostraDettagli);
     connect(rubrica, &DataSet::righeReimpostate, this, &TFElencoAnagrafiche::mostraDettagli);
+
+    // What another desk writes shows at once, under the filter as it stands (the digits' one too):
+    // the current counterpart stays current.
+    new SegueArchivio(this, Cambiamento::Rubrica, [this](Cambiamenti) {
+        SegueArchivio::rileggi(m_griglia, TDM::dm().TRubrica);
+        Q_EMIT filtroApplicato();
+    });
 
     eseguiProtetto([this] { ricostruisciFiltro(); });
 }

@@ -2,6 +2,7 @@
 #include "engine/Catalogo.h"
 #include "engine/Errori.h"
 #include "platform/Verificatore.h"
+#include "schema/Eventi.h"
 #include "schema/Identita.h"
 #include "schema/RiepilogoPNota.h"
 #include <QDateTime>
@@ -196,6 +197,9 @@ const QVector<Passo> &passi()
         // saves of the same month from several desks at once never collide on a row.
         {16, QStringLiteral("Riepilogo mensile che accoglie salvataggi contemporanei"), &RiepilogoPNota::definisci,
          &RiepilogoPNota::senzaConflitti},
+        // Several desks on one archive: every write to the movements, the due dates and the
+        // counterparts tells the other desks, which read their lists again.
+        {17, QStringLiteral("Eventi delle scritture per le altre postazioni"), &Eventi::crea, &Eventi::presenti},
     };
     return p;
 }

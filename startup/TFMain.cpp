@@ -4,6 +4,7 @@
 #include "widgets/Finestre.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
+#include "widgets/SegueArchivio.h"
 #include "duedates/TFElencoScadenze.h"
 #include "duedates/TFPopUpScadenza.h"
 #include "duedates/TFScadenze.h"
@@ -172,6 +173,10 @@ TFMain::TFMain(QWidget *parent)
     Finestre::centra(this);
     // Set now, the filter also applies when the login opens the due dates: they are read once.
     applicaFiltroScadenze();
+    // Due dates another desk writes show at once, the current one kept.
+    new SegueArchivio(this, Cambiamento::Scadenze, [this](Cambiamenti) {
+        SegueArchivio::rileggi(DBGScadenze, TDM::dm().TScadenze, [this] { applicaFiltroScadenze(); });
+    });
 }
 
 void TFMain::creaPannello(QWidget *pannello)

@@ -58,9 +58,11 @@ void utilizzabileInSolaLettura(QSqlDatabase db)
 TDM::TDM(const QString &cartellaProgramma, QObject *parent) : TDM(Cartelle::di(cartellaProgramma), parent) {}
 
 TDM::TDM(const Cartelle &cartelle, QObject *parent)
-    : QObject(parent), m_cartella(cartelle.programma()), m_cartelle(cartelle), m_installazione(m_cartella)
+    : QObject(parent), m_cartella(cartelle.programma()), m_cartelle(cartelle), m_installazione(m_cartella),
+      m_avvisi(new AvvisiArchivio(this))
 {
     istanza = this;
+    connect(m_avvisi, &AvvisiArchivio::cambiate, this, &TDM::archivioCambiato);
     Formati::impostaProcesso();
     const QString lock = Cartelle::impostaCartellaLock();
     // A lock folder given by the environment that this user cannot write stops every opening with a
@@ -91,6 +93,7 @@ TDM::TDM(const Cartelle &cartelle, QObject *parent)
 
 TDM::~TDM()
 {
+    m_avvisi->smetti();
     for (DataSet *ds : dataSet())
         ds->chiudi();
     Connessione::chiudi(nomeConnessione());
@@ -133,6 +136,7 @@ bool TDM::suServer() const { return ArchivioServer::e(m_archivio); }
 
 void TDM::chiudiArchivio()
 {
+    m_avvisi->smetti();
     for (DataSet *ds : dataSet()) {
         ds->annulla();
         ds->chiudi();
@@ -200,7 +204,12 @@ void TDM::apriArchivio(const QString &percorsoArchivio, const QString &utenteSer
         chiudiNonAperto();
         throw;
     }
+    // An archive on a server is written by other desks too: their writes reach the lists.
+    if (ArchivioServer::e(percorsoArchivio))
+        seguiArchivio();
 }
+
+bool TDM::seguiArchivio() { return connesso() && m_avvisi->segui(database()); }
 
 void TDM::chiudiNonAperto()
 {

@@ -2,6 +2,7 @@
 #include "platform/Installazione.h"
 #include "files/Cartelle.h"
 #include "values/DatiAzienda.h"
+#include "storage/AvvisiArchivio.h"
 #include "storage/DataSet.h"
 #include <QObject>
 #include <QSqlDatabase>
@@ -46,12 +47,21 @@ public:
     // needs an upgrade, or has no login row, cannot be used so and is refused with
     // ErroreSolaLettura. A file this user may read but not write is opened so from a copy in the
     // data folder's Temp/ (Archivi::copiaPerLettura), removed at the end.
-    // An archive on a server is opened as the desk's user `utenteServer` (see connetti).
+    // An archive on a server is opened as the desk's user `utenteServer` (see connetti), and
+    // followed from then on (seguiArchivio).
     void apriArchivio(const QString &percorsoArchivio, const QString &utenteServer = {},
                       const QString &passwordServer = {});
     // Closes the archive and its connection, so that another can be opened: after a login whose
     // data sets could not be opened, the user chooses again.
     void lasciaArchivio();
+    // From now on the open archive's events are followed (archivioCambiato): what other
+    // connections write to it reaches the lists. An archive file of this desk is opened by this
+    // process alone, whose one connection is the data module's, so it is not followed unless asked
+    // (a second connection of this process writing to it: the tests); and the engine, embedded,
+    // can hang a detach that meets one of its event deliveries. False when the engine refuses.
+    bool seguiArchivio();
+    // True while the events of the open archive are followed.
+    bool segueArchivio() const { return m_avvisi->attivo(); }
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
     // True when nothing can be written to the open archive: the engine holds it read-only (its
@@ -110,11 +120,19 @@ public:
     DataSet *TOperazioni = nullptr;
     QList<DataSet *> dataSet() const;
 
+Q_SIGNALS:
+    // Another desk (another connection to the archive) wrote movements, due dates or
+    // counterparts; the engine's events are gathered, so that a burst of writes is told a few
+    // times, not once each, and this desk's own writes are not told. The lists read themselves
+    // again, keeping their current row.
+    void archivioCambiato(Cambiamenti tabelle);
+
 private:
     QString m_cartella, m_archivio;
     Cartelle m_cartelle;
     Installazione m_installazione;
     TDatiAzienda m_datiAzienda;
+    AvvisiArchivio *m_avvisi;
     bool m_solaLettura = false;
     QString m_copiaDi; // the file chosen, when the connection is open on a copy of it for reading
     void chiudiNonAperto(); // an opening that failed after the connection: closed, its copy gone
