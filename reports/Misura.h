@@ -5,19 +5,23 @@
 
 class QPainter;
 
-// The widths of texts in one report font (not kerned, see Caratteri). Amounts, dates and counts
-// (digits, separators, blanks, brackets, the euro sign) are summed from the width of each
-// character: measuring a whole text through the shaper costs far more, and a long report
-// measures every amount of every row.
+// The widths of texts in one report font (neither kerned nor shaped, see Caratteri), so a text's
+// width is the sum of its characters' widths. Texts of the Latin-1 letters, digits and signs and
+// the euro sign are summed from a table of those widths: measuring a whole text through the
+// shaper costs far more, and a long report measures every text of every row. Other texts are
+// measured whole.
 class MisuraTesto {
 public:
     explicit MisuraTesto(const QFont &carattere);
+    // For a copy of the font `misure` measures (another thread's): the widths already measured.
+    MisuraTesto(const QFont &copia, const MisuraTesto &misure)
+        : m_fm(copia), m_latino(misure.m_latino), m_euro(misure.m_euro) {}
     const QFontMetricsF &metriche() const { return m_fm; }
     double larghezza(const QString &testo) const;
 
 private:
     QFontMetricsF m_fm;
-    std::array<double, 128> m_ascii{}; // negative: not summed
+    std::array<double, 256> m_latino{}; // negative: not summed
     double m_euro = 0;
 };
 
