@@ -1,8 +1,13 @@
 #include "reports/Impaginatore.h"
 #include "reports/Caratteri.h"
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 

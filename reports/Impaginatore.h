@@ -2,13 +2,7 @@
 #include "reports/Espressioni.h"
 #include "reports/Report.h"
 #include "reports/Misura.h"
-#include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 // Lays a report's bands out on pages, a few pages at a time if asked (the preview shows the
 // first pages while the rest are laid out), or all at once (Report::prepara).
