@@ -2,6 +2,8 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <array>
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -28,7 +30,9 @@ private:
 // A text wrapped at a width as a memo prints it: broken between words, inside a word only when
 // the word alone is wider than the memo, a new line at every line break, lines one under the other
 // with the font's leading between them. The same lines measure a growing band, cut a band across
-// pages and are painted, so what was measured is what is drawn.
+// pages and are painted, so what was measured is what is drawn. A justified text stretches only
+// the blanks between words: a line that is one word alone stays as the word is, never spread
+// letter by letter (which would read, and extract from a PDF, as "C r e d i t o").
 class RigheTesto {
 public:
     RigheTesto(const QFont &carattere, const QString &testo, double larghezza, Qt::Alignment allineamento);
@@ -46,5 +50,11 @@ public:
     void disegna(QPainter &p, const QPointF &angolo) const;
 
 private:
+    void disponi(QTextLayout &layout, Qt::Alignment allineamento) const;
     QTextLayout m_layout;
+    double m_larghezza = 0, m_interlinea = 0;
+    // When some line of a justified text is one word alone: which lines those are, and the same
+    // lines not justified, made when first painted (measuring needs only the lines).
+    std::vector<bool> m_parolaSola;
+    mutable std::unique_ptr<QTextLayout> m_nonGiustificate;
 };

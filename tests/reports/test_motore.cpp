@@ -219,6 +219,20 @@ private slots:
                 QVERIFY(c.area.bottom() <= (297 - 10) * Documento::unitaPerMm + 0.01);
     }
 
+    // A justified text stretches the blanks between its words; a line that is one word alone keeps
+    // its letters together, so the PDF reads back the word.
+    void giustificatoParolaSola()
+    {
+        Report r(layout(J(
+            "{'tipo': 'dati', 'sorgente': 'DS', 'altezza': 5, 'elementi': ["
+            "{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 26, 'a': 5, 'testo': '[DS.\\'Testo\\']', 'cresce': true, 'allineamento': 'giustificato'}]}")));
+        r.aggiungiSorgente(righe(1, QStringLiteral("Credito Cooperativo Valle d'Aosta")));
+        const QString file = dir.filePath(QStringLiteral("giustificato.pdf"));
+        r.prepara()->scriviPdf(file, QStringLiteral("Contabrio"));
+        const QString t = testoPagina(file, 1);
+        QVERIFY2(t.contains(QLatin1String("Credito")) && !t.contains(QLatin1String("C r e d")), qPrintable(t));
+    }
+
     // A long band's rows are made by several threads when the whole report is prepared: the same
     // pages, texts and positions as when it is laid out row after row (the preview's way).
     void righeInParallelo()
