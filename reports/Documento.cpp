@@ -321,7 +321,7 @@ QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
     constexpr int paginePerParte = 40, partiPerFilo = 3;
     const int n = pagine();
     const int fili = std::clamp(QThread::idealThreadCount(), 1, 16);
-    const int parti = std::clamp(std::min(n / paginePerParte, fili * partiPerFilo), 1, 48);
+    const int parti = fili < 2 ? 1 : std::clamp(std::min(n / paginePerParte, fili * partiPerFilo), 1, 48);
     if (parti == 1)
         return pdf(0, n - 1, creatore, titolo, false);
     std::vector<QByteArray> pezzi(static_cast<size_t>(parti));
