@@ -1,5 +1,5 @@
 #include "bench/Prova.h"
-#include "engine/Errori.h"
+#include "storage/Istruzioni.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QWidget>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -27,14 +26,7 @@ double mediana(QVector<double> v)
 
 int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &p : parametri)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
+    QSqlQuery q = Istruzioni::esegui(db, sql, parametri);
     int n = 0;
     const int colonne = q.record().count();
     while (q.next()) {
@@ -43,6 +35,18 @@ int nudo(QSqlDatabase db, const QString &sql, const QVariantList &parametri)
         ++n;
     }
     return n;
+}
+
+void DialoghiProva::notifica(const QString &t)
+{
+    if (!zitti)
+        std::fprintf(stderr, "  %s\n", qPrintable(t));
+}
+
+void DialoghiProva::errore(const QString &t)
+{
+    errori << t;
+    notifica(t);
 }
 
 Cartella::Cartella(const QString &programma)

@@ -1,5 +1,6 @@
 #pragma once
 #include "bench/Riempimento.h"
+#include "platform/Dialoghi.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
@@ -77,6 +78,26 @@ Riempimento::Risultato riempi(QSqlDatabase db, const Riempimento::Opzioni &opzio
 void riempiAParte(const Cartella &cartella, const Riempimento::Opzioni &opzioni);
 // The usual archive: `movimenti` movements over the ten years up to 31/12/2024.
 Riempimento::Opzioni dieciAnni(int movimenti);
+
+// The dialogs of a benchmark, where nobody answers: every question gets `risposta`, a file to
+// save is `file`; notifications and messages are printed (unless `zitti`), error reports kept in
+// `errori` for the benchmark to check, and printed too.
+class DialoghiProva : public Dialoghi {
+public:
+    bool risposta = false;
+    bool zitti = false;
+    QString file;
+    QStringList errori;
+
+    void notifica(const QString &t) override;
+    bool conferma(const QString &) override { return risposta; }
+    Uscita confermaUscita() override { return Uscita::Annulla; }
+    void messaggio(const QString &t) override { notifica(t); }
+    void errore(const QString &t) override;
+    QString fileDaSalvare(const QString &, const QString &, const QString &, const QString &) override { return file; }
+    QString fileDaAprire(const QString &, const QString &, const QString &) override { return {}; }
+    void apriIndirizzo(const QUrl &) override {}
+};
 
 // A key typed as the user types it: press and release reach the field one after the other.
 void tasto(QWidget *campo, QChar c);

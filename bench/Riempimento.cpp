@@ -1,5 +1,6 @@
 #include "bench/Riempimento.h"
 #include "engine/Errori.h"
+#include "storage/Istruzioni.h"
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,19 +36,8 @@ const QStringList operazioni{"Pagamento fattura n. ", "Incasso fattura n. ", "Bo
                              "Acquisto materiale ", "Vendita al banco ", "Addebito RID ", "Pagamento F24 "};
 const QStringList tipi{"Cliente", "Fornitore", "Collaboratore", "Altro"};
 
-void esegui(QSqlQuery &q)
-{
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-}
-
-QSqlQuery prepara(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    return q;
-}
+using Istruzioni::esegui;
+using Istruzioni::prepara;
 
 int prossimo(QSqlDatabase &db, const char *tabella)
 {
@@ -55,6 +45,16 @@ int prossimo(QSqlDatabase &db, const char *tabella)
     if (!q.exec(QStringLiteral("SELECT MAX(ID) FROM ") + QLatin1String(tabella)) || !q.next())
         throw ErroreDatabase::da(q.lastError());
     return q.value(0).toInt() + 1;
+}
+
+// The names of a choice list (categories, banks, operations), each with the next identifier; how many.
+int inserisciNomi(QSqlDatabase &db, const char *tabella, const char *campo, const QStringList &nomi)
+{
+    int id = prossimo(db, tabella);
+    QSqlQuery q = prepara(db, QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, ?)").arg(QLatin1String(tabella), QLatin1String(campo)));
+    for (const QString &n : nomi)
+        esegui(q, {id++, n.trimmed()});
+    return int(nomi.size());
 }
 
 double importo(QRandomGenerator &g, double massimo)
@@ -71,37 +71,10 @@ Risultato riempi(QSqlDatabase db, const Opzioni &o)
     if (!db.transaction())
         throw ErroreDatabase::da(db.lastError());
 
-    QStringList categorie = categorieBase;
-    {
-        int id = prossimo(db, "TDESCRIZIONI");
-        QSqlQuery q = prepara(db, "INSERT INTO TDESCRIZIONI (ID, DESCRIZIONE) VALUES (?, ?)");
-        for (const QString &c : categorie) {
-            q.addBindValue(id++);
-            q.addBindValue(c);
-            esegui(q);
-        }
-        r.categorie = int(categorie.size());
-    }
-    {
-        int id = prossimo(db, "TBANCHE");
-        QSqlQuery q = prepara(db, "INSERT INTO TBANCHE (ID, BANCA) VALUES (?, ?)");
-        for (const QString &b : banche) {
-            q.addBindValue(id++);
-            q.addBindValue(b);
-            esegui(q);
-        }
-        r.banche = int(banche.size());
-    }
-    {
-        int id = prossimo(db, "TOPERAZIONI");
-        QSqlQuery q = prepara(db, "INSERT INTO TOPERAZIONI (ID, OPERAZIONE) VALUES (?, ?)");
-        for (const QString &op : operazioni) {
-            q.addBindValue(id++);
-            q.addBindValue(op.trimmed());
-            esegui(q);
-        }
-        r.operazioni = int(operazioni.size());
-    }
+    const QStringList categorie = categorieBase;
+    r.categorie = inserisciNomi(db, "TDESCRIZIONI", "DESCRIZIONE", categorie);
+    r.banche = inserisciNomi(db, "TBANCHE", "BANCA", banche);
+    r.operazioni = inserisciNomi(db, "TOPERAZIONI", "OPERAZIONE", operazioni);
     QStringList controparti;
     {
         int id = prossimo(db, "TRUBRICA");

@@ -1,26 +1,13 @@
 #include "bench/StatisticheCiclo.h"
-#include "engine/Errori.h"
-#include <QSqlError>
+#include "storage/Istruzioni.h"
 #include <QSqlQuery>
 
 using namespace Statistiche;
 
 namespace {
 
-void prepara(QSqlQuery &q, const QString &sql)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-}
-
-void esegui(QSqlQuery &q, const QVariantList &parametri)
-{
-    for (int i = 0; i < parametri.size(); ++i)
-        q.bindValue(i, parametri[i]);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-}
+using Istruzioni::esegui;
+using Istruzioni::prepara;
 
 Somme somme(QSqlQuery &q, const QVariantList &parametri)
 {
@@ -43,9 +30,7 @@ const char *cinque = "SELECT SUM(CassaAvere), SUM(CassaDare), SUM(BancaAvere), S
 // The names of the grouping in the engine's grouped order; the empty name (NULL or '') once.
 QStringList nomi(const QSqlDatabase &db, Raggruppamento r)
 {
-    QSqlQuery q(db);
-    prepara(q, QStringLiteral("SELECT %1 FROM TPNOTA GROUP BY %1").arg(colonna(r)));
-    esegui(q, {});
+    QSqlQuery q = Istruzioni::esegui(db, QStringLiteral("SELECT %1 FROM TPNOTA GROUP BY %1").arg(colonna(r)));
     QStringList n;
     // The engine compares texts as if padded with blanks: "Rossi" and "Rossi " are one name.
     while (q.next()) {
@@ -75,10 +60,9 @@ Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggru
     Tabelle t;
     try {
         // Monthly statistics: two statements per month, as the cash and the bank sums.
-        QSqlQuery cassa(db), banca(db);
-        prepara(cassa, QStringLiteral("SELECT SUM(CassaAvere), SUM(CassaDare), SUM(FuoriCassa) from tpnota "
-                                      "where Data >= ? AND Data <= ?"));
-        prepara(banca, QStringLiteral("SELECT SUM(BancaAvere), SUM(BancaDare) from tpnota where Data >= ? AND Data <= ?"));
+        QSqlQuery cassa = prepara(db, QStringLiteral("SELECT SUM(CassaAvere), SUM(CassaDare), SUM(FuoriCassa) "
+                                                     "from tpnota where Data >= ? AND Data <= ?"));
+        QSqlQuery banca = prepara(db, QStringLiteral("SELECT SUM(BancaAvere), SUM(BancaDare) from tpnota where Data >= ? AND Data <= ?"));
         for (int m = 1; m <= 12; ++m) {
             RigaStats r;
             r.NMese = m;
@@ -100,10 +84,9 @@ Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggru
         }
 
         // Yearly summary: twelve statements per name.
-        QSqlQuery conNome(db), senzaNome(db);
         const QString mese = QString::fromLatin1(cinque) + QStringLiteral("Data >= ? AND Data <= ? AND ");
-        prepara(conNome, mese + condizioneNome(annuale, QStringLiteral("x")));
-        prepara(senzaNome, mese + condizioneNome(annuale, QString()));
+        QSqlQuery conNome = prepara(db, mese + condizioneNome(annuale, QStringLiteral("x")));
+        QSqlQuery senzaNome = prepara(db, mese + condizioneNome(annuale, QString()));
         for (const QString &n : nomi(db, annuale)) {
             RigaRiepilogo r;
             r.senzaNome = n.isEmpty();
@@ -118,9 +101,8 @@ Tabelle calcola(const QSqlDatabase &db, int anno, Raggruppamento annuale, Raggru
         }
 
         // General summary: one statement per name, without dates.
-        QSqlQuery gConNome(db), gSenzaNome(db);
-        prepara(gConNome, QString::fromLatin1(cinque) + condizioneNome(generale, QStringLiteral("x")));
-        prepara(gSenzaNome, QString::fromLatin1(cinque) + condizioneNome(generale, QString()));
+        QSqlQuery gConNome = prepara(db, QString::fromLatin1(cinque) + condizioneNome(generale, QStringLiteral("x")));
+        QSqlQuery gSenzaNome = prepara(db, QString::fromLatin1(cinque) + condizioneNome(generale, QString()));
         for (const QString &n : nomi(db, generale)) {
             RigaRiepilogoGenerale r;
             r.senzaNome = n.isEmpty();

@@ -7,7 +7,8 @@
 // the pause), the time from the first key of "affitto" to the rows and to the balances, and the
 // longest stretch the interface went without handling its events meanwhile. Last, a new movement
 // saved through the editor as the user saves it (identity, checks, write, summary), and the list
-// refreshed after it; then the list closed while the balances of a typed operation text are summed.
+// refreshed after it, with the monthly summary's rows of those saves waiting and once they are
+// folded; then the list closed while the balances of a typed operation text are summed.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "journal/TFElencoPNota.h"
@@ -244,6 +245,17 @@ void salvataggio(TFElencoPNota &finestra, int volte)
     std::printf("nuovo movimento salvato dall'editor %.1f ms (mediana di %lld; prossimo identificativo da solo %.2f ms), "
                 "elenco aggiornato dopo %.1f ms\n",
                 Prova::mediana(salva), qlonglong(salva.size()), Prova::mediana(id), Prova::mediana(aggiorna));
+    // The saves' rows of the monthly summary, left for a fold, then folded.
+    const int variazioni = RiepilogoPNota::variazioni(dm.database(), 100000);
+    const double conVariazioni = Prova::misura(volte, [&] { finestra.AggiornaElenco(); });
+    QElapsedTimer t;
+    t.start();
+    const bool fuso = RiepilogoPNota::fondi(dm.database());
+    const double fusione = double(t.nsecsElapsed()) / 1e6;
+    const double dopoFusione = Prova::misura(volte, [&] { finestra.AggiornaElenco(); });
+    std::printf("riepilogo: elenco aggiornato con %d righe di variazione in attesa %.1f ms; fuse in %.1f ms (%s), "
+                "elenco aggiornato dopo la fusione %.1f ms\n",
+                variazioni, conVariazioni, fusione, fuso ? "riuscita" : "rinunciata", dopoFusione);
 }
 
 // "affitto" typed into a filter field on the current month: each key's own cost, the time from the

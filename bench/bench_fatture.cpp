@@ -24,20 +24,6 @@
 
 namespace {
 
-// Reports every failure and answers nothing.
-class DialoghiBench : public Dialoghi {
-public:
-    QStringList errori;
-    void notifica(const QString &) override {}
-    bool conferma(const QString &) override { return false; }
-    Uscita confermaUscita() override { return Uscita::Annulla; }
-    void messaggio(const QString &) override {}
-    void errore(const QString &t) override { errori << t; }
-    QString fileDaSalvare(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString fileDaAprire(const QString &, const QString &, const QString &) override { return {}; }
-    void apriIndirizzo(const QUrl &) override {}
-};
-
 // The invoice of the fixture with three instalments, from another supplier, numbered i; one in
 // five is issued to a customer instead.
 QByteArray fattura(const QByteArray &modello, int i)
@@ -69,7 +55,8 @@ void prova(int quante)
 {
     const Prova::Cartella cartella(QStringLiteral(CONTABRIO_PROGRAMMA));
     Prova::riempiAParte(cartella, Prova::dieciAnni(10000));
-    DialoghiBench dialoghi;
+    Prova::DialoghiProva dialoghi;
+    dialoghi.zitti = true;
     Dialoghi::installa(&dialoghi);
     TDM dm(cartella.percorso());
     dm.apriArchivio(cartella.archivio());

@@ -33,19 +33,6 @@ namespace {
 
 constexpr int righeFile = 10000;
 
-// Confirms every question and prints every message.
-class DialoghiBench : public Dialoghi {
-public:
-    void notifica(const QString &t) override { std::fprintf(stderr, "  %s\n", qPrintable(t)); }
-    bool conferma(const QString &) override { return true; }
-    Uscita confermaUscita() override { return Uscita::Annulla; }
-    void messaggio(const QString &t) override { notifica(t); }
-    void errore(const QString &t) override { notifica(t); }
-    QString fileDaSalvare(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString fileDaAprire(const QString &, const QString &, const QString &) override { return {}; }
-    void apriIndirizzo(const QUrl &) override {}
-};
-
 // One movement of the files: the same 10,000 in every format.
 struct Voce {
     QDate data;
@@ -182,7 +169,8 @@ double mostra(TFImportaBanca &w, const QString &percorso)
 
 void prova(int movimenti)
 {
-    DialoghiBench dialoghi;
+    Prova::DialoghiProva dialoghi;
+    dialoghi.risposta = true;
     Dialoghi::installa(&dialoghi);
     const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
     const Riempimento::Opzioni o = Prova::dieciAnni(movimenti);

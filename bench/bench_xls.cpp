@@ -32,21 +32,6 @@
 
 namespace {
 
-// Answers the save dialog with one file name and reports every failure.
-class DialoghiBench : public Dialoghi {
-public:
-    QString file;
-    QStringList errori;
-    void notifica(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    bool conferma(const QString &) override { return false; }
-    Uscita confermaUscita() override { return Uscita::Annulla; }
-    void messaggio(const QString &t) override { notifica(t); }
-    void errore(const QString &t) override { errori << t; }
-    QString fileDaSalvare(const QString &, const QString &, const QString &, const QString &) override { return file; }
-    QString fileDaAprire(const QString &, const QString &, const QString &) override { return {}; }
-    void apriIndirizzo(const QUrl &) override {}
-};
-
 void prova(int movimenti)
 {
     const Prova::Cartella dir(QStringLiteral(CONTABRIO_PROGRAMMA));
@@ -118,7 +103,7 @@ void prova(int movimenti)
     }
 
     // The same through the list window's button: dialog answered, progress window, file replaced.
-    DialoghiBench dialoghi;
+    Prova::DialoghiProva dialoghi;
     dialoghi.file = dir.file(QStringLiteral("Finestra"));
     Dialoghi::installa(&dialoghi);
     {

@@ -2,29 +2,15 @@
 #include "engine/Errori.h"
 #include "engine/LetturaMotore.h"
 #include "storage/ColonnePNota.h"
+#include "storage/Istruzioni.h"
 #include "storage/TDM.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace BancaArchivio {
 
-namespace {
-
-void esegui(QSqlQuery &q)
-{
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-}
-
-QSqlQuery prepara(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    return q;
-}
-
-} // namespace
+using Istruzioni::esegui;
+using Istruzioni::prepara;
 
 QSet<QString> chiaviRegistrate(QSqlDatabase db, const QDate &da, const QDate &a)
 {

@@ -1,5 +1,6 @@
 #include "imports/FattureArchivio.h"
 #include "engine/Errori.h"
+#include "storage/Istruzioni.h"
 #include "storage/TDM.h"
 #include <QDateTime>
 #include <QHash>
@@ -12,22 +13,8 @@ namespace {
 
 using FattureRegole::Direzione;
 
-QSqlQuery prepara(QSqlDatabase &db, const char *sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QLatin1String(sql)))
-        throw ErroreDatabase::da(q.lastError());
-    return q;
-}
-
-void esegui(QSqlQuery &q, const QVariantList &valori)
-{
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValue(i, valori[i]);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-}
+using Istruzioni::esegui;
+using Istruzioni::prepara;
 
 QVariant testo(const QString &t) { return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t); }
 

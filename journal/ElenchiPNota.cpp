@@ -1,26 +1,11 @@
 #include "journal/ElenchiPNota.h"
 #include "reference/Riferimenti.h"
-#include "engine/Errori.h"
+#include "storage/Istruzioni.h"
 #include "storage/TDM.h"
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace ElenchiPNota {
 
 namespace {
-
-QSqlQuery esegui(TDM &dm, const QString &sql, const QVariantList &valori = {})
-{
-    QSqlQuery q(dm.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &v : valori)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    return q;
-}
 
 // The names of a choice list, empty names left out.
 QStringList senzaVuoti(QStringList nomi)
@@ -33,7 +18,7 @@ QStringList senzaVuoti(QStringList nomi)
 bool memorizza(TDM &dm, DataSet &ds, const QString &tabella, const QString &campo, const QString &testo)
 {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(campo, tabella);
-    if (esegui(dm, sql, {testo}).next())
+    if (Istruzioni::esegui(dm.database(), sql, {testo}).next())
         return false;
     const int id = dm.prossimoId(tabella);
     if (!ds.aperto())

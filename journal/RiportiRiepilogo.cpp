@@ -59,6 +59,9 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
 
     if (!RiepilogoPNota::completo(db))
         return std::nullopt;
+    // The saves since the last fold are rows of their own, summed like the rest; once they are many
+    // they are folded first, so that the sum keeps to about one row per month.
+    RiepilogoPNota::fondiSeServe(db);
     Riporti r;
     if (!somma(db, QStringLiteral("SELECT SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO") + condizioni,
                parametri, r))

@@ -17,6 +17,7 @@
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
+#include "widgets/RigaPulsanti.h"
 #include "reports/TFAnteprima.h"
 #include "storage/TDM.h"
 #include <QComboBox>
@@ -141,13 +142,9 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BImporta = pulsante(QStringLiteral("Importa Es&tratto Conto"), QStringLiteral("BImporta"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     BImporta->setEnabled(bool(apriImportazione)); // the import, likewise
-    auto *pulsanti = new QHBoxLayout;
-    for (QPushButton *b : {BDare, BModifica, BElimina, BImporta})
-        pulsanti->addWidget(b);
-    pulsanti->addStretch();
-    for (QPushButton *b : {LbButton1, BStampa, BInvio, LbButton2, BCommercialista})
-        pulsanti->addWidget(b);
-    l->addLayout(pulsanti);
+    // The movements' buttons at the left, the outputs at the right; on two rows where one is too narrow.
+    l->addLayout(new RigaPulsanti({BDare, BModifica, BElimina, BImporta},
+                                  {LbButton1, BStampa, BInvio, LbButton2, BCommercialista}));
 
     connect(BDare, &QPushButton::clicked, this, &TFElencoPNota::BDareClick);
     connect(BModifica, &QPushButton::clicked, this, &TFElencoPNota::BModificaClick);

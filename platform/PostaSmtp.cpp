@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -157,39 +158,59 @@ void controlla(CURLcode esito)
 
 QString server(const RelayPosta &r) { return QStringLiteral("%1 (porta %2)").arg(r.host.trimmed()).arg(r.porta); }
 
+// Plain words for the failures that libcurl's code tells; %1, where it stands, is the server and
+// its port.
+struct Spiegazione {
+    std::initializer_list<CURLcode> esiti;
+    const char *testo;
+};
+
+// What the code tells whatever the relay replied.
+const Spiegazione spiegazioniCerte[]{
+    {{CURLE_COULDNT_CONNECT},
+     "Impossibile collegarsi al server di posta %1: controllare il server, la porta e la connessione a Internet."},
+    {{CURLE_OPERATION_TIMEDOUT},
+     "Il server di posta %1 non ha risposto in tempo: controllare la porta e la sicurezza, o riprovare più tardi."},
+    {{CURLE_LOGIN_DENIED}, "Il server di posta ha rifiutato l'accesso: controllare l'utente e la password."},
+    {{CURLE_USE_SSL_FAILED},
+     "Il server di posta %1 non offre una connessione protetta: la password non viene inviata in chiaro. "
+     "Controllare la sicurezza e la porta."},
+    {{CURLE_PEER_FAILED_VERIFICATION},
+     "La connessione protetta con il server di posta %1 non è riuscita: il suo certificato non è riconosciuto. "
+     "Controllare il nome del server."},
+    {{CURLE_SSL_CONNECT_ERROR, CURLE_SSL_CERTPROBLEM, CURLE_SSL_CIPHER, CURLE_SSL_CACERT_BADFILE},
+     "La connessione protetta con il server di posta %1 non è riuscita: controllare la sicurezza e la porta."},
+    {{CURLE_READ_ERROR}, "Impossibile leggere il file da allegare."},
+};
+
+// What the code tells where the relay's refusal, if any, did not tell more.
+const Spiegazione spiegazioniDopoIlRifiuto[]{
+    {{CURLE_SEND_ERROR, CURLE_RECV_ERROR, CURLE_GOT_NOTHING},
+     "La connessione con il server di posta %1 si è interrotta: riprovare, o controllare la porta e la sicurezza."},
+    {{CURLE_WEIRD_SERVER_REPLY},
+     "Il server di posta %1 ha dato una risposta inattesa: controllare la porta e la sicurezza."},
+};
+
+template <size_t N>
+std::optional<QString> spiega(const Spiegazione (&spiegazioni)[N], CURLcode esito, const QString &srv)
+{
+    for (const Spiegazione &s : spiegazioni)
+        if (std::find(s.esiti.begin(), s.esiti.end(), esito) != s.esiti.end()) {
+            const QString testo = QString::fromUtf8(s.testo);
+            return testo.contains(QLatin1String("%1")) ? testo.arg(srv) : testo;
+        }
+    return std::nullopt;
+}
+
 // One sentence in plain words for a failed transfer: what happened and what to check.
 QString frase(CURLcode esito, const RelayPosta &relay, const Stato &s)
 {
     const QString srv = server(relay);
-    switch (esito) {
-    case CURLE_COULDNT_RESOLVE_HOST:
+    if (esito == CURLE_COULDNT_RESOLVE_HOST)
         return QStringLiteral("Il server di posta \"%1\" non è stato trovato: controllare il nome del server SMTP "
                               "e la connessione a Internet.").arg(relay.host.trimmed());
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Impossibile collegarsi al server di posta %1: controllare il server, la porta "
-                              "e la connessione a Internet.").arg(srv);
-    case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("Il server di posta %1 non ha risposto in tempo: controllare la porta e la sicurezza, "
-                              "o riprovare più tardi.").arg(srv);
-    case CURLE_LOGIN_DENIED:
-        return QStringLiteral("Il server di posta ha rifiutato l'accesso: controllare l'utente e la password.");
-    case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("Il server di posta %1 non offre una connessione protetta: la password non viene "
-                              "inviata in chiaro. Controllare la sicurezza e la porta.").arg(srv);
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("La connessione protetta con il server di posta %1 non è riuscita: il suo certificato "
-                              "non è riconosciuto. Controllare il nome del server.").arg(srv);
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("La connessione protetta con il server di posta %1 non è riuscita: controllare "
-                              "la sicurezza e la porta.").arg(srv);
-    case CURLE_READ_ERROR:
-        return QStringLiteral("Impossibile leggere il file da allegare.");
-    default:
-        break;
-    }
+    if (const std::optional<QString> f = spiega(spiegazioniCerte, esito, srv))
+        return *f;
     if (!s.rifiuto.isEmpty()) {
         if (s.rifiuto.toUpper().contains("STARTTLS"))
             return QStringLiteral("Il server di posta %1 accetta l'e-mail solo su una connessione protetta: "
@@ -206,18 +227,9 @@ QString frase(CURLcode esito, const RelayPosta &relay, const Stato &s)
             return QStringLiteral("Il server di posta %1 ha rifiutato l'e-mail: riprovare più tardi, o chiedere "
                                   "al gestore del server.").arg(srv);
     }
-    switch (esito) {
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        return QStringLiteral("La connessione con il server di posta %1 si è interrotta: riprovare, o controllare "
-                              "la porta e la sicurezza.").arg(srv);
-    case CURLE_WEIRD_SERVER_REPLY:
-        return QStringLiteral("Il server di posta %1 ha dato una risposta inattesa: controllare la porta "
-                              "e la sicurezza.").arg(srv);
-    default:
-        return QStringLiteral("Il server di posta %1 non ha accettato l'e-mail.").arg(srv);
-    }
+    if (const std::optional<QString> f = spiega(spiegazioniDopoIlRifiuto, esito, srv))
+        return *f;
+    return QStringLiteral("Il server di posta %1 non ha accettato l'e-mail.").arg(srv);
 }
 
 // The technical detail: libcurl's own words and the relay's reply.
@@ -234,7 +246,7 @@ QString dettagli(CURLcode esito, const Stato &s, const char *buffer)
 }
 
 // Runs the transfer; a stop shuts its connection, and ends it as an interruption.
-CURLcode esegui(CURL *c, const Stato &stato)
+CURLcode trasferisci(CURL *c, const Stato &stato)
 {
     const CURLcode esito = curl_easy_perform(c);
     if (esito != CURLE_OK && interrotto(stato))
@@ -336,6 +348,42 @@ void verificaRelay(const RelayPosta &relay)
                                          "STARTTLS o SSL-TLS, oppure lasciare vuoto l'utente."));
 }
 
+// One transfer with the relay, for a message and for the "Prova" alike: the handle set up for the
+// relay's connection and login, and what the transfer learns on the way. It stays where it is made:
+// libcurl holds the addresses of its texts and of its detail buffer.
+class Trasferimento {
+public:
+    Trasferimento(const RelayPosta &relay, InterruzionePosta *interruzione,
+                  const PostaSmtp::Avanzamento *avanzamento = nullptr)
+        : m_relay(relay), m_curl(nuovoHandle())
+    {
+        m_stato.avanzamento = avanzamento;
+        m_stato.interruzione = interruzione;
+        configura(m_curl.get(), relay, m_stato, m_dettaglio, m_testi);
+    }
+    Trasferimento(const Trasferimento &) = delete;
+    Trasferimento &operator=(const Trasferimento &) = delete;
+
+    CURL *handle() const { return m_curl.get(); }
+    Stato &stato() { return m_stato; }
+
+    // Runs the transfer; a failure throws ErrorePosta in plain words, libcurl's and the relay's
+    // own among the details.
+    void esegui()
+    {
+        const CURLcode esito = trasferisci(m_curl.get(), m_stato);
+        if (esito != CURLE_OK)
+            throw ErrorePosta(frase(esito, m_relay, m_stato), dettagli(esito, m_stato, m_dettaglio));
+    }
+
+private:
+    const RelayPosta &m_relay;
+    Gestito<CURL> m_curl;
+    Stato m_stato;
+    char m_dettaglio[CURL_ERROR_SIZE] = {};
+    Testi m_testi;
+};
+
 QString breve(const QString &t) { return t.size() > 60 ? t.left(60) + QChar(0x2026) : t; }
 
 } // namespace
@@ -373,14 +421,8 @@ void invia(const RelayPosta &relay, const MessaggioPosta &m, const Avanzamento &
     if (!m.allegato.isEmpty() && !QFileInfo(m.allegato).isReadable())
         throw ErrorePosta(QStringLiteral("Impossibile leggere il file da allegare %1.").arg(m.allegato));
 
-    Gestito<CURL> curl = nuovoHandle();
-    CURL *c = curl.get();
-    Stato stato;
-    stato.avanzamento = &avanzamento;
-    stato.interruzione = interruzione;
-    char dettaglio[CURL_ERROR_SIZE] = {};
-    Testi testi;
-    configura(c, relay, stato, dettaglio, testi);
+    Trasferimento t(relay, interruzione, &avanzamento);
+    CURL *c = t.handle();
     const QByteArray da = "<" + m.indirizzoMittente.toLatin1() + ">";
     controlla(curl_easy_setopt(c, CURLOPT_MAIL_FROM, da.constData()));
 
@@ -417,32 +459,22 @@ void invia(const RelayPosta &relay, const MessaggioPosta &m, const Avanzamento &
     controlla(curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get()));
     // Base64 turns 3 bytes into 4 and breaks lines every 76 characters.
     const qint64 codificato = (QFileInfo(m.allegato).size() + 2) / 3 * 4;
-    stato.stima = testo.size() + (m.allegato.isEmpty() ? 0 : codificato + (codificato + 75) / 76 * 2);
-
-    const CURLcode esito = esegui(c, stato);
-    if (esito != CURLE_OK)
-        throw ErrorePosta(frase(esito, relay, stato), dettagli(esito, stato, dettaglio));
+    t.stato().stima = testo.size() + (m.allegato.isEmpty() ? 0 : codificato + (codificato + 75) / 76 * 2);
+    t.esegui();
 }
 
 void prova(const RelayPosta &relay, InterruzionePosta *interruzione)
 {
     verificaRelay(relay);
-    Gestito<CURL> curl = nuovoHandle();
-    CURL *c = curl.get();
-    Stato stato;
-    stato.interruzione = interruzione;
-    char dettaglio[CURL_ERROR_SIZE] = {};
-    Testi testi;
-    configura(c, relay, stato, dettaglio, testi);
+    Trasferimento t(relay, interruzione);
+    CURL *c = t.handle();
     // Without recipients and with a command of its own, libcurl connects, greets, protects the
     // connection and logs in, then sends that command alone.
     controlla(curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"));
     controlla(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, scarta));
-    const CURLcode esito = esegui(c, stato);
-    if (esito != CURLE_OK)
-        throw ErrorePosta(frase(esito, relay, stato), dettagli(esito, stato, dettaglio));
+    t.esegui();
     // libcurl skips the login of a relay that offers none: the password was never tried.
-    if (!relay.utente.isEmpty() && !stato.autenticato)
+    if (!relay.utente.isEmpty() && !t.stato().autenticato)
         throw ErrorePosta(QStringLiteral("Il server di posta %1 non offre l'accesso con utente e password: "
                                          "controllare la porta e la sicurezza.").arg(server(relay)),
                           QStringLiteral("Nessun comando AUTH: il server non ha annunciato l'autenticazione."));

@@ -1,24 +1,12 @@
 #include "reference/Riferimenti.h"
-#include "engine/Errori.h"
+#include "storage/Istruzioni.h"
 #include "storage/TDM.h"
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace Riferimenti {
 
 namespace {
 
-QStringList nomi(const char *sql)
-{
-    QSqlQuery q(TDM::dm().database());
-    q.setForwardOnly(true);
-    if (!q.exec(QLatin1String(sql)))
-        throw ErroreDatabase::da(q.lastError());
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
+QStringList nomi(const char *sql) { return Istruzioni::nomi(TDM::dm().database(), QLatin1String(sql)); }
 
 const QString campoPredefinita = QStringLiteral("TDESCRIZIONI");
 

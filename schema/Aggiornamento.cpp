@@ -192,6 +192,10 @@ const QVector<Passo> &passi()
          tabella("TIMPORTBANCA")},
         {15, QStringLiteral("Tabelle dell'importazione delle fatture elettroniche"), &tabelleFatture,
          tabella("TFATTUREIMPORTATE")},
+        // The summary's trigger writes each save's change as rows of its own, folded later, so that
+        // saves of the same month from several desks at once never collide on a row.
+        {16, QStringLiteral("Riepilogo mensile che accoglie salvataggi contemporanei"), &RiepilogoPNota::definisci,
+         &RiepilogoPNota::senzaConflitti},
     };
     return p;
 }

@@ -1,9 +1,14 @@
 #include "schema/RiepilogoPNota.h"
 #include "engine/Catalogo.h"
 #include "engine/Errori.h"
+#include "engine/SenzaAttesa.h"
 #include "schema/SommeImporti.h"
 #include "values/CinqueImporti.h"
+#include <QDate>
+#include <QMap>
 #include <QStringList>
+#include <QVector>
+#include <climits>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -18,7 +23,10 @@ void esegui(QSqlDatabase &db, const char *sql)
         throw ErroreDatabase::da(q.lastError());
 }
 
-// Adds one movement's amounts (or takes them away, segno -1) to its four summary rows.
+// Writes one movement's amounts (or their opposite, segno -1) as four new rows of the summary,
+// one per dimension, marked as variations. A save only ever adds rows: two desks saving movements
+// of the same month at once never touch the same row, so neither waits for the other nor fails.
+// PRIEPILOGOFONDI later folds the variations into one row per month, dimension, value and kind.
 const char *const modelloProcedura = R"(
 CREATE OR ALTER PROCEDURE PRIEPILOGO (
   DATA DATE, BANCA VARCHAR(255), GRUPPO VARCHAR(255), CONTROPARTE VARCHAR(255),
@@ -28,21 +36,19 @@ AS
   DECLARE PERIODO INTEGER;
   DECLARE KCASSA SMALLINT;
   DECLARE KBANCA SMALLINT;
-  DECLARE DIM CHAR(1);
-  DECLARE VALORE VARCHAR(255);
   DECLARE NCA NUMERIC(18,4);
   DECLARE NCD NUMERIC(18,4);
   DECLARE NBA NUMERIC(18,4);
   DECLARE NBD NUMERIC(18,4);
   DECLARE NFC NUMERIC(18,4);
-  DECLARE I INTEGER;
 BEGIN
   IF (DATA IS NULL) THEN EXIT;
   -- A value that is no amount (out of range, not finite, more than four decimals) is never summed:
-  -- the summary is declared incomplete, and whatever sums the movements says which one it is.
+  -- the summary is declared incomplete, and whatever sums the movements says which one it is. The
+  -- mark is a row of its own: saves never change a row another save may change.
   IF (%1) THEN
   BEGIN
-    DELETE FROM TRIEPILOGOSTATO;
+    INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (0);
     EXIT;
   END
   BEGIN
@@ -54,23 +60,53 @@ BEGIN
     NBA = SEGNO * CAST(COALESCE(BA, 0) AS NUMERIC(18,4));
     NBD = SEGNO * CAST(COALESCE(BD, 0) AS NUMERIC(18,4));
     NFC = SEGNO * CAST(COALESCE(FC, 0) AS NUMERIC(18,4));
-    I = 0;
-    WHILE (I < 4) DO
-    BEGIN
-      DIM = DECODE(I, 0, 'T', 1, 'B', 2, 'G', 'C');
-      VALORE = DECODE(I, 0, NULL, 1, BANCA, 2, GRUPPO, CONTROPARTE);
-      UPDATE TRIEPILOGO SET CA = CA + :NCA, CD = CD + :NCD, BA = BA + :NBA, BD = BD + :NBD, FC = FC + :NFC
-        WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
-          AND KCASSA = :KCASSA AND KBANCA = :KBANCA;
-      IF (ROW_COUNT = 0) THEN
-        INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC)
-          VALUES (:PERIODO, :DIM, :VALORE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC);
-      I = I + 1;
-    END
-  -- An amount the summary cannot hold (beyond NUMERIC(18,4)) never stops the movement's own
-  -- write: the summary is declared incomplete instead, and the balances are summed over the movements.
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'T', NULL, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'B', :BANCA, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'G', :GRUPPO, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC, VARIAZIONE)
+      VALUES (:PERIODO, 'C', :CONTROPARTE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC, 1);
+  -- Anything the summary cannot hold never stops the movement's own write: the summary is
+  -- declared incomplete instead (its rows written above are undone), and the balances are summed
+  -- over the movements.
     WHEN ANY DO
-      DELETE FROM TRIEPILOGOSTATO;
+      INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (0);
+  END
+END)";
+
+// Folds the variations into the month's rows: for each month, dimension, value and kind that has
+// variations, every row of it becomes one row holding their sums, the same figures in fewer rows.
+// In a snapshot transaction it reads and replaces exactly the rows it sees; the variations of saves
+// it does not see (not yet committed, or committed after it started) stay for the next fold.
+const char *const proceduraFondi = R"(
+CREATE OR ALTER PROCEDURE PRIEPILOGOFONDI
+AS
+  DECLARE DIM CHAR(1);
+  DECLARE PERIODO INTEGER;
+  DECLARE VALORE VARCHAR(255);
+  DECLARE KCASSA SMALLINT;
+  DECLARE KBANCA SMALLINT;
+  DECLARE NCA NUMERIC(18,4);
+  DECLARE NCD NUMERIC(18,4);
+  DECLARE NBA NUMERIC(18,4);
+  DECLARE NBD NUMERIC(18,4);
+  DECLARE NFC NUMERIC(18,4);
+BEGIN
+  FOR SELECT DISTINCT DIM, PERIODO, VALORE, KCASSA, KBANCA FROM TRIEPILOGO WHERE VARIAZIONE = 1
+    INTO :DIM, :PERIODO, :VALORE, :KCASSA, :KBANCA
+  DO
+  BEGIN
+    SELECT SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO
+      WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
+        AND KCASSA = :KCASSA AND KBANCA = :KBANCA
+      INTO :NCA, :NCD, :NBA, :NBD, :NFC;
+    DELETE FROM TRIEPILOGO
+      WHERE DIM = :DIM AND PERIODO = :PERIODO AND VALORE IS NOT DISTINCT FROM :VALORE
+        AND KCASSA = :KCASSA AND KBANCA = :KBANCA;
+    INSERT INTO TRIEPILOGO (PERIODO, DIM, VALORE, KCASSA, KBANCA, CA, CD, BA, BD, FC)
+      VALUES (:PERIODO, :DIM, :VALORE, :KCASSA, :KBANCA, :NCA, :NCD, :NBA, :NBD, :NFC);
   END
 END)";
 
@@ -91,10 +127,18 @@ void esegui(QSqlDatabase &db, const QString &sql)
         throw ErroreDatabase::da(q.lastError());
 }
 
+// An update that leaves the date, the three names and the five amounts as they were changes
+// nothing the summary holds, and writes nothing to it.
 const char *const trigger = R"(
 CREATE OR ALTER TRIGGER TPNOTA_RIEPILOGO FOR TPNOTA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
+  IF (UPDATING AND OLD.DATA IS NOT DISTINCT FROM NEW.DATA AND OLD.BANCA IS NOT DISTINCT FROM NEW.BANCA
+      AND OLD.GRUPPO IS NOT DISTINCT FROM NEW.GRUPPO AND OLD.CONTROPARTE IS NOT DISTINCT FROM NEW.CONTROPARTE
+      AND OLD.CASSAAVERE IS NOT DISTINCT FROM NEW.CASSAAVERE AND OLD.CASSADARE IS NOT DISTINCT FROM NEW.CASSADARE
+      AND OLD.BANCAAVERE IS NOT DISTINCT FROM NEW.BANCAAVERE AND OLD.BANCADARE IS NOT DISTINCT FROM NEW.BANCADARE
+      AND OLD.FUORICASSA IS NOT DISTINCT FROM NEW.FUORICASSA) THEN
+    EXIT;
   IF (NOT INSERTING) THEN
     EXECUTE PROCEDURE PRIEPILOGO(OLD.DATA, OLD.BANCA, OLD.GRUPPO, OLD.CONTROPARTE,
       OLD.CASSAAVERE, OLD.CASSADARE, OLD.BANCAAVERE, OLD.BANCADARE, OLD.FUORICASSA, -1);
@@ -103,7 +147,8 @@ BEGIN
       NEW.CASSAAVERE, NEW.CASSADARE, NEW.BANCAAVERE, NEW.BANCADARE, NEW.FUORICASSA, 1);
 END)";
 
-// One grouped statement per dimension fills the summary from the movements as they are.
+// One grouped statement per dimension fills the summary from the movements of the dates from the
+// first parameter up to the second (excluded).
 QString riempimento(const QString &dim, const QString &valore)
 {
     // The five sums in the order of the summary's columns CA, CD, BA, BD, FC.
@@ -118,7 +163,7 @@ QString riempimento(const QString &dim, const QString &valore)
                "FROM (SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS P, %2 AS V, "
                "IIF(CASSAAVERE > 0 OR CASSADARE > 0 OR FUORICASSA > 0, 1, 0) AS KC, "
                "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0) AS KB, %4 "
-               "FROM TPNOTA WHERE DATA IS NOT NULL) GROUP BY P, V, KC, KB")
+               "FROM TPNOTA WHERE DATA >= ? AND DATA < ?) GROUP BY P, V, KC, KB")
         .arg(dim, valore, somme.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
 }
 
@@ -126,8 +171,10 @@ QString riempimento(const QString &dim, const QString &valore)
 
 bool completo(QSqlDatabase db)
 {
+    // One row saying so; a save that met an amount the summary cannot hold adds a row of its own.
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO")) && q.next() && q.value(0).toInt() == 1;
+    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next()
+           && q.value(0).toInt() == 1 && q.value(1).toInt() == 1;
 }
 
 bool tabellePresenti(QSqlDatabase db)
@@ -156,7 +203,16 @@ bool controllaImporti(QSqlDatabase db)
     if (!q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
         || !q.next())
         return false;
-    return q.value(0).toString().contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"));
+    const QString testo = q.value(0).toString();
+    return testo.contains(QStringLiteral("TRIEPILOGOSTATO;\n    EXIT;"))
+           || testo.contains(QStringLiteral("INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (0);\n    EXIT;"));
+}
+
+bool senzaConflitti(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PRIEPILOGO'"))
+           && q.next() && q.value(0).toString().contains(QStringLiteral("VARIAZIONE"));
 }
 
 bool definito(QSqlDatabase db)
@@ -166,43 +222,240 @@ bool definito(QSqlDatabase db)
 
 void definisci(QSqlDatabase db)
 {
+    // The mark of the variations, where an earlier definition made the table without it; the
+    // engine lets this transaction's procedures use the column at once.
+    if (!Catalogo::colonna(db, QStringLiteral("TRIEPILOGO"), QStringLiteral("VARIAZIONE"))) {
+        esegui(db, "ALTER TABLE TRIEPILOGO ADD VARIAZIONE SMALLINT");
+        esegui(db, "CREATE INDEX TRIEPILOGO_VARIAZIONI ON TRIEPILOGO (VARIAZIONE)");
+    }
     esegui(db, procedura());
+    esegui(db, proceduraFondi);
     esegui(db, trigger);
     // Whatever the summary held was summed by the definition before: it is built again.
     esegui(db, "DELETE FROM TRIEPILOGOSTATO");
 }
 
-bool completa(QSqlDatabase db)
+int variazioni(QSqlDatabase db, int fino)
 {
-    if (completo(db))
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST (?) 1 AS UNO FROM TRIEPILOGO WHERE VARIAZIONE = 1)")))
+        throw ErroreDatabase::da(q.lastError());
+    q.addBindValue(fino);
+    if (!q.exec() || !q.next())
+        throw ErroreDatabase::da(q.lastError());
+    return q.value(0).toInt();
+}
+
+bool fondi(QSqlDatabase db)
+{
+    try {
+        return SenzaAttesa::esegui(db, QStringLiteral("EXECUTE PROCEDURE PRIEPILOGOFONDI")) == SenzaAttesa::Esito::Fatto;
+    } catch (const ErroreDatabase &) {
+        // Folding is upkeep: the figures are the same without it, and whatever stopped it (an
+        // archive that cannot be written, a lost connection) the reader's own statements report.
         return false;
-    // Filled and marked complete in one transaction: a stop halfway leaves it to be built again.
-    // Movements it cannot hold leave it incomplete, never the archive closed.
+    }
+}
+
+bool fondiSeServe(QSqlDatabase db)
+{
+    try {
+        if (variazioni(db, sogliaVariazioni) < sogliaVariazioni)
+            return false;
+    } catch (const ErroreDatabase &) {
+        return false;
+    }
+    return fondi(db);
+}
+
+namespace {
+
+const std::pair<const char *, const char *> dimensioni[] = {
+    {"T", "CAST(NULL AS VARCHAR(255))"}, {"B", "BANCA"}, {"G", "GRUPPO"}, {"C", "CONTROPARTE"}};
+
+QDate primoGiorno(int periodo) { return QDate(periodo / 12, periodo % 12 + 1, 1); }
+
+// The months to build in batches of about perLotto movements each, as [first, last]:
+// every month from the first to the last that either the movements or the summary hold.
+QVector<std::pair<int, int>> lotti(QSqlDatabase &db, int perLotto)
+{
+    QMap<int, int> perMese;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1, COUNT(*) "
+                               "FROM TPNOTA WHERE DATA IS NOT NULL GROUP BY 1")))
+        throw ErroreDatabase::da(q.lastError());
+    while (q.next())
+        perMese[q.value(0).toInt()] = q.value(1).toInt();
+    QSqlQuery r(db);
+    r.setForwardOnly(true);
+    if (!r.exec(QStringLiteral("SELECT MIN(PERIODO), MAX(PERIODO) FROM TRIEPILOGO")) || !r.next())
+        throw ErroreDatabase::da(r.lastError());
+    int primo = perMese.isEmpty() ? INT_MAX : perMese.firstKey(), ultimo = perMese.isEmpty() ? INT_MIN : perMese.lastKey();
+    if (!r.value(0).isNull()) {
+        primo = std::min(primo, r.value(0).toInt());
+        ultimo = std::max(ultimo, r.value(1).toInt());
+    }
+    QVector<std::pair<int, int>> l;
+    int inizio = primo, conteggio = 0;
+    for (auto m = perMese.constBegin(); m != perMese.constEnd(); ++m) {
+        conteggio += m.value();
+        if (conteggio >= perLotto && m.key() < ultimo) {
+            l.push_back({inizio, m.key()});
+            inizio = m.key() + 1;
+            conteggio = 0;
+        }
+    }
+    if (primo <= ultimo)
+        l.push_back({inizio, ultimo});
+    return l;
+}
+
+// One batch in a transaction of its own: the months' rows as they are go, and the months' sums
+// over the movements take their place. Both in the same snapshot: the saves it does not see keep
+// their own rows, which it neither removes nor counts.
+void lotto(QSqlDatabase &db, int primo, int ultimo)
+{
     if (!db.transaction())
         throw ErroreDatabase::da(db.lastError());
     try {
-        esegui(db, "DELETE FROM TRIEPILOGO");
-        for (const auto &[dim, valore] : {std::pair{"T", "CAST(NULL AS VARCHAR(255))"}, std::pair{"B", "BANCA"},
-                                          std::pair{"G", "GRUPPO"}, std::pair{"C", "CONTROPARTE"}}) {
+        for (const auto &[dim, valore] : dimensioni) {
+            QSqlQuery via(db);
+            via.prepare(QStringLiteral("DELETE FROM TRIEPILOGO WHERE DIM = ? AND PERIODO >= ? AND PERIODO <= ?"));
+            via.addBindValue(QLatin1String(dim));
+            via.addBindValue(primo);
+            via.addBindValue(ultimo);
+            if (!via.exec())
+                throw ErroreDatabase::da(via.lastError());
             QSqlQuery q(db);
-            if (!q.exec(riempimento(QLatin1String(dim), QLatin1String(valore))))
+            q.prepare(riempimento(QLatin1String(dim), QLatin1String(valore)));
+            q.addBindValue(primoGiorno(primo));
+            q.addBindValue(primoGiorno(ultimo + 1));
+            if (!q.exec())
                 throw ErroreDatabase::da(q.lastError());
         }
-        esegui(db, "DELETE FROM TRIEPILOGOSTATO");
-        // A movement whose amount is no amount leaves it incomplete: the sums over the movements say which.
-        QSqlQuery nonValidi(db);
-        if (!nonValidi.exec(QStringLiteral("SELECT FIRST 1 ID FROM TPNOTA WHERE ") + SommeImporti::qualcunoNonValido()))
-            throw ErroreDatabase::da(nonValidi.lastError());
-        if (nonValidi.next()) {
-            nonValidi.finish();
-            db.rollback();
-            return false;
-        }
-        esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
         if (!db.commit())
             throw ErroreDatabase::da(db.lastError());
-    } catch (const ErroreDatabase &) {
+    } catch (...) {
         db.rollback();
+        throw;
+    }
+}
+
+// A build under way is marked by a row COMPLETO = 2, committed before its first batch; the build's
+// last transaction removes it with the other state rows.
+bool costruzioneInterrotta(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM TRIEPILOGOSTATO WHERE COMPLETO = 2")) && q.next()
+           && q.value(0).toInt() > 0;
+}
+
+void inTransazione(QSqlDatabase &db, const char *sql)
+{
+    if (!db.transaction())
+        throw ErroreDatabase::da(db.lastError());
+    QSqlQuery q(db);
+    if (!q.exec(QLatin1String(sql))) {
+        const QSqlError e = q.lastError();
+        db.rollback();
+        throw ErroreDatabase::da(e);
+    }
+    if (!db.commit())
+        throw ErroreDatabase::da(db.lastError());
+}
+
+void segnaCostruzione(QSqlDatabase &db)
+{
+    if (!costruzioneInterrotta(db))
+        inTransazione(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (2)");
+}
+
+// A build that will not be finished (an amount the summary cannot hold) is no build under way.
+void togliCostruzione(QSqlDatabase &db)
+{
+    if (costruzioneInterrotta(db))
+        inTransazione(db, "DELETE FROM TRIEPILOGOSTATO WHERE COMPLETO = 2");
+}
+
+// Each index of the summary made inactive and active again, each change in a transaction of its
+// own that never waits: another connection using the table (another desk) makes the engine refuse
+// at once, and the indexes then stay as they are. A stop in between leaves the mark of the build,
+// and the next opening makes the index active again.
+void rifaiIndici(QSqlDatabase &db)
+{
+    for (const char *indice : {"TRIEPILOGO_CHIAVE", "TRIEPILOGO_VARIAZIONI"}) {
+        try {
+            const QString nome = QLatin1String(indice);
+            if (SenzaAttesa::esegui(db, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(nome)) != SenzaAttesa::Esito::Fatto
+                || SenzaAttesa::esegui(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(nome)) != SenzaAttesa::Esito::Fatto)
+                return;
+        } catch (const ErroreDatabase &) {
+            return;
+        }
+    }
+}
+
+// True when a movement holds an amount that is no amount.
+bool nonValidi(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT FIRST 1 ID FROM TPNOTA WHERE ") + SommeImporti::qualcunoNonValido()))
+        throw ErroreDatabase::da(q.lastError());
+    return q.next();
+}
+
+} // namespace
+
+bool completa(QSqlDatabase db, const std::function<void(int, int)> &avanzamento, int perLotto)
+{
+    if (completo(db)) {
+        fondi(db);
+        return false;
+    }
+    // Built in batches of months, each committed. The engine writes a transaction's pages before
+    // its commit, the map of allocated pages first: a build stopped dead may leave pages marked
+    // allocated that nothing uses yet, which the engine's validation reports and never releases.
+    // Small batches keep that to a few pages of the batch being written, instead of a whole
+    // summary's. The summary stays marked incomplete until the last batch, so a stop halfway
+    // leaves it to be built again at the next opening. Movements it cannot hold leave it
+    // incomplete, never the archive closed.
+    try {
+        if (nonValidi(db)) {
+            togliCostruzione(db);
+            return false;
+        }
+        // A build stopped halfway may have left index pages that the index no longer reaches:
+        // the summary's indexes are made again, which releases every page of the old ones.
+        if (costruzioneInterrotta(db))
+            rifaiIndici(db);
+        segnaCostruzione(db);
+        const QVector<std::pair<int, int>> l = lotti(db, perLotto);
+        for (int i = 0; i < l.size(); ++i) {
+            lotto(db, l[i].first, l[i].second);
+            if (avanzamento)
+                avanzamento(i + 1, int(l.size()));
+        }
+        if (!db.transaction())
+            throw ErroreDatabase::da(db.lastError());
+        try {
+            // Checked again in the transaction that marks it complete: a save of such an amount
+            // since the start either shows here or has left its own mark of incompleteness.
+            esegui(db, "DELETE FROM TRIEPILOGOSTATO");
+            if (nonValidi(db)) {
+                db.rollback();
+                togliCostruzione(db);
+                return false;
+            }
+            esegui(db, "INSERT INTO TRIEPILOGOSTATO (COMPLETO) VALUES (1)");
+            if (!db.commit())
+                throw ErroreDatabase::da(db.lastError());
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    } catch (const ErroreDatabase &) {
         return false;
     }
     return true;

@@ -2,7 +2,9 @@
 #include "engine/Errori.h"
 #include "schema/RiepilogoPNota.h"
 #include "schema/SommeImporti.h"
+#include "storage/Istruzioni.h"
 #include "storage/MovimentiNonValidi.h"
+#include "values/CinqueImporti.h"
 #include <QStringList>
 #include <QCollator>
 #include <QHash>
@@ -11,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 namespace Statistiche {
 
@@ -85,18 +89,7 @@ QString raggruppato(const QString &colonne, int nColonne, const QString &condizi
 
 const QString nelPeriodo = QStringLiteral(" WHERE DATA >= ? AND DATA <= ?");
 
-QSqlQuery esegui(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &p : parametri)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    return q;
-}
+using Istruzioni::esegui;
 
 // An empty name (NULL, or an empty text written by another program) is one row of its own. Trailing
 // blanks do not tell names apart, as in the engine's own comparisons.
@@ -165,22 +158,36 @@ QStringList nomiUsati(const QSqlDatabase &db, Raggruppamento r)
 
 QString dimensione(Raggruppamento r) { return r == Raggruppamento::Categoria ? QStringLiteral("G") : QStringLiteral("C"); }
 const QString nettoRiepilogo = QStringLiteral("CA - CD + BA - BD + FC");
-// A row with any sum other than 0 holds at least one movement of today: what a removed or changed
-// movement takes away cancels exactly what it added.
-const QString conMovimenti = QStringLiteral("IIF(CA <> 0 OR CD <> 0 OR BA <> 0 OR BD <> 0 OR FC <> 0, 1, 0)");
 
 // The all-time net amount of every name used by a movement, by the name as nomeDi gives it.
 QHash<QString, Importo> saldiDalRiepilogo(const QSqlDatabase &db, Raggruppamento r)
 {
     QHash<QString, Importo> saldi;
     QSet<QString> usati, dubbi;
-    QSqlQuery q = esegui(db, QStringLiteral("SELECT VALORE, %1, %2 FROM TRIEPILOGO WHERE DIM = ?")
-                                 .arg(nettoRiepilogo, conMovimenti),
+    // A month, name and kind may have several rows (the saves since the last fold): its sums are
+    // those of its rows. Any sum other than 0 shows at least one movement of today, since what a
+    // removed or changed movement takes away cancels exactly what it added.
+    struct Chiave {
+        QString nome;
+        int periodo, kCassa, kBanca;
+        bool operator==(const Chiave &) const = default;
+    };
+    struct HashChiave {
+        size_t operator()(const Chiave &c) const { return qHashMulti(0, c.nome, c.periodo, c.kCassa, c.kBanca); }
+    };
+    std::unordered_map<Chiave, std::array<Importo, CinqueImporti::numero>, HashChiave> gruppi;
+    QSqlQuery q = esegui(db, QStringLiteral("SELECT VALORE, PERIODO, KCASSA, KBANCA, CA, CD, BA, BD, FC FROM TRIEPILOGO "
+                                            "WHERE DIM = ?"),
                          {dimensione(r)});
     while (q.next()) {
-        const QString nome = nomeDiTesto(q.value(0));
-        saldi[nome] += somma(q.value(1));
-        (q.value(2).toInt() ? usati : dubbi).insert(nome);
+        auto &somme = gruppi[Chiave{nomeDiTesto(q.value(0)), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}];
+        for (int i = 0; i < CinqueImporti::numero; ++i)
+            somme[size_t(i)] += somma(q.value(4 + i));
+    }
+    for (const auto &[chiave, somme] : gruppi) {
+        saldi[chiave.nome] += somme[0] - somme[1] + somme[2] - somme[3] + somme[4];
+        const bool conMovimenti = std::any_of(somme.begin(), somme.end(), [](const Importo &i) { return !i.zero(); });
+        (conMovimenti ? usati : dubbi).insert(chiave.nome);
     }
     // Movements without a date belong to no month, so the summary leaves them out; the general
     // summary counts them. The date index finds them.

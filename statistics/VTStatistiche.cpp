@@ -40,13 +40,6 @@ QVariant corsivo()
 
 // --- VTStats ----------------------------------------------------------------------------------
 
-void VTStats::carica(QVector<RigaStats> righe)
-{
-    beginResetModel();
-    m_righe = std::move(righe);
-    endResetModel();
-}
-
 Importo VTStats::importo(const RigaStats &r, int colonna)
 {
     switch (colonna) {
@@ -62,14 +55,12 @@ Importo VTStats::importo(const RigaStats &r, int colonna)
     }
 }
 
-int VTStats::rowCount(const QModelIndex &p) const { return p.isValid() ? 0 : int(m_righe.size()); }
-int VTStats::columnCount(const QModelIndex &p) const { return p.isValid() ? 0 : NumeroColonne; }
-
 QVariant VTStats::data(const QModelIndex &i, int role) const
 {
-    if (!i.isValid() || i.row() >= m_righe.size())
+    const RigaStats *riga = this->riga(i);
+    if (!riga)
         return {};
-    const RigaStats &r = m_righe[i.row()];
+    const RigaStats &r = *riga;
     const int c = i.column();
     switch (role) {
     case Qt::DisplayRole: return c == Mese ? r.Mese : importo(r, c).valuta();
@@ -94,21 +85,12 @@ QVariant VTStats::headerData(int s, Qt::Orientation o, int role) const
 
 // --- VTRiepilogo ------------------------------------------------------------------------------
 
-void VTRiepilogo::carica(QVector<RigaRiepilogo> righe)
-{
-    beginResetModel();
-    m_righe = std::move(righe);
-    endResetModel();
-}
-
-int VTRiepilogo::rowCount(const QModelIndex &p) const { return p.isValid() ? 0 : int(m_righe.size()); }
-int VTRiepilogo::columnCount(const QModelIndex &p) const { return p.isValid() ? 0 : NumeroColonne; }
-
 QVariant VTRiepilogo::data(const QModelIndex &i, int role) const
 {
-    if (!i.isValid() || i.row() >= m_righe.size())
+    const RigaRiepilogo *riga = this->riga(i);
+    if (!riga)
         return {};
-    const RigaRiepilogo &r = m_righe[i.row()];
+    const RigaRiepilogo &r = *riga;
     const int c = i.column();
     const Importo v = c == Totale ? r.Totale() : c >= Gennaio && c <= Dicembre ? r.mesi[c - Gennaio] : Importo();
     switch (role) {
@@ -134,21 +116,12 @@ QVariant VTRiepilogo::headerData(int s, Qt::Orientation o, int role) const
 
 // --- VTRiepilogoGenerale ----------------------------------------------------------------------
 
-void VTRiepilogoGenerale::carica(QVector<RigaRiepilogoGenerale> righe)
-{
-    beginResetModel();
-    m_righe = std::move(righe);
-    endResetModel();
-}
-
-int VTRiepilogoGenerale::rowCount(const QModelIndex &p) const { return p.isValid() ? 0 : int(m_righe.size()); }
-int VTRiepilogoGenerale::columnCount(const QModelIndex &p) const { return p.isValid() ? 0 : NumeroColonne; }
-
 QVariant VTRiepilogoGenerale::data(const QModelIndex &i, int role) const
 {
-    if (!i.isValid() || i.row() >= m_righe.size())
+    const RigaRiepilogoGenerale *riga = this->riga(i);
+    if (!riga)
         return {};
-    const RigaRiepilogoGenerale &r = m_righe[i.row()];
+    const RigaRiepilogoGenerale &r = *riga;
     const int c = i.column();
     switch (role) {
     case Qt::DisplayRole: return c == Descrizione ? r.Descrizione : r.Saldo.valuta();

@@ -1,11 +1,11 @@
 #include "storage/Commercialista.h"
-#include "engine/Errori.h"
-#include <QSqlError>
-#include <QSqlQuery>
+#include "storage/Istruzioni.h"
 
 namespace Commercialista {
 
 namespace {
+
+using Istruzioni::esegui;
 
 QString tipo(Conto c)
 {
@@ -24,19 +24,6 @@ QVariant nomeDi(Conto c, const QString &nome)
     if (c == Conto::Cassa || c == Conto::FuoriCassa || nome.isEmpty())
         return QVariant(QMetaType(QMetaType::QString));
     return nome;
-}
-
-QSqlQuery esegui(const QSqlDatabase &db, const QString &sql, const QVariantList &valori = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroreDatabase::da(q.lastError());
-    for (const QVariant &v : valori)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw ErroreDatabase::da(q.lastError());
-    return q;
 }
 
 } // namespace

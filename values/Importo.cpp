@@ -149,7 +149,12 @@ std::optional<Importo> Importo::daArchivio(double valore)
     return i;
 }
 
-std::optional<Importo> Importo::daColonna(const QVariant &valore)
+namespace {
+
+// A value read from the archive: NULL is 0, an amount is itself, a number is what `daNumero` makes
+// of it; anything else is no amount.
+template <typename F>
+std::optional<Importo> daValore(const QVariant &valore, F &&daNumero)
 {
     if (valore.isNull())
         return Importo();
@@ -159,21 +164,21 @@ std::optional<Importo> Importo::daColonna(const QVariant &valore)
     const double v = valore.toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    return daArchivio(v);
+    return daNumero(v);
 }
+
+} // namespace
+
+std::optional<Importo> Importo::daColonna(const QVariant &valore) { return daValore(valore, &Importo::daArchivio); }
 
 std::optional<Importo> Importo::daSomma(const QVariant &valore)
 {
-    if (valore.isNull())
-        return Importo();
-    if (valore.metaType() == QMetaType::fromType<Importo>())
-        return valore.value<Importo>();
-    bool ok = false;
-    const double v = valore.toDouble(&ok);
-    qint64 d = 0;
-    if (!ok || !inDecimillesimi(v, -1, d))
-        return std::nullopt;
-    return Importo(d);
+    return daValore(valore, [](double v) -> std::optional<Importo> {
+        qint64 d = 0;
+        if (!inDecimillesimi(v, -1, d))
+            return std::nullopt;
+        return Importo(d);
+    });
 }
 
 Importo Importo::daDouble(double valore)

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -85,30 +86,33 @@ BancaSceltaCsv::BancaSceltaCsv(QWidget *parent) : QGroupBox(QStringLiteral("Lett
     LErroreCsv->setStyleSheet(QStringLiteral("color: #c00000;"));
     LErroreCsv->setWordWrap(true);
 
-    g->addWidget(etichetta(QStringLiteral("Codifica :"), PCsv), 0, 0);
-    g->addWidget(CBCodifica, 0, 1);
-    g->addWidget(etichetta(QStringLiteral("Separatore :"), PCsv), 0, 2);
-    g->addWidget(CBSeparatore, 0, 3);
-    g->addWidget(etichetta(QStringLiteral("Decimali :"), PCsv), 0, 4);
-    g->addWidget(CBDecimale, 0, 5);
-    g->addWidget(etichetta(QStringLiteral("Date :"), PCsv), 0, 6);
-    g->addWidget(CBFormatoData, 0, 7);
-    g->addWidget(etichetta(QStringLiteral("Righe prima dei titoli :"), PCsv), 0, 8);
-    g->addWidget(SERighe, 0, 9);
-    g->addWidget(etichetta(QStringLiteral("Data :"), PCsv), 1, 0);
-    g->addWidget(CBColData, 1, 1);
-    g->addWidget(etichetta(QStringLiteral("Valuta :"), PCsv), 1, 2);
-    g->addWidget(CBColValuta, 1, 3);
-    g->addWidget(etichetta(QStringLiteral("Descrizione :"), PCsv), 1, 4);
-    g->addWidget(CBColDescrizione, 1, 5, 1, 3);
-    g->addWidget(RBImportoUnico, 2, 0, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("Importo :"), PCsv), 2, 2);
-    g->addWidget(CBColImporto, 2, 3);
-    g->addWidget(RBEntrateUscite, 2, 4, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("Entrate :"), PCsv), 2, 6);
-    g->addWidget(CBColEntrate, 2, 7);
-    g->addWidget(etichetta(QStringLiteral("Uscite :"), PCsv), 2, 8);
-    g->addWidget(CBColUscite, 2, 9);
+    // Each control after its caption, at its row and column of the grid, over its columns.
+    struct Posto {
+        const char *didascalia;
+        QWidget *controllo;
+        int riga, colonna, colonne = 1;
+    };
+    const Posto posti[]{{"Codifica :", CBCodifica, 0, 0},
+                        {"Separatore :", CBSeparatore, 0, 2},
+                        {"Decimali :", CBDecimale, 0, 4},
+                        {"Date :", CBFormatoData, 0, 6},
+                        {"Righe prima dei titoli :", SERighe, 0, 8},
+                        {"Data :", CBColData, 1, 0},
+                        {"Valuta :", CBColValuta, 1, 2},
+                        {"Descrizione :", CBColDescrizione, 1, 4, 3},
+                        {nullptr, RBImportoUnico, 2, 0, 2},
+                        {"Importo :", CBColImporto, 2, 2},
+                        {nullptr, RBEntrateUscite, 2, 4, 2},
+                        {"Entrate :", CBColEntrate, 2, 6},
+                        {"Uscite :", CBColUscite, 2, 8}};
+    for (const Posto &p : posti) {
+        if (p.didascalia) {
+            g->addWidget(etichetta(QString::fromUtf8(p.didascalia), PCsv), p.riga, p.colonna);
+            g->addWidget(p.controllo, p.riga, p.colonna + 1, 1, p.colonne);
+        } else {
+            g->addWidget(p.controllo, p.riga, p.colonna, 1, p.colonne);
+        }
+    }
     g->addWidget(LErroreCsv, 3, 0, 1, 10);
 
     for (QComboBox *cb : {CBCodifica, CBSeparatore, CBDecimale, CBFormatoData, CBColData, CBColValuta, CBColDescrizione,
@@ -132,18 +136,14 @@ void BancaSceltaCsv::mostra(const BancaCsv::Profilo &p, const QStringList &titol
     CBDecimale->setCurrentIndex(std::max(0, CBDecimale->findData(QString(p.decimale))));
     CBFormatoData->setCurrentIndex(std::max(0, CBFormatoData->findData(p.formatoData)));
     SERighe->setValue(p.righeIntestazione);
-    riempiColonne(CBColData, titoli, false);
-    riempiColonne(CBColValuta, titoli, true);
-    riempiColonne(CBColDescrizione, titoli, true);
-    riempiColonne(CBColImporto, titoli, false);
-    riempiColonne(CBColEntrate, titoli, false);
-    riempiColonne(CBColUscite, titoli, false);
-    scegliColonna(CBColData, p.colData);
-    scegliColonna(CBColValuta, p.colValuta);
-    scegliColonna(CBColDescrizione, p.colDescrizione);
-    scegliColonna(CBColImporto, p.colImporto);
-    scegliColonna(CBColEntrate, p.colEntrate);
-    scegliColonna(CBColUscite, p.colUscite);
+    // The value date and the text may be left out; the date and the amounts may not.
+    for (const auto &[cb, scelta, facoltativa] :
+         {std::tuple{CBColData, p.colData, false}, std::tuple{CBColValuta, p.colValuta, true},
+          std::tuple{CBColDescrizione, p.colDescrizione, true}, std::tuple{CBColImporto, p.colImporto, false},
+          std::tuple{CBColEntrate, p.colEntrate, false}, std::tuple{CBColUscite, p.colUscite, false}}) {
+        riempiColonne(cb, titoli, facoltativa);
+        scegliColonna(cb, scelta);
+    }
     RBImportoUnico->setChecked(p.importoUnico());
     RBEntrateUscite->setChecked(!p.importoUnico());
     CBColImporto->setEnabled(p.importoUnico());

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -703,8 +704,9 @@ private Q_SLOTS:
     void nienteTagliato_data()
     {
         QTest::addColumn<QSize>("dimensione");
-        QTest::newRow("minima") << QSize(830, 480);
-        QTest::newRow("1280 x 720") << QSize(1280, 720);
+        QTest::addColumn<int>("righeDiPulsanti");
+        QTest::newRow("minima") << QSize(830, 480) << 2;
+        QTest::newRow("1280 x 720") << QSize(1280, 720) << 1;
     }
     void nienteTagliato()
     {
@@ -731,6 +733,19 @@ private Q_SLOTS:
             if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap())
                 QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
                          qPrintable(l->text()));
+        // Every button inside the window and as large as its caption asks; the list's buttons on
+        // one row where the width holds them, on two where it does not.
+        QSet<int> righe;
+        for (const QPushButton *b : f->findChildren<QPushButton *>()) {
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            const QRect r(b->mapTo(f.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(f->rect().contains(r), qPrintable(b->objectName()));
+            QVERIFY2(b->width() >= b->sizeHint().width() && b->height() >= b->sizeHint().height(),
+                     qPrintable(b->objectName()));
+            if (b->objectName() != QLatin1String("BDettagli"))
+                righe.insert(r.top());
+        }
+        QTEST(int(righe.size()), "righeDiPulsanti");
 
         // The details panel, with the widest amounts the editor accepts in every column.
         movimento(3, QDate(2010, 3, 3), "Massimi", 9999999.99, 9999999.99, 9999999.99, 9999999.99, -9999999.99,

@@ -4,6 +4,7 @@
 #include "storage/DataSet.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/ConfrontoRiepilogo.h"
 #include "tests/support/Importi.h"
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -61,54 +62,8 @@ class TestRiepilogo : public QObject {
         }
     }
 
-    // The summary's rows that hold something, as text, and the same grouped straight from the movements.
-    QStringList righeRiepilogo() const
-    {
-        QStringList out;
-        QSqlQuery q(a->dm->database());
-        q.exec(sql("SELECT DIM, PERIODO, VALORE, KCASSA, KBANCA, SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) "
-                   "FROM TRIEPILOGO GROUP BY 1, 2, 3, 4, 5"));
-        while (q.next()) {
-            QStringList r;
-            bool vuota = true;
-            for (int c = 0; c < 10; ++c) {
-                r << (c >= 5 ? QString::number(Importo::daSomma(q.value(c))->decimillesimi()) : q.value(c).toString());
-                if (c >= 5 && !Importo::daSomma(q.value(c))->zero())
-                    vuota = false;
-            }
-            if (!vuota)
-                out << r.join('|');
-        }
-        out.sort();
-        return out;
-    }
-    QStringList righeDaiMovimenti() const
-    {
-        QStringList out;
-        for (const auto &[dim, valore] : {std::pair{"T", "CAST(NULL AS VARCHAR(255))"}, std::pair{"B", "BANCA"},
-                                          std::pair{"G", "GRUPPO"}, std::pair{"C", "CONTROPARTE"}}) {
-            QSqlQuery q(a->dm->database());
-            q.exec(QStringLiteral("SELECT '%1', EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1, %2, "
-                                  "IIF(CASSAAVERE > 0 OR CASSADARE > 0 OR FUORICASSA > 0, 1, 0), "
-                                  "IIF(BANCAAVERE > 0 OR BANCADARE > 0, 1, 0), SUM(CASSAAVERE), SUM(CASSADARE), "
-                                  "SUM(BANCAAVERE), SUM(BANCADARE), SUM(FUORICASSA) FROM TPNOTA WHERE DATA IS NOT NULL "
-                                  "GROUP BY 1, 2, 3, 4, 5")
-                       .arg(QLatin1String(dim), QLatin1String(valore)));
-            while (q.next()) {
-                QStringList r;
-                bool vuota = true;
-                for (int c = 0; c < 10; ++c) {
-                    r << (c >= 5 ? QString::number(Importo::daSomma(q.value(c))->decimillesimi()) : q.value(c).toString());
-                    if (c >= 5 && !Importo::daSomma(q.value(c))->zero())
-                        vuota = false;
-                }
-                if (!vuota)
-                    out << r.join('|');
-            }
-        }
-        out.sort();
-        return out;
-    }
+    QStringList righeRiepilogo() const { return ConfrontoRiepilogo::riepilogo(a->dm->database()); }
+    QStringList righeDaiMovimenti() const { return ConfrontoRiepilogo::movimenti(a->dm->database()); }
 
 private Q_SLOTS:
     void init() { a = std::make_unique<ArchivioAperto>(); }

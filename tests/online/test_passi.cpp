@@ -3,14 +3,11 @@
 #include "storage/DataSet.h"
 #include "tests/online/ServizioProva.h"
 #include "tests/support/Banco.h"
+#include "tests/support/PortaMuta.h"
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,36 +21,6 @@ QByteArray png(int larghezza, int altezza, Qt::GlobalColor colore, QImage::Forma
     img.save(&b, "PNG");
     return out;
 }
-
-// A socket on 127.0.0.1 that listens and never accepts: the system completes the connection and
-// nothing ever answers. Closed, its port refuses connections.
-class PortaMuta {
-public:
-    PortaMuta()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&a), n) != 0 || ::listen(m_socket, 4) != 0
-            || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&a), &n) != 0)
-            qFatal("porta di prova non aperta");
-        m_porta = ntohs(a.sin_port);
-    }
-    ~PortaMuta() { chiudi(); }
-    void chiudi()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-        m_socket = -1;
-    }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
-
-private:
-    int m_socket = -1;
-    int m_porta = 0;
-};
 
 const QString licenza = QStringLiteral("AB 12&x=y/è");
 

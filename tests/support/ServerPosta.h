@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include "tests/support/PortaMuta.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -40,27 +41,6 @@ inline bool siCollega(int porta)
     ::close(s);
     return ok;
 }
-
-// A port that accepts connections and never says a word, as a relay that hangs.
-class PortaMuta {
-public:
-    PortaMuta()
-    {
-        m_s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (::bind(m_s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_s, 4) == 0
-            && ::getsockname(m_s, reinterpret_cast<sockaddr *>(&a), &n) == 0)
-            m_porta = ntohs(a.sin_port);
-    }
-    ~PortaMuta() { ::close(m_s); }
-    int porta() const { return m_porta; }
-
-private:
-    int m_s = -1, m_porta = 0;
-};
 
 // A real SMTP server on 127.0.0.1 (aiosmtpd) that keeps what it receives in a mail folder;
 // messaggi() reads them back through Python's own mail parser.
