@@ -1,6 +1,6 @@
 #include "journal/EsportaCsv.h"
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/ScritturaFile.h"
+#include <QIODevice>
 #include <stdexcept>
 
 namespace EsportaCsv {
@@ -80,7 +80,7 @@ public:
 
     bool svuota()
     {
-        if (!testo.isEmpty() && uscita.write(testo) != testo.size())
+        if (!ScritturaFile::scriviTutto(uscita, testo))
             throw std::runtime_error(uscita.errorString().toStdString());
         testo.resize(0);
         return true;
@@ -239,27 +239,11 @@ Esito scrivi(QIODevice &uscita, const RigheTotali &righe, const TracciatoCsv &tr
 Esito scrivi(const QString &percorso, const RigheTotali &righe, const TracciatoCsv &tracciato,
              const CodiciConto &codici, const EsportaXLS::Avanzamento &avanzamento)
 {
-    const auto fallito = [&](const QString &motivo) {
-        return std::runtime_error(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                                      .arg(QFileInfo(percorso).absoluteFilePath(), motivo)
-                                      .toStdString());
-    };
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fallito(file.errorString());
     Esito esito;
-    try {
+    ScritturaFile::scrivi(percorso, [&](QIODevice &file) {
         esito = scrivi(file, righe, tracciato, codici, avanzamento);
-    } catch (const std::runtime_error &e) {
-        file.cancelWriting();
-        throw fallito(QString::fromStdString(e.what()));
-    }
-    if (!esito.completata) {
-        file.cancelWriting();
-        return esito;
-    }
-    if (!file.commit())
-        throw fallito(file.errorString());
+        return esito.completata;
+    });
     return esito;
 }
 

@@ -1,10 +1,9 @@
 #include "journal/EsportaXLS.h"
-#include <QFileInfo>
+#include "platform/ScritturaFile.h"
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <stdexcept>
 
@@ -238,7 +237,7 @@ public:
     {
         const QByteArray utf8 = testo.toUtf8();
         testo.resize(0); // keeps the room for the next chunk
-        if (uscita.write(utf8) != utf8.size())
+        if (!ScritturaFile::scriviTutto(uscita, utf8))
             riuscito = false;
         return riuscito;
     }
@@ -422,27 +421,7 @@ bool scrivi(QIODevice &uscita, const RigheTotali &righe, const Testata &testata,
 bool scrivi(const QString &percorso, const RigheTotali &righe, const Testata &testata,
             const Avanzamento &avanzamento)
 {
-    const auto fallito = [&](const QString &motivo) {
-        return std::runtime_error(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                                      .arg(QFileInfo(percorso).absoluteFilePath(), motivo)
-                                      .toStdString());
-    };
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fallito(file.errorString());
-    try {
-        if (!scrivi(file, righe, testata, avanzamento)) {
-            file.cancelWriting();
-            return false;
-        }
-    } catch (const std::runtime_error &) {
-        const QString motivo = file.errorString();
-        file.cancelWriting();
-        throw fallito(motivo);
-    }
-    if (!file.commit())
-        throw fallito(file.errorString());
-    return true;
+    return ScritturaFile::scrivi(percorso, [&](QIODevice &file) { return scrivi(file, righe, testata, avanzamento); });
 }
 
 } // namespace EsportaXLS

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include "platform/ScritturaFile.h"
 #include <QStringDecoder>
 #include <stdexcept>
 
@@ -58,7 +59,8 @@ void IndirizziConsulente::scrivi(const QString &p) const
     QDir().mkpath(QFileInfo(p).absolutePath());
     QSaveFile f(p);
     const QByteArray testo = (email + QLatin1Char('\n') + mittente + QLatin1Char('\n')).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit())
+    // Flushed before the commit, which would take a failed last write for a complete file.
+    if (!f.open(QIODevice::WriteOnly) || !ScritturaFile::scriviTutto(f, testo) || !f.flush() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("Impossibile salvare gli indirizzi nel file %1: %2").arg(p, f.errorString()).toStdString());
 }

@@ -1,4 +1,5 @@
 #include "reports/CartellaXlsx.h"
+#include "platform/ScritturaFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,11 +200,7 @@ namespace ScritturaXlsx {
 bool scrivi(const QString &percorso, const std::function<bool(CartellaXlsx &)> &riempi)
 {
     const QFileInfo destinazione(percorso);
-    const auto fallito = [&](const QString &perche) {
-        return std::runtime_error(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                                      .arg(destinazione.absoluteFilePath(), perche)
-                                      .toStdString());
-    };
+    const auto fallito = [&](const QString &perche) { return ScritturaFile::errore(percorso, perche); };
     // The temporary file beside the chosen one: the folder is checked before anything is written,
     // and the final rename never crosses file systems.
     QTemporaryFile provvisorio(destinazione.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(destinazione.fileName())));

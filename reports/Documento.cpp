@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include "platform/ScritturaFile.h"
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -357,7 +358,8 @@ void Documento::scriviPdf(const QString &percorso, const QString &creatore, cons
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()).toStdString());
     const QByteArray dati = pdf(creatore, titolo.isEmpty() ? QFileInfo(percorso).completeBaseName() : titolo);
-    if (file.write(dati) != dati.size() || !file.commit())
+    // Flushed before the commit, which would take a failed last write for a complete file.
+    if (!ScritturaFile::scriviTutto(file, dati) || !file.flush() || !file.commit())
         throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()).toStdString());
 }
 

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-sanitizers/ and runs the whole suite there: a use of freed or half-destroyed memory, or
-# undefined behaviour, fails the run. The packages come from the set-up of the test command.
+# build-sanitizers/ and runs the whole suite there: a use of freed or half-destroyed memory,
+# undefined behaviour or memory of ours never freed fails the run. The packages come from the
+# set-up of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-sanitizers -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-sanitizers -j"$(nproc)"
-# The engine and Qt are not built with the sanitizers: their own allocations at exit are not ours
-# to report, so leak detection stays off.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+# Leaks are reported: a test program (or a program it starts) that ends with memory of ours still
+# allocated fails. The engine and Qt are not built with the sanitizers, and what they keep until
+# the process ends is theirs: the suppression file names only their libraries and functions. It is
+# handed over as a copy anyone can read, since some tests run as another user.
+suppressioni="$(mktemp)"
+trap 'rm -f "$suppressioni"' EXIT
+cp scripts/lsan-suppressions.txt "$suppressioni"
+chmod 0644 "$suppressioni"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$suppressioni:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 cd build-sanitizers

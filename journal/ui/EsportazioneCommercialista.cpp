@@ -5,11 +5,11 @@
 #include "files/Cartelle.h"
 #include "platform/Dialoghi.h"
 #include "widgets/EditData.h"
+#include "widgets/AvanzamentoEsportazione.h"
 #include "widgets/Protezione.h"
 #include "storage/Commercialista.h"
 #include "storage/TDM.h"
 #include <QComboBox>
-#include <QProgressDialog>
 #include <QSpinBox>
 
 namespace EsportazioneCommercialista {
@@ -49,21 +49,14 @@ void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &ri
     if (scelto.isEmpty())
         return;
 
-    QProgressDialog avanzamento(QStringLiteral("Esportazione per il commercialista in corso..."),
-                                QStringLiteral("Annulla"), 0, qMax(1, int(righe.size())), finestra);
-    avanzamento.setObjectName(QStringLiteral("AvanzamentoCSV"));
-    avanzamento.setWindowTitle(QStringLiteral("Esporta per il Commercialista"));
-    avanzamento.setWindowModality(Qt::WindowModal);
-    avanzamento.setMinimumDuration(0);
-    avanzamento.setAutoClose(true);
+    AvanzamentoEsportazione avanzamento(finestra, QStringLiteral("AvanzamentoCSV"),
+                                        QStringLiteral("Esporta per il Commercialista"),
+                                        QStringLiteral("Esportazione per il commercialista in corso..."),
+                                        int(righe.size()));
     EsportaCsv::Esito esito;
-    const bool scritto = eseguiProtetto([&] {
-        esito = EsportaCsv::scrivi(EsportaCsv::percorsoFile(scelto), righe, tracciato, codici, [&](int scritte, int) {
-            avanzamento.setValue(scritte);
-            return !avanzamento.wasCanceled();
-        });
+    const bool scritto = avanzamento.esegui([&] {
+        esito = EsportaCsv::scrivi(EsportaCsv::percorsoFile(scelto), righe, tracciato, codici, avanzamento.passo());
     });
-    avanzamento.reset();
     if (!scritto || !esito.completata)
         return;
     eseguiProtetto([&] { Commercialista::segnaUsato(dm.database(), tracciato); });

@@ -6,9 +6,8 @@
 #include "platform/Dialoghi.h"
 #include "reports/CartellaXlsx.h"
 #include "widgets/EditData.h"
-#include "widgets/Protezione.h"
+#include "widgets/AvanzamentoEsportazione.h"
 #include <QComboBox>
-#include <QProgressDialog>
 #include <QSpinBox>
 
 namespace EsportazioneXLS {
@@ -33,25 +32,16 @@ void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &ri
     testata.saldoMCassa = totali.riporti.RiportoCassa;
     testata.saldoMBanca = totali.riporti.RiportoBanca;
 
-    QProgressDialog avanzamento(QStringLiteral("Esportazione in XLS in corso..."), QStringLiteral("Annulla"), 0,
-                                qMax(1, int(righe.size())), finestra);
-    avanzamento.setObjectName(QStringLiteral("AvanzamentoXLS"));
-    avanzamento.setWindowTitle(QStringLiteral("Esporta in XLS"));
-    avanzamento.setWindowModality(Qt::WindowModal);
-    avanzamento.setMinimumDuration(0);
-    avanzamento.setAutoClose(true);
-    const EsportaXLS::Avanzamento passo = [&](int scritte, int) {
-        avanzamento.setValue(scritte);
-        return !avanzamento.wasCanceled();
-    };
-    eseguiProtetto([&] {
+    AvanzamentoEsportazione avanzamento(finestra, QStringLiteral("AvanzamentoXLS"), QStringLiteral("Esporta in XLS"),
+                                        QStringLiteral("Esportazione in XLS in corso..."), int(righe.size()));
+    const EsportaXLS::Avanzamento passo = avanzamento.passo();
+    avanzamento.esegui([&] {
         if (cartellaXlsx)
             EsportaXLSX::scrivi(ScritturaXlsx::percorsoFile(scelto), righe, testata, EsportaXLSX::Totali::di(totali),
                                 passo);
         else
             EsportaXLS::scrivi(EsportaXLS::percorsoFile(scelto), righe, testata, passo);
     });
-    avanzamento.reset();
 }
 
 } // namespace EsportazioneXLS

@@ -24,17 +24,28 @@ const QVector<GraficoStatistiche::Serie> &GraficoStatistiche::serie()
     return s;
 }
 
-GraficoStatistiche::GraficoStatistiche(QWidget *parent) : QChartView(parent)
+namespace {
+
+// The chart is handed to the view as it is made: a view made without one makes a chart of its
+// own, which setChart() would then let go without deleting it.
+QChart *nuovoGrafico()
 {
-    setObjectName(QStringLiteral("DBChart1"));
-    setRenderHint(QPainter::Antialiasing);
     auto *grafico = new QChart;
     grafico->setBackgroundBrush(Qt::white);
     grafico->setBackgroundRoundness(0);
     grafico->setTitle(QString());
     grafico->setLocalizeNumbers(true);
     grafico->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    setChart(grafico);
+    return grafico;
+}
+
+} // namespace
+
+GraficoStatistiche::GraficoStatistiche(QWidget *parent) : QChartView(nuovoGrafico(), parent)
+{
+    setObjectName(QStringLiteral("DBChart1"));
+    setRenderHint(QPainter::Antialiasing);
+    QChart *grafico = chart();
     setBackgroundBrush(Qt::white);
 
     m_asseX = new QCategoryAxis;

@@ -3,7 +3,7 @@
 #include "journal/TFElencoPNota.h"
 #include "widgets/EditData.h"
 #include "storage/TDM.h"
-#include "tests/support/Banco.h"
+#include "tests/support/ElencoDaEsportare.h"
 #include "tests/support/Importi.h"
 #include <QApplication>
 #include <QBuffer>
@@ -96,77 +96,31 @@ Cartella leggiCartella(const QString &percorso)
 //   id 3  20/03  bank in 1234,5678 "Parcella"   bank "Banca Popolare", counterpart "Rossi"
 class TestEsporta : public QObject {
     Q_OBJECT
-    std::unique_ptr<CartellaProgramma> cartella;
-    std::unique_ptr<TDM> dm;
-    DialoghiRegistrati dialoghi;
-    std::unique_ptr<TFElencoPNota> f;
-    std::unique_ptr<QTemporaryDir> uscita;
+    std::unique_ptr<ElencoDaEsportare> e;
 
-    template <typename T> T *c(const char *nome) const { return controllo<T>(f.get(), nome); }
-    QString file(const QString &nome) const { return uscita->filePath(nome); }
-
-    void esegui(const QString &sql, const QVariantList &valori = {})
-    {
-        QSqlQuery q(dm->database());
-        q.prepare(sql);
-        for (const QVariant &v : valori)
-            q.addBindValue(v);
-        QVERIFY(q.exec());
-    }
+    QString file(const QString &nome) const { return e->file(nome); }
+    QStringList fileInUscita() const { return e->fileInUscita(); }
     void riempi()
     {
-        const QString movimento = QStringLiteral(
-            "INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CONTROPARTE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
-            "FUORICASSA, GRUPPO, BANCA) VALUES (?, ?, ?, ?, ?, 0, ?, 0, 0, 'Varie', ?)");
-        const QVariant nessuna(QMetaType(QMetaType::QString));
-        esegui(movimento, {1, QDate(2010, 2, 26), "Incassi febbraio", "Generica", 1000, 0, nessuna});
-        esegui(movimento, {2, QDate(2010, 3, 5), "Incasso <banco> & C.", "Generica", 10, 0, nessuna});
-        esegui(movimento, {3, QDate(2010, 3, 20), "Parcella", "Rossi", 0, 1234.5678, "Banca Popolare"});
-        esegui(QStringLiteral("INSERT INTO TBANCHE (ID, BANCA) VALUES (1, 'Banca Popolare')"));
+        e->movimento(1, QDate(2010, 2, 26), "Incassi febbraio", "Generica", 1000, 0, 0, 0);
+        e->movimento(2, QDate(2010, 3, 5), "Incasso <banco> & C.", "Generica", 10, 0, 0, 0);
+        e->movimento(3, QDate(2010, 3, 20), "Parcella", "Rossi", 0, 0, 1234.5678, 0, "Varie", "Banca Popolare");
+        e->esegui(QStringLiteral("INSERT INTO TBANCHE (ID, BANCA) VALUES (1, 'Banca Popolare')"));
     }
-    void apri(int mese = 3, int anno = 2010)
-    {
-        f = std::make_unique<TFElencoPNota>();
-        f->show();
-        QApplication::setActiveWindow(f.get());
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        c<QSpinBox>("SEAnno")->setValue(anno);
-        c<QComboBox>("CBMese")->setCurrentIndex(mese);
-    }
-    void esporta(const QString &scelto)
-    {
-        dialoghi.risposteFile.push_back(scelto);
-        c<QAbstractButton>("LbButton2")->click();
-    }
-    QStringList fileInUscita() const { return QDir(uscita->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    void esporta(const QString &scelto) { e->esporta("LbButton2", scelto); }
 
 private Q_SLOTS:
-    void init()
-    {
-        cartella = std::make_unique<CartellaProgramma>();
-        dm = std::make_unique<TDM>(cartella->percorso());
-        dm->apriArchivio(cartella->nuovoArchivio(QStringLiteral("esporta")));
-        dm->apriDataSet();
-        uscita = std::make_unique<QTemporaryDir>();
-        dialoghi.azzera();
-    }
-    void cleanup()
-    {
-        f.reset();
-        dialoghi.verifica();
-        dm.reset();
-        cartella.reset();
-        uscita.reset();
-    }
+    void init() { e = std::make_unique<ElencoDaEsportare>(); }
+    void cleanup() { e.reset(); }
 
     // Title, header block and one row per movement; every amount a number in the currency format,
     // zero included.
     void contenuto()
     {
         riempi();
-        apri();
+        e->apri();
         esporta(file("Journal"));
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
         QCOMPARE(fileInUscita(), QStringList{"Journal.xls"});
         const Cartella x = leggiCartella(file("Journal.xls"));
         QCOMPARE(x.fogli, 1);
@@ -220,13 +174,13 @@ private Q_SLOTS:
     void importiDellIntervallo()
     {
         const double m = 999999999.99;
-        esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
+        e->esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
                               "FUORICASSA, GRUPPO) VALUES (1, '2010-02-01', 'Riporto', 0, ?, 0, ?, ?, 'Varie')"),
                {m, m, -m});
-        esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
+        e->esegui(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
                               "FUORICASSA, GRUPPO) VALUES (2, '2010-03-05', 'Tutti', ?, ?, ?, ?, ?, 'Varie')"),
                {m, m, m, m, -m});
-        apri();
+        e->apri();
         esporta(file("Massimi"));
         const Cartella x = leggiCartella(file("Massimi.xls"));
         QStringList importi;
@@ -265,18 +219,18 @@ private Q_SLOTS:
         QFETCH(QString, inizio);
         QFETCH(QString, scelto);
         riempi();
-        apri(mese, 2010);
+        e->apri(mese, 2010);
         if (!inizio.isEmpty()) {
-            auto *data = c<EditData>("DBDateStart");
+            auto *data = controllo<EditData>(e->f.get(), "DBDateStart");
             data->clear();
             QTest::keyClicks(data, inizio);
-            QCOMPARE(c<QComboBox>("CBMese")->currentText(), QStringLiteral("<PERIODO>"));
+            QCOMPARE(controllo<QComboBox>(e->f.get(), "CBMese")->currentText(), QStringLiteral("<PERIODO>"));
         }
         esporta(file(scelto));
-        QCOMPARE(dialoghi.fileChiesti.size(), 1);
-        QTEST(dialoghi.fileChiesti[0].nome, "proposto");
-        QCOMPARE(dialoghi.fileChiesti[0].filtro.section(QLatin1Char('|'), 0, 0), QStringLiteral("XLS"));
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().fileChiesti.size(), 1);
+        QTEST(e->dialoghi().fileChiesti[0].nome, "proposto");
+        QCOMPARE(e->dialoghi().fileChiesti[0].filtro.section(QLatin1Char('|'), 0, 0), QStringLiteral("XLS"));
+        QCOMPARE(e->dialoghi().errori, QStringList());
         QFETCH(QString, scritto);
         QCOMPARE(fileInUscita(), QStringList{scritto});
     }
@@ -292,10 +246,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, banca);
         riempi();
-        apri();
+        e->apri();
         if (!banca.isEmpty()) {
-            c<QRadioButton>("RBBanca")->click();
-            c<QComboBox>("CBBanca")->setEditText(banca);
+            controllo<QRadioButton>(e->f.get(), "RBBanca")->click();
+            controllo<QComboBox>(e->f.get(), "CBBanca")->setEditText(banca);
         }
         esporta(file("Journal"));
         const Cartella x = leggiCartella(file("Journal.xls"));
@@ -307,9 +261,9 @@ private Q_SLOTS:
     void elencoVuoto()
     {
         riempi();
-        apri(1, 2011);
+        e->apri(1, 2011);
         esporta(file("Vuoto"));
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
         const Cartella x = leggiCartella(file("Vuoto.xls"));
         QCOMPARE(x.righe.size(), 6);
         QCOMPARE(x.testo(2, 2), QStringLiteral("01/01/2011 - 31/01/2011"));
@@ -320,24 +274,24 @@ private Q_SLOTS:
     void annullato()
     {
         riempi();
-        apri();
-        dialoghi.risposteFile.push_back(QString()); // the user cancels the file dialog
-        c<QAbstractButton>("LbButton2")->click();
-        QCOMPARE(dialoghi.fileChiesti.size(), 1);
+        e->apri();
+        e->dialoghi().risposteFile.push_back(QString()); // the user cancels the file dialog
+        controllo(e->f.get(), "LbButton2")->click();
+        QCOMPARE(e->dialoghi().fileChiesti.size(), 1);
         QCOMPARE(fileInUscita(), QStringList());
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
     }
 
     void fileEsistenteSostituito()
     {
         riempi();
-        apri();
+        e->apri();
         QFile vecchio(file("Journal.xls"));
         QVERIFY(vecchio.open(QIODevice::WriteOnly));
         vecchio.write(QByteArray(100000, 'x'));
         vecchio.close();
         esporta(file("Journal"));
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
         QCOMPARE(leggiCartella(file("Journal.xls")).righe.size(), 8);
         QCOMPARE(fileInUscita(), QStringList{"Journal.xls"});
     }
@@ -355,12 +309,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, scelto);
         riempi();
-        apri();
+        e->apri();
         const bool cartellaOccupata = !scelto.contains(QLatin1Char('/'));
         if (cartellaOccupata)
-            QVERIFY(QDir(uscita->path()).mkdir(QStringLiteral("Journal.xls")));
+            QVERIFY(QDir(e->uscita.path()).mkdir(QStringLiteral("Journal.xls")));
         esporta(file(scelto));
-        const QStringList errori = dialoghi.prendiErrori();
+        const QStringList errori = e->dialoghi().prendiErrori();
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].contains(QLatin1String("Journal.xls")), qPrintable(errori[0]));
         QTEST(fileInUscita(), "resta");
@@ -381,35 +335,25 @@ private Q_SLOTS:
     void avanzamento()
     {
         QFETCH(bool, annulla);
-        QSqlDatabase db = dm->database();
-        QVERIFY(db.transaction());
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CASSAAVERE, CASSADARE, BANCAAVERE, "
-                                 "BANCADARE, FUORICASSA) VALUES (?, ?, 'Incasso', 1, 0, 0, 0, 0)"));
-        for (int id = 1; id <= 1200; ++id) {
-            q.addBindValue(id);
-            q.addBindValue(QDate(2010, 3, 1 + id % 31));
-            QVERIFY(q.exec());
-        }
-        QVERIFY(db.commit());
-        apri();
-        QCOMPARE(f->tabella()->conteggio(), 1200);
+        e->incassiDiMarzo(1200);
+        e->apri();
+        QCOMPARE(e->f->tabella()->conteggio(), 1200);
         bool vista = false;
         QTimer::singleShot(0, this, [&] {
-            auto *p = f->findChild<QProgressDialog *>(QStringLiteral("AvanzamentoXLS"));
+            auto *p = e->f->findChild<QProgressDialog *>(QStringLiteral("AvanzamentoXLS"));
             vista = p && p->isVisible();
             if (vista && annulla)
                 p->cancel();
         });
         esporta(file("Journal"));
         QVERIFY(vista);
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
         if (annulla) {
             QCOMPARE(fileInUscita(), QStringList());
         } else {
             QCOMPARE(leggiCartella(file("Journal.xls")).righe.size(), 6 + 1200);
         }
-        QVERIFY(!f->findChild<QProgressDialog *>(QStringLiteral("AvanzamentoXLS")));
+        QVERIFY(!e->f->findChild<QProgressDialog *>(QStringLiteral("AvanzamentoXLS")));
     }
 
     // A stopped export keeps the file that was there.

@@ -3,7 +3,8 @@
 #include "journal/TFSceltaTracciato.h"
 #include "storage/Commercialista.h"
 #include "storage/TDM.h"
-#include "tests/support/Banco.h"
+#include "tests/support/DiscoPieno.h"
+#include "tests/support/ElencoDaEsportare.h"
 #include "tests/support/Modale.h"
 #include <QApplication>
 #include <QComboBox>
@@ -16,9 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(TracciatoCsv)
 
@@ -75,66 +74,34 @@ TracciatoCsv tracciato(const QString &nome, QChar sep, QChar dec, const QString 
 // Codes: cash 100, fuori cassa 999, "Banca Popolare" 200.01, Vendite R01, Servizi R02; Varie none.
 class TestEsportaCsv : public QObject {
     Q_OBJECT
-    std::unique_ptr<ArchivioAperto> a;
-    std::unique_ptr<TFElencoPNota> f;
-    std::unique_ptr<QTemporaryDir> uscita;
+    std::unique_ptr<ElencoDaEsportare> e;
 
-    QString file(const QString &nome) const { return uscita->filePath(nome); }
-    QStringList fileInUscita() const
-    {
-        return QDir(uscita->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-    QSqlDatabase db() const { return a->dm->database(); }
-
-    void movimento(int id, const QDate &data, const QString &descr, const QString &controparte, double ca, double cd,
-                   double ba, double fc, const QString &gruppo, const QVariant &banca)
-    {
-        QSqlQuery q(db());
-        q.prepare(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CONTROPARTE, CASSAAVERE, CASSADARE, "
-                                 "BANCAAVERE, BANCADARE, FUORICASSA, GRUPPO, BANCA) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"));
-        for (const QVariant &v : QVariantList{id, data, descr, controparte, ca, cd, ba, fc, gruppo, banca})
-            q.addBindValue(v);
-        QVERIFY(q.exec());
-    }
+    QString file(const QString &nome) const { return e->file(nome); }
+    QStringList fileInUscita() const { return e->fileInUscita(); }
+    QSqlDatabase db() const { return e->db(); }
     void apri()
     {
-        f = std::make_unique<TFElencoPNota>();
-        f->show();
-        QApplication::setActiveWindow(f.get());
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        controllo<QSpinBox>(f.get(), "SEAnno")->setValue(2010);
-        controllo<QComboBox>(f.get(), "CBMese")->setCurrentIndex(3);
-        QCOMPARE(f->tabella()->conteggio(), 3);
+        e->apri();
+        QCOMPARE(e->f->tabella()->conteggio(), 3);
     }
-    void esporta(const QString &scelto)
-    {
-        a->dialoghi.risposteFile.push_back(scelto);
-        controllo(f.get(), "BCommercialista")->click();
-    }
+    void esporta(const QString &scelto) { e->esporta("BCommercialista", scelto); }
 
 private Q_SLOTS:
     void init()
     {
-        a = std::make_unique<ArchivioAperto>();
-        const QVariant nessuna(QMetaType(QMetaType::QString));
-        movimento(1, QDate(2010, 2, 26), "Febbraio", "Generica", 1000, 0, 0, 0, "Vendite", nessuna);
-        movimento(2, QDate(2010, 3, 5), "Incasso; \"acconto\"", "Rossi, Mario", 10, 0, 0, 0, "Vendite", nessuna);
-        movimento(3, QDate(2010, 3, 20), "=SOMMA(A1)", "-Bianchi", 0, 0, 1234.5678, 0, "Servizi", "Banca Popolare");
-        movimento(4, QDate(2010, 3, 31), "Caffè €", "@Verdi", 0, 2.5, 0, 7, "Varie", nessuna);
+        e = std::make_unique<ElencoDaEsportare>();
+        e->movimento(1, QDate(2010, 2, 26), "Febbraio", "Generica", 1000, 0, 0, 0, "Vendite");
+        e->movimento(2, QDate(2010, 3, 5), "Incasso; \"acconto\"", "Rossi, Mario", 10, 0, 0, 0, "Vendite");
+        e->movimento(3, QDate(2010, 3, 20), "=SOMMA(A1)", "-Bianchi", 0, 0, 1234.5678, 0, "Servizi", "Banca Popolare");
+        e->movimento(4, QDate(2010, 3, 31), "Caffè €", "@Verdi", 0, 2.5, 0, 7, "Varie");
         using K = Commercialista::Conto;
         Commercialista::impostaCodice(db(), K::Cassa, {}, "100");
         Commercialista::impostaCodice(db(), K::FuoriCassa, {}, "999");
         Commercialista::impostaCodice(db(), K::Banca, "Banca Popolare", "200.01");
         Commercialista::impostaCodice(db(), K::Categoria, "Vendite", "R01");
         Commercialista::impostaCodice(db(), K::Categoria, "Servizi", "R02");
-        uscita = std::make_unique<QTemporaryDir>();
     }
-    void cleanup()
-    {
-        f.reset();
-        a.reset();
-        uscita.reset();
-    }
+    void cleanup() { e.reset(); }
 
     // Each layout read back by Python's csv module with its own separator and encoding.
     void tracciati_data()
@@ -177,17 +144,17 @@ private Q_SLOTS:
         Commercialista::salvaTracciato(db(), t);
         apri();
         esporta(file("Marzo"));
-        QCOMPARE(a->dialoghi.errori, QStringList());
-        QCOMPARE(a->dialoghi.fileChiesti.size(), 1);
-        QCOMPARE(a->dialoghi.fileChiesti[0].nome, QStringLiteral("Prima Nota 2010 MARZO"));
+        QCOMPARE(e->dialoghi().errori, QStringList());
+        QCOMPARE(e->dialoghi().fileChiesti.size(), 1);
+        QCOMPARE(e->dialoghi().fileChiesti[0].nome, QStringLiteral("Prima Nota 2010 MARZO"));
         QCOMPARE(fileInUscita(), QStringList{"Marzo.csv"});
         QCOMPARE(leggiConPython(file("Marzo.csv"), t), attese);
         QFile scritto(file("Marzo.csv"));
         QVERIFY(scritto.open(QIODevice::ReadOnly));
         QVERIFY(scritto.readLine().endsWith("\r\n"));
         // The category without a code is named to the user, when the layout writes category codes.
-        const QStringList notifiche = a->dialoghi.notifiche;
-        a->dialoghi.notifiche.clear();
+        const QStringList notifiche = e->dialoghi().notifiche;
+        e->dialoghi().notifiche.clear();
         if (t.colonne.contains(C::CodiceCategoria)) {
             QCOMPARE(notifiche.size(), 1);
             QVERIFY2(notifiche[0].contains(QStringLiteral("Categoria \"Varie\"")), qPrintable(notifiche[0]));
@@ -219,33 +186,28 @@ private Q_SLOTS:
         });
         esporta(file("Marzo"));
         QCOMPARE(proposto, QStringLiteral("Studio Beta"));
-        QCOMPARE(a->dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
         QCOMPARE(leggiConPython(file("Marzo.csv"), uno).value(1).value(6), QStringLiteral("10,00"));
         QCOMPARE(Commercialista::ultimoUsato(db()), QStringLiteral("Studio Alfa"));
-        a->dialoghi.azzera();
+        e->dialoghi().azzera();
 
         // "&Annulla" writes nothing and asks for no file.
         allAperturaDi<TFSceltaTracciato>([](TFSceltaTracciato *s) { controllo(s, "BAnnulla")->click(); });
-        controllo(f.get(), "BCommercialista")->click();
-        QCOMPARE(a->dialoghi.fileChiesti.size(), 0);
+        controllo(e->f.get(), "BCommercialista")->click();
+        QCOMPARE(e->dialoghi().fileChiesti.size(), 0);
     }
 
     // A text Windows-1252 cannot hold is refused, naming the movement and the character; nothing
     // is left under the name.
     void testoFuoriCodifica()
     {
-        movimento(5, QDate(2010, 3, 25), "Łódź", "Generica", 1, 0, 0, 0, "Varie", QVariant(QMetaType(QMetaType::QString)));
+        e->movimento(5, QDate(2010, 3, 25), "Łódź", "Generica", 1, 0, 0, 0);
         TracciatoCsv t = TracciatoCsv::predefinito();
         t.codifica = TracciatoCsv::Codifica::Windows1252;
         Commercialista::salvaTracciato(db(), t);
-        f = std::make_unique<TFElencoPNota>();
-        f->show();
-        QApplication::setActiveWindow(f.get());
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        controllo<QSpinBox>(f.get(), "SEAnno")->setValue(2010);
-        controllo<QComboBox>(f.get(), "CBMese")->setCurrentIndex(3);
+        e->apri();
         esporta(file("Marzo"));
-        const QStringList errori = a->dialoghi.prendiErrori();
+        const QStringList errori = e->dialoghi().prendiErrori();
         QCOMPARE(errori.size(), 1);
         for (const QString &parte : {QStringLiteral("Marzo.csv"), QStringLiteral("25/03/2010"), QStringLiteral("Łódź"),
                                      QStringLiteral("\"Ł\""), QStringLiteral("Windows-1252")})
@@ -253,17 +215,18 @@ private Q_SLOTS:
         QCOMPARE(fileInUscita(), QStringList());
     }
 
-    // A folder that cannot be written and a full disk (a limit on the size of the files written):
-    // the reason names the file, the file that was there stays, nothing is left beside it.
+    // A folder that cannot be written and a full disk: the reason names the file, the file that
+    // was there stays, nothing is left beside it.
     void fileNonScrivibile()
     {
         apri();
         esporta(file("manca/Marzo"));
-        QStringList errori = a->dialoghi.prendiErrori();
+        QStringList errori = e->dialoghi().prendiErrori();
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].contains(QLatin1String("manca/Marzo.csv")), qPrintable(errori[0]));
 
-        QFile vecchio(file("Anno.csv"));
+        DiscoPieno disco(64 * 1024);
+        QFile vecchio(disco.file("Anno.csv"));
         QVERIFY(vecchio.open(QIODevice::WriteOnly));
         vecchio.write("vecchio");
         vecchio.close();
@@ -273,23 +236,18 @@ private Q_SLOTS:
             r.Data = QDate(2010, 1, 1);
             r.Descrizione = QStringLiteral("Movimento %1").arg(i);
         }
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit prima{};
-        getrlimit(RLIMIT_FSIZE, &prima);
-        rlimit limite = prima;
-        limite.rlim_cur = 64 * 1024;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limite) == 0);
         QString errore;
-        try {
-            EsportaCsv::scrivi(file("Anno.csv"), righe, TracciatoCsv::predefinito(), {});
-        } catch (const std::runtime_error &e) {
-            errore = QString::fromStdString(e.what());
-        }
-        setrlimit(RLIMIT_FSIZE, &prima);
+        disco.durante([&] {
+            try {
+                EsportaCsv::scrivi(disco.file("Anno.csv"), righe, TracciatoCsv::predefinito(), {});
+            } catch (const std::runtime_error &e) {
+                errore = QString::fromStdString(e.what());
+            }
+        });
         QVERIFY2(errore.contains(QLatin1String("Anno.csv")), qPrintable(errore));
         QVERIFY(vecchio.open(QIODevice::ReadOnly));
         QCOMPARE(vecchio.readAll(), QByteArray("vecchio"));
-        QCOMPARE(fileInUscita(), QStringList{"Anno.csv"});
+        QCOMPARE(disco.contenuto(), QStringList{"Anno.csv"});
     }
 
     // Fields: quoted where needed, formula-like texts disarmed; amounts exact with two decimals at least.

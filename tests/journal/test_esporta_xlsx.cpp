@@ -2,7 +2,8 @@
 #include "journal/EsportaXLSX.h"
 #include "journal/TFElencoPNota.h"
 #include "storage/TDM.h"
-#include "tests/support/Banco.h"
+#include "tests/support/DiscoPieno.h"
+#include "tests/support/ElencoDaEsportare.h"
 #include "tests/support/Calc.h"
 #include <QApplication>
 #include <QComboBox>
@@ -12,9 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,69 +35,22 @@ QString grezzo(Importo v) { return QString::number(v.inDouble(), 'g', 15); }
 //   id 4  31/03  cash out 2,5, fuori cassa 7          "+39 spese"
 class TestEsportaXlsx : public QObject {
     Q_OBJECT
-    std::unique_ptr<CartellaProgramma> cartella;
-    std::unique_ptr<TDM> dm;
-    DialoghiRegistrati dialoghi;
-    std::unique_ptr<TFElencoPNota> f;
-    std::unique_ptr<QTemporaryDir> uscita;
+    std::unique_ptr<ElencoDaEsportare> e;
 
-    QString file(const QString &nome) const { return uscita->filePath(nome); }
-    QStringList fileInUscita() const { return QDir(uscita->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
-
-    void esegui(const QString &sql, const QVariantList &valori)
-    {
-        QSqlQuery q(dm->database());
-        q.prepare(sql);
-        for (const QVariant &v : valori)
-            q.addBindValue(v);
-        QVERIFY(q.exec());
-    }
+    QString file(const QString &nome) const { return e->file(nome); }
+    QStringList fileInUscita() const { return e->fileInUscita(); }
     void riempi()
     {
-        const QString movimento = QStringLiteral(
-            "INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE, CONTROPARTE, CASSAAVERE, CASSADARE, BANCAAVERE, BANCADARE, "
-            "FUORICASSA, GRUPPO, BANCA) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 'Varie', ?)");
-        const QVariant nessuna(QMetaType(QMetaType::QString));
-        esegui(movimento, {1, QDate(2010, 2, 26), "Incassi febbraio", "Generica", 1000, 0, 0, 0, nessuna});
-        esegui(movimento, {2, QDate(2010, 3, 5), "Incasso <banco> & C.", "Generica", 10, 0, 0, 0, nessuna});
-        esegui(movimento, {3, QDate(2010, 3, 20), "=1+1", "-Rossi", 0, 0, 1234.5678, 0, "@Banca"});
-        esegui(movimento, {4, QDate(2010, 3, 31), "+39 spese", "Generica", 0, 2.5, 0, 7, nessuna});
+        e->movimento(1, QDate(2010, 2, 26), "Incassi febbraio", "Generica", 1000, 0, 0, 0);
+        e->movimento(2, QDate(2010, 3, 5), "Incasso <banco> & C.", "Generica", 10, 0, 0, 0);
+        e->movimento(3, QDate(2010, 3, 20), "=1+1", "-Rossi", 0, 0, 1234.5678, 0, "Varie", "@Banca");
+        e->movimento(4, QDate(2010, 3, 31), "+39 spese", "Generica", 0, 2.5, 0, 7);
     }
-    void apri()
-    {
-        f = std::make_unique<TFElencoPNota>();
-        f->show();
-        QApplication::setActiveWindow(f.get());
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        controllo<QSpinBox>(f.get(), "SEAnno")->setValue(2010);
-        controllo<QComboBox>(f.get(), "CBMese")->setCurrentIndex(3);
-    }
-    void esporta(const QString &scelto, const QString &filtro)
-    {
-        dialoghi.risposteFile.push_back(scelto);
-        if (!filtro.isEmpty())
-            dialoghi.risposteFiltro.push_back(filtro);
-        controllo(f.get(), "LbButton2")->click();
-    }
+    void esporta(const QString &scelto, const QString &filtro) { e->esporta("LbButton2", scelto, filtro); }
 
 private Q_SLOTS:
-    void init()
-    {
-        cartella = std::make_unique<CartellaProgramma>();
-        dm = std::make_unique<TDM>(cartella->percorso());
-        dm->apriArchivio(cartella->nuovoArchivio(QStringLiteral("esporta")));
-        dm->apriDataSet();
-        uscita = std::make_unique<QTemporaryDir>();
-        dialoghi.azzera();
-    }
-    void cleanup()
-    {
-        f.reset();
-        dialoghi.verifica();
-        dm.reset();
-        cartella.reset();
-        uscita.reset();
-    }
+    void init() { e = std::make_unique<ElencoDaEsportare>(); }
+    void cleanup() { e.reset(); }
 
     // The save dialog offers both formats, today's first; the one chosen, or the extension typed,
     // decides what is written.
@@ -116,15 +68,15 @@ private Q_SLOTS:
         QFETCH(QString, scelto);
         QFETCH(QString, filtro);
         riempi();
-        apri();
+        e->apri();
         esporta(file(scelto), filtro);
-        QCOMPARE(dialoghi.errori, QStringList());
-        QCOMPARE(dialoghi.fileChiesti.size(), 1);
-        const QStringList offerti = dialoghi.fileChiesti[0].filtro.split(QStringLiteral(";;"));
+        QCOMPARE(e->dialoghi().errori, QStringList());
+        QCOMPARE(e->dialoghi().fileChiesti.size(), 1);
+        const QStringList offerti = e->dialoghi().fileChiesti[0].filtro.split(QStringLiteral(";;"));
         QCOMPARE(offerti.size(), 2);
         QCOMPARE(offerti[0].section(QLatin1Char('|'), 0, 0), QStringLiteral("XLS"));
         QCOMPARE(offerti[1].section(QLatin1Char('|'), 0, 0), xlsx);
-        QCOMPARE(dialoghi.fileChiesti[0].filtroProposto, offerti[0]);
+        QCOMPARE(e->dialoghi().fileChiesti[0].filtroProposto, offerti[0]);
         QFETCH(QString, scritto);
         QCOMPARE(fileInUscita(), QStringList{scritto});
         QFile letto(file(scritto));
@@ -138,9 +90,9 @@ private Q_SLOTS:
     void contenuto()
     {
         riempi();
-        apri();
+        e->apri();
         esporta(file("Journal"), xlsx);
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
         const FogliCalc c = Calc::leggi(file("Journal.xlsx"));
         QCOMPARE(c.valori.keys(), QStringList{"Prima Nota"});
         const FogliCalc::Foglio v = c.valori.value(QStringLiteral("Prima Nota"));
@@ -162,7 +114,7 @@ private Q_SLOTS:
                                           "Uscite", "Cassa", "Banca"}));
 
         // Every row of the list, cell by cell.
-        const RigheTotali &righe = f->tabella()->righe();
+        const RigheTotali &righe = e->f->tabella()->righe();
         QCOMPARE(righe.size(), 3);
         for (int i = 0; i < righe.size(); ++i) {
             const RigaTotali &r = righe[i];
@@ -187,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(F::cella(v, 7, 6), QStringLiteral("1234.5678"));
 
         // The totals, as the list shows them, after one empty row.
-        const TotaliPNota &t = f->elenco().totali();
+        const TotaliPNota &t = e->f->elenco().totali();
         const int totali = EsportaXLSX::PrimoMovimento + 3 + 1;
         QCOMPARE(v.value(totali - 1).join(QString()), QString());
         QCOMPARE(F::cella(v, totali, 0), QStringLiteral("MOVIMENTI :"));
@@ -238,19 +190,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, scelto);
         riempi();
-        apri();
+        e->apri();
         const bool cartellaOccupata = !scelto.contains(QLatin1Char('/'));
         if (cartellaOccupata)
-            QVERIFY(QDir(uscita->path()).mkdir(QStringLiteral("Journal.xlsx")));
+            QVERIFY(QDir(e->uscita.path()).mkdir(QStringLiteral("Journal.xlsx")));
         esporta(file(scelto), xlsx);
-        const QStringList errori = dialoghi.prendiErrori();
+        const QStringList errori = e->dialoghi().prendiErrori();
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].contains(QLatin1String("Journal.xlsx")), qPrintable(errori[0]));
         QTEST(fileInUscita(), "resta");
     }
 
-    // A full disk, as a limit on the size of the files the program writes: both formats fail with
-    // the reason, keep the file that was there and leave no temporary file behind.
+    // A full disk: both formats fail with the reason, keep the file that was there and leave no
+    // temporary file behind.
     void discoPieno_data()
     {
         QTest::addColumn<bool>("cartellaXlsx");
@@ -261,7 +213,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, cartellaXlsx);
         const QString nome = cartellaXlsx ? QStringLiteral("Anno.xlsx") : QStringLiteral("Anno.xls");
-        QFile vecchio(file(nome));
+        DiscoPieno disco(64 * 1024);
+        QFile vecchio(disco.file(nome));
         QVERIFY(vecchio.open(QIODevice::WriteOnly));
         vecchio.write("vecchio");
         vecchio.close();
@@ -272,26 +225,21 @@ private Q_SLOTS:
             r.Descrizione = QStringLiteral("Movimento %1").arg(i);
             r.CassaAvere = Importo::daCentesimi(i);
         }
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
-        rlimit prima{};
-        getrlimit(RLIMIT_FSIZE, &prima);
-        rlimit limite = prima;
-        limite.rlim_cur = 64 * 1024;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limite) == 0);
         QString errore;
-        try {
-            if (cartellaXlsx)
-                EsportaXLSX::scrivi(file(nome), righe, {}, {});
-            else
-                EsportaXLS::scrivi(file(nome), righe, {});
-        } catch (const std::runtime_error &e) {
-            errore = QString::fromStdString(e.what());
-        }
-        setrlimit(RLIMIT_FSIZE, &prima);
-        QVERIFY2(errore.contains(nome), qPrintable(errore + QStringLiteral(" / ") + fileInUscita().join(QLatin1Char(','))));
+        disco.durante([&] {
+            try {
+                if (cartellaXlsx)
+                    EsportaXLSX::scrivi(disco.file(nome), righe, {}, {});
+                else
+                    EsportaXLS::scrivi(disco.file(nome), righe, {});
+            } catch (const std::runtime_error &e) {
+                errore = QString::fromStdString(e.what());
+            }
+        });
+        QVERIFY2(errore.contains(nome), qPrintable(errore + QStringLiteral(" / ") + disco.contenuto().join(QLatin1Char(','))));
         QVERIFY(vecchio.open(QIODevice::ReadOnly));
         QCOMPARE(vecchio.readAll(), QByteArray("vecchio"));
-        QCOMPARE(fileInUscita(), QStringList{nome});
+        QCOMPARE(disco.contenuto(), QStringList{nome});
     }
 };
 

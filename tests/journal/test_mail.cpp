@@ -7,6 +7,7 @@
 #include "platform/Portachiavi.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/PortachiaviProva.h"
 #include "tests/support/ServerPosta.h"
 #include <QApplication>
@@ -544,6 +545,26 @@ private slots:
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori.at(0).startsWith(QStringLiteral("Impossibile salvare gli indirizzi")), qPrintable(errori.at(0)));
         QCOMPARE(server.messaggi().size(), 1);
+    }
+
+    // On a full disk the addresses are refused, and the ones remembered before stay.
+    void indirizziDiscoPieno()
+    {
+        DiscoPieno disco(64 * 1024);
+        const QString file = disco.file(IndirizziConsulente::nomeFile());
+        IndirizziConsulente{QStringLiteral("studio@rossi.it"), QStringLiteral("Ditta")}.scrivi(file);
+        disco.riempi();
+        QString errore;
+        disco.durante([&] {
+            try {
+                IndirizziConsulente{QStringLiteral("altro@bianchi.it"), QStringLiteral("Altra")}.scrivi(file);
+            } catch (const std::runtime_error &e) {
+                errore = QString::fromStdString(e.what());
+            }
+        });
+        QVERIFY2(errore.startsWith(QStringLiteral("Impossibile salvare gli indirizzi nel file ")), qPrintable(errore));
+        QCOMPARE(IndirizziConsulente::leggi(file).email, QStringLiteral("studio@rossi.it"));
+        QCOMPARE(disco.contenuto(), QStringList{IndirizziConsulente::nomeFile()});
     }
 
     // "&Invia al Consulente" of the journal list mails the list's own report, named after its month.

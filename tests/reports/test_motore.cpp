@@ -5,6 +5,7 @@
 #include "reports/Misura.h"
 #include "reports/Report.h"
 #include "reports/UnionePdf.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/Importi.h"
 #include <QBuffer>
 #include <QDir>
@@ -335,6 +336,34 @@ private slots:
             r.aggiungiSorgente(righe(1));
             r.prepara();
         });
+    }
+
+    // A full disk: the PDF is refused with the system's reason and the file that was there stays.
+    void pdfDiscoPieno()
+    {
+        Report r(layout(numeri(J("{'tipo': 'intestazione', 'altezza': 6, 'elementi': [{'tipo': 'testo', 'x': 0, 'y': 0, "
+                                 "'l': 190, 'a': 6, 'testo': 'Elenco di prova'}]}"))));
+        const auto documento = r.prepara();
+        DiscoPieno disco(64 * 1024);
+        const QString file = disco.file(QStringLiteral("prova.pdf"));
+        QFile vecchio(file);
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("vecchio");
+        vecchio.close();
+        disco.riempi();
+        QString errore;
+        disco.durante([&] {
+            try {
+                documento->scriviPdf(file, QStringLiteral("Contabrio"), QStringLiteral("Prova"));
+            } catch (const std::runtime_error &e) {
+                errore = QString::fromStdString(e.what());
+            }
+        });
+        QVERIFY2(errore.startsWith(QStringLiteral("Impossibile scrivere il file ")), qPrintable(errore));
+        QVERIFY2(!errore.contains(QLatin1String("Unknown error")), qPrintable(errore));
+        QVERIFY(vecchio.open(QIODevice::ReadOnly));
+        QCOMPARE(vecchio.readAll(), QByteArray("vecchio"));
+        QCOMPARE(disco.contenuto(), QStringList{"prova.pdf"});
     }
 
     // The PDF: valid for qpdf, the creator given, fonts embedded, the text of each page extractable.

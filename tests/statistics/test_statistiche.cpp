@@ -9,6 +9,7 @@
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Calc.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/Importi.h"
 #include <QApplication>
 #include <QChart>
@@ -359,6 +360,33 @@ private Q_SLOTS:
             QCOMPARE(p.primaTitoli, 1);
             QCOMPARE(p.righeTitoli, 1);
         }
+    }
+
+    // On a full disk the export's error names the file, with no window in front of it, and
+    // nothing is left on the disk.
+    void esportaDiscoPieno()
+    {
+        TFStatistiche f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        controllo<QSpinBox>(&f, "SEAnno")->setValue(2012);
+        DiscoPieno disco(32 * 1024);
+        // A limit on file sizes would hold for the engine's writes to the archive too.
+        if (!disco.tmpfs())
+            QSKIP("the full disk of a window needs a tmpfs of its own, which only root may mount");
+        disco.riempi();
+        QWidget *davanti = &f;
+        a->dialoghi.allErrore = [&] { davanti = QApplication::activeModalWidget(); };
+        a->dialoghi.risposteFile.push_back(disco.file(QStringLiteral("Anno")));
+        disco.durante([&] { controllo(&f, "BEsporta")->click(); });
+        a->dialoghi.allErrore = nullptr;
+        const QStringList errori = a->dialoghi.prendiErrori();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].startsWith(QStringLiteral("Impossibile scrivere il file \"%1\": ")
+                                          .arg(disco.file(QStringLiteral("Anno.xlsx")))),
+                 qPrintable(errori[0]));
+        QCOMPARE(davanti, nullptr);
+        QCOMPARE(disco.contenuto(), QStringList());
     }
 
     void grafico()

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // A fresh program folder in a temporary directory, laid out as the build lays out the real one:
@@ -50,13 +51,22 @@ public:
     // default: the one proposed, or the one of the extension typed.
     std::deque<QString> risposteFiltro;
     QStringList senzaRisposta;               // questions asked with an empty queue
+    // Runs as each error report comes up, before it is recorded: the test sees the screen as the
+    // user sees it under the message.
+    std::function<void()> allErrore;
 
     void notifica(const QString &t) override { notifiche << t; }
     bool conferma(const QString &t) override;
     Uscita confermaUscita() override;
     void messaggio(const QString &t) override { messaggi << t; }
-    void errore(const QString &t) override { errori << t; dettagli << QString(); }
-    void erroreConDettagli(const QString &t, const QString &d) override { errori << t; dettagli << d; }
+    void errore(const QString &t) override { erroreConDettagli(t, QString()); }
+    void erroreConDettagli(const QString &t, const QString &d) override
+    {
+        if (allErrore)
+            allErrore();
+        errori << t;
+        dettagli << d;
+    }
     std::optional<QString> chiediPassword(const QString &t) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
     QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
