@@ -162,9 +162,9 @@ private Q_SLOTS:
     void impaginazione()
     {
         riempi();
-        apri();
+        e->apri();
         esporta(file(QStringLiteral("Journal")), xlsx);
-        QCOMPARE(dialoghi.errori, QStringList());
+        QCOMPARE(e->dialoghi().errori, QStringList());
         const QMap<QString, PaginaCalc> pagine = Calc::pagine(file(QStringLiteral("Journal.xlsx")));
         QCOMPARE(pagine.keys(), QStringList{QStringLiteral("Prima Nota")});
         const PaginaCalc p = pagine.first();
