@@ -7,6 +7,7 @@
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
+#include "widgets/SolaLettura.h"
 #include "reference/Riferimenti.h"
 #include "reports/TFAnteprima.h"
 #include "storage/DataSetModel.h"
@@ -93,6 +94,8 @@ TFElencoScadenze::TFElencoScadenze(QWidget *parent) : QDialog(parent)
     connect(BStampa, &QPushButton::clicked, this, &TFElencoScadenze::BStampaClick);
     // The counterparts and due dates the import added show at once.
     connect(BImportaFatture, &QPushButton::clicked, this, [this] {
+        if (SolaLettura::rifiuta()) // an import writes
+            return;
         bool importate = false;
         eseguiProtetto([&] { importate = importaFatture && importaFatture(this); });
         if (importate) {

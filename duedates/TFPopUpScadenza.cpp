@@ -5,6 +5,7 @@
 #include "widgets/Finestre.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "storage/DataSetModel.h"
 #include "values/Importo.h"
 #include "storage/TDM.h"
@@ -79,10 +80,14 @@ TFPopUpScadenza::TFPopUpScadenza(int chiamante, QWidget *parent)
 
     connect(BSalva, &QPushButton::clicked, this, &TFPopUpScadenza::BSalvaClick);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::reject);
+    // Read-only: neither the due date can be ticked off nor its movement booked.
+    SolaLettura::disabilita({BSalva});
 }
 
 void TFPopUpScadenza::BSalvaClick()
 {
+    if (SolaLettura::rifiuta())
+        return;
     TDM &dm = TDM::dm();
     DataSet &scadenze = *dm.TScadenze;
     // The due date is found again by its identity: the window behind may have filtered the
@@ -141,6 +146,10 @@ bool TFPopUpScadenza::cellaCliccata(GrigliaDati *griglia, const QModelIndex &cel
     DataSet *scadenze = modello->dataSet();
     if (scadenze->valore(cella.row(), QStringLiteral("COMPLETATO")).toInt() != 0)
         return false; // a completed due date is re-opened only through its editor
+    // Ticking it off (and booking its movement) writes: on an archive opened read-only the user
+    // is told so instead.
+    if (SolaLettura::rifiuta())
+        return false;
     const GrigliaDati::Posizione prima = griglia->posizione();
     scadenze->vaiA(cella.row());
     {

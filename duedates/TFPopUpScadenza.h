@@ -25,6 +25,7 @@ public:
     // A click on a grid of due dates: on the "Completato" box of a pending row the popup opens
     // modally; afterwards `dopo` runs (e.g. the window's filter applied again), the grid's footers
     // are computed again, its position is kept and it gets the focus. True when the popup was shown.
+    // On an archive opened read-only the click is refused with the notice, and no popup opens.
     static bool cellaCliccata(GrigliaDati *griglia, const QModelIndex &cella, int chiamante, QWidget *parent,
                               const std::function<void()> &dopo = {});
 

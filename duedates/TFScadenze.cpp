@@ -3,6 +3,7 @@
 #include "widgets/EditData.h"
 #include "widgets/Finestre.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "reference/Riferimenti.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "values/Importo.h"
@@ -105,6 +106,7 @@ void TFScadenze::costruisci()
 
     impostaPulsanti(BSalva, BAnnulla);
     connect(BSelIntestatario, &QToolButton::clicked, this, &TFScadenze::BSelIntestatarioClick);
+    SolaLettura::disabilita({BSelIntestatario}); // read-only: no counterpart to choose
 }
 
 // The names of the registry, an empty first entry for "no counterpart"; the due date's own

@@ -4,8 +4,11 @@
 #include "engine/LetturaMotore.h"
 #include "platform/Segnali.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <cstdint>
+#include <dlfcn.h>
 
 void Annullamento::annulla()
 {
@@ -84,6 +87,51 @@ QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &p
         rifiuta(e);
     }
     return db;
+}
+
+void impostaSolaLettura(const QString &percorso, const QString &password)
+{
+    // The client library's C interface, reached at run time: the library the driver loads.
+    using IscStatus = intptr_t;
+    using IscHandle = unsigned int;
+    using Attach = IscStatus (*)(IscStatus *, short, const char *, IscHandle *, short, const char *);
+    using Detach = IscStatus (*)(IscStatus *, IscHandle *);
+    constexpr char dpbVersione = 1, dpbUtente = 28, dpbPassword = 29, dpbSolaLettura = 64;
+    const ErroreSolaLettura fallito(QStringLiteral("Il motore dell'archivio non è riuscito a preparare la copia in sola "
+                                                "lettura dell'archivio."));
+    void *libreria = dlopen("libfbclient.so.2", RTLD_NOW);
+    if (!libreria)
+        throw fallito;
+    const auto attach = reinterpret_cast<Attach>(dlsym(libreria, "isc_attach_database"));
+    const auto detach = reinterpret_cast<Detach>(dlsym(libreria, "isc_detach_database"));
+    bool riuscito = false;
+    if (attach && detach) {
+        QByteArray dpb(1, dpbVersione);
+        const std::pair<char, QByteArray> voci[] = {{dpbUtente, utente().toUtf8()}, {dpbPassword, password.toUtf8()}};
+        for (const auto &[voce, valore] : voci) {
+            dpb.append(voce);
+            dpb.append(char(qMin(valore.size(), qsizetype(255))));
+            dpb.append(valore.left(255));
+        }
+        dpb.append(dpbSolaLettura);
+        dpb.append(char(1));
+        dpb.append(char(1));
+        const QByteArray file = QFile::encodeName(QFileInfo(percorso).absoluteFilePath());
+        IscStatus stato[20] = {};
+        IscHandle db = 0;
+        {
+            Segnali::FuoriDaiThread riparo;
+            attach(stato, short(file.size()), file.constData(), &db, short(dpb.size()), dpb.constData());
+            if (db) {
+                IscStatus chiusura[20] = {};
+                riuscito = detach(chiusura, &db) == 0;
+            }
+        }
+        Segnali::reinstalla();
+    }
+    dlclose(libreria);
+    if (!riuscito)
+        throw fallito;
 }
 
 void chiudi(const QString &nome, Annullamento *annullamento)

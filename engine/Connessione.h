@@ -45,6 +45,11 @@ QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &p
 // nothing happens for a connection that does not exist. No QSqlDatabase copy of it may be alive.
 void chiudi(const QString &nome, Annullamento *annullamento = nullptr);
 
+// Puts the file in the engine's read-only mode, as an administrator does: one attachment of its
+// own through the engine's client library, asking for the mode. Meant for a copy the program has
+// just made for reading; nothing else may have the file open. A failure throws ErroreSolaLettura.
+void impostaSolaLettura(const QString &percorso, const QString &password);
+
 // The user every connection attaches as.
 inline QString utente() { return QStringLiteral("SYSDBA"); }
 

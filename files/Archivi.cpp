@@ -190,6 +190,48 @@ bool Archivi::inUso(const QString &percorso)
     return preso;
 }
 
+bool Archivi::soloLeggibile(const QString &percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    return QFileInfo(percorso).isFile() && ::access(nome.constData(), R_OK) == 0
+           && ::access(nome.constData(), W_OK) != 0;
+}
+
+QString Archivi::copiaPerLettura(const QString &percorso, const QString &cartella, const QString &passwordDatabase)
+{
+    const QString copia = QDir(cartella).filePath(QFileInfo(percorso).fileName());
+    const ErroreSolaLettura nonCopiato(QStringLiteral("Il file dell'archivio non può essere scritto da questo utente, e "
+                                                   "non è stato possibile farne una copia da consultare in sola "
+                                                   "lettura nella cartella %1.")
+                                        .arg(QDir::toNativeSeparators(cartella)));
+    const QByteArray nome = QFile::encodeName(percorso);
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw nonCopiato;
+    // Held shared while it is copied: an engine that has it open holds it exclusively, and one
+    // that would open it now cannot.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        ErroreSolaLettura inUso(testoInUso(percorso));
+        inUso.causa = ErroriMotore::Causa::InUso;
+        throw inUso;
+    }
+    const bool copiato = QDir().mkpath(cartella) && (!QFileInfo::exists(copia) || QFile::remove(copia))
+                         && copiaScrivibile(percorso, copia);
+    ::close(fd);
+    if (!copiato) {
+        QFile::remove(copia);
+        throw nonCopiato;
+    }
+    try {
+        Connessione::impostaSolaLettura(copia, passwordDatabase);
+    } catch (const ErroreDatabase &) {
+        QFile::remove(copia);
+        throw;
+    }
+    return copia;
+}
+
 QString Archivi::testoInUso(const QString &percorso)
 {
     return QStringLiteral("L'archivio \"%1\" è aperto in un altro programma: chiuderlo prima di continuare.")

@@ -79,6 +79,17 @@ public:
     bool ripristina(const QString &backup) const;
     QString destinazioneRipristino(const QString &backup) const;
 
+    // An archive this user may read but not write (its file's permissions) is opened from a copy
+    // in the engine's read-only mode: the engine attaches only to files it can write, unless they
+    // are in that mode. True when the file is such a one.
+    static bool soloLeggibile(const QString &percorso);
+    // The copy, made in `cartella` (made when missing) under the archive's file name, replacing a
+    // copy left there by an earlier run, and put in the read-only mode. The file is held while it is
+    // copied, so that no program can open it for writing meanwhile; one that another program has
+    // open is not copied. A failure throws ErroreSolaLettura saying why in plain words (causa InUso
+    // for a file in use).
+    static QString copiaPerLettura(const QString &percorso, const QString &cartella, const QString &passwordDatabase);
+
     // Suggested export name: "5-3-2011 14-07-09 Archivio 1".
     static QString nomeEsportazione(const QDateTime &quando, const QString &nomeFileArchivio);
 

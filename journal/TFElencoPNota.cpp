@@ -14,6 +14,7 @@
 #include "widgets/EditData.h"
 #include "widgets/Finestre.h"
 #include "widgets/GestoreElenco.h"
+#include "widgets/SolaLettura.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
 #include "widgets/Ritardo.h"
@@ -142,6 +143,7 @@ void TFElencoPNota::costruisciTotali(QWidget *area)
     BImporta = pulsante(QStringLiteral("Importa Es&tratto Conto"), QStringLiteral("BImporta"), area);
     LbButton1->setEnabled(bool(apriRiepilogo)); // the statistics, once the program has set them
     BImporta->setEnabled(bool(apriImportazione)); // the import, likewise
+    SolaLettura::disabilita({BDare, BElimina}); // an archive opened read-only is only read (an import is refused)
     // The movements' buttons at the left, the outputs at the right; on two rows where one is too narrow.
     l->addLayout(new RigaPulsanti({BDare, BModifica, BElimina, BImporta},
                                   {LbButton1, BStampa, BInvio, LbButton2, BCommercialista}));
@@ -337,6 +339,8 @@ bool TFElencoPNota::rendiCorrente(int riga)
 
 void TFElencoPNota::BDareClick()
 {
+    if (SolaLettura::rifiuta())
+        return;
     nascondiDettagli();
     {
         TFPNota editor(this);
@@ -367,7 +371,7 @@ void TFElencoPNota::BModificaClick()
 
 void TFElencoPNota::BEliminaClick()
 {
-    if (m_elenco->tabella()->conteggio() == 0)
+    if (m_elenco->tabella()->conteggio() == 0 || SolaLettura::rifiuta())
         return;
     if (!rendiCorrente(DBGPNota->rigaCorrente())) {
         AggiornaElenco();
@@ -385,6 +389,8 @@ void TFElencoPNota::BEliminaClick()
 // The movements of a bank statement booked, the list shows them with their balances.
 void TFElencoPNota::BImportaClick()
 {
+    if (SolaLettura::rifiuta())
+        return;
     nascondiDettagli();
     eseguiProtetto([this] { apriImportazione(this); });
     AggiornaElenco();

@@ -7,6 +7,7 @@
 #include "widgets/EditData.h"
 #include "widgets/Finestre.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "reference/TFElencoAnagrafiche.h"
 #include "reference/TFElencoBanche.h"
 #include "reference/TFElencoDescrizioni.h"
@@ -134,6 +135,8 @@ void TFPNota::costruisci()
     connect(LbButton3, &QToolButton::clicked, this, &TFPNota::LbButton3Click);
     connect(BSelIntestatario, &QToolButton::clicked, this, &TFPNota::BSelIntestatarioClick);
     connect(suiImageButton1, &QToolButton::clicked, this, &TFPNota::suiImageButton1Click);
+    // Read-only: the buttons that store a name or choose one for the movement are not offered.
+    SolaLettura::disabilita({LbButton1, LbButton2, LbButton3, BSelIntestatario, suiImageButton1});
 }
 
 // Empties the combo (items and text) and fills its items; once the combo is bound, an emptied
@@ -309,6 +312,8 @@ void TFPNota::restituisciFuoco()
 
 void TFPNota::LbButton3Click()
 {
+    if (SolaLettura::rifiuta())
+        return;
     const QString testo = CBGruppi->currentText();
     if (testo.isEmpty()) {
         manca(CBGruppi, QStringLiteral("Attenzione, il campo Categoria non può essere vuoto."));
@@ -324,6 +329,8 @@ void TFPNota::LbButton3Click()
 
 void TFPNota::LbButton1Click()
 {
+    if (SolaLettura::rifiuta())
+        return;
     const QString testo = EOperazione->toPlainText();
     if (testo.isEmpty()) {
         manca(EOperazione, QStringLiteral("Attenzione, il campo Operazione non può essere vuoto."));

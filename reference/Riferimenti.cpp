@@ -79,7 +79,12 @@ void modificaPredefinita()
 void registraPredefinita()
 {
     DataSet *pred = TDM::dm().TPred;
-    if (pred->inModifica())
+    if (!pred->inModifica())
+        return;
+    // An archive opened read-only keeps its default category (its selector takes no choice).
+    if (TDM::dm().solaLettura())
+        pred->annulla();
+    else
         pred->registra();
 }
 

@@ -33,7 +33,8 @@ QStringList nomiBanche();      // in the order the archive returns them
 // The default category, kept by name in TDEF through the data set TPred.
 // Puts TPred's row into edit for a window that changes it: a new row when TDEF has none.
 void modificaPredefinita();
-// Writes the row being edited (done when that window closes).
+// Writes the row being edited (done when that window closes); on an archive opened read-only
+// the edit is dropped instead.
 void registraPredefinita();
 // The stored name (or the one being chosen); empty when there is none.
 QString categoriaPredefinita();

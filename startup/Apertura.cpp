@@ -29,6 +29,9 @@ QString apri(TDM &dm, const QString &percorsoScelto)
     } catch (const ErroreNonArchivio &) {
         // A database of another program is left untouched, and the user chooses again.
         return spiegazione(percorso, QString::fromUtf8(nonArchivio), {});
+    } catch (const ErroreSolaLettura &e) {
+        // Held read-only and not usable as it is: the reason is the program's own, in plain words.
+        return spiegazione(percorso, e.messaggio(), {});
     } catch (const ErroreDatabase &e) {
         return inParoleSemplici(percorso, e.causa, e.messaggio());
     }

@@ -1,6 +1,7 @@
 #include "startup/TFPassword.h"
 #include "widgets/Finestre.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "startup/Accesso.h"
 #include "startup/ui/Fumetto.h"
 #include "widgets/Grafica.h"
@@ -81,6 +82,9 @@ TFPassword::TFPassword(QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &TFPassword::Timer1Timer);
     connect(LbButton1, &QPushButton::clicked, this, &TFPassword::LbButton1Click);
     connect(BInvio, &QPushButton::clicked, this, [this] { eseguiProtetto([this] { BInvioClick(); }); });
+
+    // An archive opened read-only keeps its password: changing it would be a write.
+    SolaLettura::disabilita({LbButton1});
 
     adattaPulsanti();
     setFixedSize(larghezza, altezzaNormale);
@@ -227,6 +231,8 @@ void TFPassword::BInvioClick()
         dm.notifica(QString::fromUtf8(Accesso::avvisoTroppoCorta));
         return;
     }
+    if (esito == Esito::Cambia && SolaLettura::rifiuta())
+        return;
     try {
         if (esito == Esito::Cambia) {
             Accesso::cambia(dm, ENewPsw->text());
@@ -235,6 +241,9 @@ void TFPassword::BInvioClick()
         setResult(Accepted);
         hide();
         dm.apriDataSet();
+        // The user learns now, before any window opens, that this run saves nothing.
+        if (dm.solaLettura())
+            dm.notifica(dm.avvisoSolaLettura());
         done(Accepted);
     } catch (const std::exception &) {
         dm.notifica(QStringLiteral("Si è verificato un errore nel Database!"));

@@ -2,12 +2,14 @@
 #include "platform/Dialoghi.h"
 #include "schema/Aggiornamento.h"
 #include "schema/Identita.h"
+#include "files/Archivi.h"
 #include "files/ArchivioAzienda.h"
 #include "engine/Connessione.h"
 #include "engine/Errori.h"
 #include "values/Formati.h"
 #include "storage/Tabelle.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +17,39 @@
 namespace {
 
 TDM *istanza = nullptr;
+
+// The engine's own word on the attachment: its read-only mode.
+bool archivioInSolaLettura(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE")) || !q.next())
+        throw ErroreDatabase::da(q.lastError());
+    return q.value(0).toInt() != 0;
+}
+
+// An archive held read-only is read as it is: the upgrade steps and the checks of every opening
+// write, so an archive that needs them is refused, saying why; a monthly summary that is not
+// complete is only left unused (the balances are then summed from the movements).
+void utilizzabileInSolaLettura(QSqlDatabase db)
+{
+    const int versione = Aggiornamento::versione(db), corrente = Aggiornamento::versioneCorrente();
+    if (versione < corrente)
+        throw ErroreSolaLettura(QStringLiteral(
+            "L'archivio è in sola lettura ed è stato creato da una versione precedente del programma: per aprirlo "
+            "va prima aggiornato, e aggiornarlo vuol dire scriverlo. Rendere l'archivio scrivibile (togliendo la "
+            "sola lettura) e aprirlo di nuovo."));
+    if (versione > corrente)
+        throw ErroreSolaLettura(QStringLiteral(
+            "L'archivio è in sola lettura ed è stato aggiornato da una versione più recente del programma, che "
+            "questa non conosce."));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM TIMPOSTAZIONI")) || !q.next())
+        throw ErroreDatabase::da(q.lastError());
+    if (q.value(0).toInt() == 0)
+        throw ErroreSolaLettura(QStringLiteral(
+            "L'archivio è in sola lettura e non contiene la password di accesso, che andrebbe scritta: rendere "
+            "l'archivio scrivibile (togliendo la sola lettura) e aprirlo di nuovo."));
+}
 
 } // namespace
 
@@ -57,6 +92,7 @@ TDM::~TDM()
     for (DataSet *ds : dataSet())
         ds->chiudi();
     Connessione::chiudi(nomeConnessione());
+    togliCopia();
     if (istanza == this)
         istanza = nullptr;
 }
@@ -109,21 +145,54 @@ bool TDM::eUnArchivio() const
 
 void TDM::apriArchivio(const QString &percorsoArchivio)
 {
-    connetti(percorsoArchivio);
+    try {
+        connetti(percorsoArchivio);
+    } catch (const ErroreDatabase &e) {
+        // The engine attaches only to a file it can write, unless the file is in its read-only
+        // mode: a file this user may only read is opened from a copy in that mode, for reading.
+        if (e.causa != ErroriMotore::Causa::Permessi || !Archivi::soloLeggibile(percorsoArchivio))
+            throw;
+        const QString copia = Archivi::copiaPerLettura(
+            percorsoArchivio, m_cartelle.temp() + QStringLiteral("/Sola lettura"), m_installazione.passwordDatabase());
+        try {
+            connetti(copia);
+        } catch (...) {
+            QFile::remove(copia);
+            throw;
+        }
+        m_copiaDi = percorsoArchivio;
+    }
     if (!eUnArchivio()) {
-        database().close();
-        m_archivio.clear();
+        chiudiNonAperto();
         throw ErroreNonArchivio(QStringLiteral("Il database non contiene le tabelle di un archivio."));
     }
     try {
-        Aggiornamento::esegui(database());
+        m_solaLettura = archivioInSolaLettura(database());
+        if (m_solaLettura)
+            utilizzabileInSolaLettura(database());
+        else
+            Aggiornamento::esegui(database());
     } catch (const ErroreDatabase &) {
+        m_solaLettura = false;
         // An archive that cannot be brought up to date is not worked on: the program would meet
         // tables and columns it does not expect.
-        database().close();
-        m_archivio.clear();
+        chiudiNonAperto();
         throw;
     }
+}
+
+void TDM::chiudiNonAperto()
+{
+    database().close();
+    togliCopia();
+    m_archivio.clear();
+}
+
+void TDM::togliCopia()
+{
+    if (!m_copiaDi.isEmpty())
+        QFile::remove(m_archivio);
+    m_copiaDi.clear();
 }
 
 void TDM::apriDataSet()
@@ -143,6 +212,20 @@ void TDM::apriDataSet()
         else
             ds->verifica();
 }
+
+QString TDM::avvisoSolaLettura() const
+{
+    if (!m_copiaDi.isEmpty())
+        return QStringLiteral("Il file dell'archivio \"%1\" non può essere scritto da questo utente: se ne consulta una "
+                              "copia, in sola lettura. I dati si possono consultare, stampare ed esportare, ma nessuna "
+                              "modifica può essere salvata.")
+            .arg(Archivi::nomeDelFile(QFileInfo(m_copiaDi).fileName()));
+    return QStringLiteral("L'archivio \"%1\" è aperto in sola lettura: i dati si possono consultare, stampare ed "
+                          "esportare, ma nessuna modifica può essere salvata.")
+        .arg(Archivi::nomeDelFile(QFileInfo(m_archivio).fileName()));
+}
+
+QString TDM::testoScritturaRifiutata() { return ErroreDatabase::testoSolaLettura(); }
 
 int TDM::prossimoId(const QString &tabella) { return Identita::prossima(database(), tabella); }
 

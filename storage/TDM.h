@@ -39,11 +39,25 @@ public:
     void chiudiArchivio();
     // Connects and brings the archive's schema up to date. A database of another program is left
     // untouched (the upgrade would add tables to it): the connection is closed and
-    // ErroreNonArchivio thrown.
+    // ErroreNonArchivio thrown. An archive the engine holds read-only is opened for reading, as it
+    // is: nothing is written to it; one that needs an upgrade, or has no login row, cannot be used
+    // so and is refused with ErroreSolaLettura. A file this user may read but not write is opened
+    // so from a copy in the data folder's Temp/ (Archivi::copiaPerLettura), removed at the end.
     void apriArchivio(const QString &percorsoArchivio);
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
+    // True when nothing can be written to the open archive: the engine holds it read-only (its
+    // read-only mode; a file this user cannot write is opened from a copy in that mode).
+    // Windows ask it and open for reading: no save, no new, no delete, no prompt to save.
+    bool solaLettura() const { return m_solaLettura; }
+    // What the login tells the user about an archive opened read-only.
+    QString avvisoSolaLettura() const;
+    // The notice of a write refused on an archive opened read-only.
+    static QString testoScritturaRifiutata();
+    // The file the connection is open on: for a file this user may only read, the copy opened
+    // for reading (copiaDi() names the file chosen).
     QString archivio() const { return m_archivio; }
+    QString copiaDi() const { return m_copiaDi; }
     QSqlDatabase database() const;
     static QString nomeConnessione() { return QStringLiteral("contabrio"); }
 
@@ -91,4 +105,8 @@ private:
     Cartelle m_cartelle;
     Installazione m_installazione;
     TDatiAzienda m_datiAzienda;
+    bool m_solaLettura = false;
+    QString m_copiaDi; // the file chosen, when the connection is open on a copy of it for reading
+    void chiudiNonAperto(); // an opening that failed after the connection: closed, its copy gone
+    void togliCopia();
 };

@@ -2,6 +2,7 @@
 #include "platform/Dialoghi.h"
 #include "widgets/EditData.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "storage/DataSet.h"
 #include "storage/TDM.h"
 #include <QAbstractButton>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractSpinBox>
+#include <QShowEvent>
 #include <QTextEdit>
 
 FinestraEditor::FinestraEditor(DataSet *dataSet, QWidget *parent) : QDialog(parent), m_ds(dataSet)
@@ -56,6 +59,30 @@ void FinestraEditor::impostaPulsanti(QAbstractButton *pulsanteSalva, QAbstractBu
     azione->setShortcutContext(Qt::WindowShortcut);
     connect(azione, &QAction::triggered, pulsanteSalva, &QAbstractButton::click);
     addAction(azione);
+    // On an archive opened read-only the editor shows the record and saves nothing.
+    SolaLettura::disabilita({pulsanteSalva});
+}
+
+void FinestraEditor::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && !m_perLettura && SolaLettura::attiva()) {
+        // Opened for reading: every field shows its value and takes no typing, so that nothing
+        // typed is lost unsaid; the window's buttons (other than save) and lists stay usable.
+        m_perLettura = true;
+        for (QLineEdit *e : findChildren<QLineEdit *>())
+            e->setReadOnly(true);
+        for (QPlainTextEdit *e : findChildren<QPlainTextEdit *>())
+            e->setReadOnly(true);
+        for (QTextEdit *e : findChildren<QTextEdit *>())
+            e->setReadOnly(true);
+        for (QAbstractSpinBox *e : findChildren<QAbstractSpinBox *>())
+            e->setReadOnly(true);
+        for (QComboBox *c : findChildren<QComboBox *>())
+            c->setEnabled(false);
+        for (QCheckBox *c : findChildren<QCheckBox *>())
+            c->setEnabled(false);
+    }
+    QDialog::showEvent(event);
 }
 
 bool FinestraEditor::manca(QWidget *campo, const QString &avviso)
@@ -67,6 +94,8 @@ bool FinestraEditor::manca(QWidget *campo, const QString &avviso)
 
 bool FinestraEditor::salva()
 {
+    if (SolaLettura::rifiuta())
+        return false;
     primaDiSalvare();
     if (!controlla())
         return false;
@@ -100,7 +129,8 @@ void FinestraEditor::scrivi()
 
 void FinestraEditor::reject()
 {
-    if (m_modificato) {
+    // On an archive opened read-only there is nothing that could be saved: no question.
+    if (m_modificato && !SolaLettura::attiva()) {
         switch (Dialoghi::attivi().confermaUscita()) {
         case Dialoghi::Uscita::Annulla:
             return;

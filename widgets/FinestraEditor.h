@@ -20,6 +20,8 @@ class QPlainTextEdit;
 // "Salvare prima di uscire?" when there are unsaved changes (SI saves, NO leaves, Annulla
 // stays). Whatever way the editor closes, a record not saved gets its old values back and a
 // new one that was never saved disappears. Enter moves to the next control, except in a memo.
+// On an archive opened read-only (TDM::solaLettura) the editor is for reading: its fields take no
+// typing, "&Salva (F10)" is disabled, and closing it never asks.
 class FinestraEditor : public QDialog {
     Q_OBJECT
 public:
@@ -64,8 +66,10 @@ protected:
     virtual void scrivi();
 
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    bool m_perLettura = false;
     QAbstractButton *m_salva = nullptr; // F10 reaches it also where the shortcut does not
     DataSet *m_ds;
     bool m_modificato = false;

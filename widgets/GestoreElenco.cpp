@@ -1,6 +1,7 @@
 #include "widgets/GestoreElenco.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "storage/DataSet.h"
 #include "storage/ElencoDati.h"
 #include "storage/TDM.h"
@@ -32,6 +33,9 @@ void GestoreElenco::collegaPulsanti(QAbstractButton *nuovo, QAbstractButton *mod
         connect(modifica, &QAbstractButton::clicked, this, &GestoreElenco::modifica);
     if (elimina)
         connect(elimina, &QAbstractButton::clicked, this, &GestoreElenco::elimina);
+    // On an archive opened read-only the list is for reading: "&Modifica" shows the entry in its
+    // editor, which saves nothing.
+    SolaLettura::disabilita({nuovo, elimina});
 }
 
 void GestoreElenco::impostaModificaDaGriglia(bool attiva) { m_modificaDaGriglia = attiva; }
@@ -41,12 +45,19 @@ QAction *GestoreElenco::voce(QMenu *menu, const QString &testo, const QString &n
     QAction *a = menu->addAction(testo);
     a->setObjectName(nome);
     connect(a, &QAction::triggered, pulsante, &QAbstractButton::click);
+    // The item is offered as the button is (a button disabled, e.g. on an archive opened
+    // read-only, leaves its item disabled).
+    connect(menu, &QMenu::aboutToShow, a, [a, pulsante] { a->setEnabled(pulsante->isEnabled()); });
     return a;
 }
 
 bool GestoreElenco::vuoto() const { return m_griglia->righe() == 0; }
 
-void GestoreElenco::nuovo() { apri(true); }
+void GestoreElenco::nuovo()
+{
+    if (!SolaLettura::rifiuta())
+        apri(true);
+}
 
 void GestoreElenco::modifica()
 {
@@ -72,7 +83,7 @@ void GestoreElenco::apri(bool nuovo)
 
 void GestoreElenco::elimina()
 {
-    if (vuoto())
+    if (vuoto() || SolaLettura::rifiuta())
         return;
     const GrigliaDati::Posizione prima = m_griglia->posizione();
     eseguiProtetto([this] { ElencoDati::elimina(TDM::dm(), *m_ds, m_campoNome); });

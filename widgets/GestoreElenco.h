@@ -17,6 +17,7 @@ class QMenu;
 // - after each of them the rows are read again and the grid comes back to the same entry
 //   (or to the same place when the entry is gone), and the grid gets the focus.
 // The editor itself ends the pending edit (FinestraEditor): a new record never saved disappears.
+// On an archive opened read-only "&Nuovo" and "&Elimina" are disabled and refused.
 class GestoreElenco : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     void collegaPulsanti(QAbstractButton *nuovo, QAbstractButton *modifica, QAbstractButton *elimina);
     // Double click and Enter in the grid act as "&Modifica" (on by default).
     void impostaModificaDaGriglia(bool attiva);
-    // A menu item that clicks a button of the window.
+    // A menu item that clicks a button of the window, enabled as the button is when the menu opens.
     static QAction *voce(QMenu *menu, const QString &testo, const QString &nome, QAbstractButton *pulsante);
 
     GrigliaDati *griglia() const { return m_griglia; }

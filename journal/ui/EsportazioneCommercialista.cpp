@@ -7,6 +7,7 @@
 #include "widgets/EditData.h"
 #include "widgets/AvanzamentoEsportazione.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "storage/Commercialista.h"
 #include "storage/TDM.h"
 #include <QComboBox>
@@ -59,7 +60,9 @@ void esegui(QWidget *finestra, const FiltriElenco &filtri, const RigheTotali &ri
     });
     if (!scritto || !esito.completata)
         return;
-    eseguiProtetto([&] { Commercialista::segnaUsato(dm.database(), tracciato); });
+    // The layout used last is offered first next time; an archive opened read-only keeps its choice.
+    if (!SolaLettura::attiva())
+        eseguiProtetto([&] { Commercialista::segnaUsato(dm.database(), tracciato); });
     if (!esito.senzaCodice.isEmpty())
         dm.notifica(QStringLiteral("Il file è stato scritto, ma questi conti non hanno un codice conto: %1. I codici "
                                    "si impostano in Impostazioni, nella pagina \"Commercialista\" e sotto gli elenchi "

@@ -2,6 +2,7 @@
 #include "values/TracciatoCsv.h"
 #include "widgets/GrigliaDati.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "storage/DataSet.h"
 #include "storage/TDM.h"
 
@@ -11,6 +12,8 @@ CampoCodiceConto::CampoCodiceConto(GrigliaDati *griglia, DataSet *dataSet, Comme
 {
     setObjectName(nomeOggetto);
     setMaxLength(CodiciConto::larghezza);
+    // The codes are kept in the archive: read-only, the field only shows them.
+    setReadOnly(SolaLettura::attiva());
     connect(this, &QLineEdit::editingFinished, this, &CampoCodiceConto::registra);
     connect(griglia, &GrigliaDati::rigaCorrenteCambiata, this, &CampoCodiceConto::mostra);
     QAbstractItemModel *m = griglia->model();

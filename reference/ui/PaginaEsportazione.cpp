@@ -1,6 +1,7 @@
 #include "reference/ui/PaginaEsportazione.h"
 #include "widgets/Finestre.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "storage/Commercialista.h"
 #include "storage/TDM.h"
 #include <QCheckBox>
@@ -50,6 +51,15 @@ PaginaEsportazione::PaginaEsportazione(QWidget *parent) : QWidget(parent)
     l->addWidget(costruisciTracciato(), 1);
     l->addWidget(costruisciCodici());
     ricarica(QString());
+    // Layouts and codes are kept in the archive: read-only, the page only shows them ("Tracciato :"
+    // still chooses the layout shown).
+    if (SolaLettura::attiva()) {
+        for (QLineEdit *e : {ENomeTracciato, ECodiceCassa, ECodiceFuoriCassa})
+            e->setReadOnly(true);
+        SolaLettura::disabilita({CBSeparatore, CBDecimali, CBFormatoData, CBCodifica, CBIntestazione, BNuovoTracciato,
+                                 BEliminaTracciato, BAggiungiColonna, BTogliColonna, BColonnaSu, BColonnaGiu,
+                                 LBColonneDisponibili, LBColonneTracciato});
+    }
 }
 
 QWidget *PaginaEsportazione::costruisciTracciato()
@@ -239,7 +249,7 @@ TracciatoCsv PaginaEsportazione::letto() const
 
 void PaginaEsportazione::cambiato()
 {
-    if (m_caricamento)
+    if (m_caricamento || SolaLettura::attiva())
         return;
     const TracciatoCsv t = letto();
     if (t == m_corrente && m_registrato)

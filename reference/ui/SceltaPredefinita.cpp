@@ -1,5 +1,6 @@
 #include "reference/ui/SceltaPredefinita.h"
 #include "widgets/Protezione.h"
+#include "widgets/SolaLettura.h"
 #include "reference/Riferimenti.h"
 #include <QSignalBlocker>
 
@@ -10,6 +11,7 @@ SceltaPredefinita::SceltaPredefinita(QWidget *parent) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, [this](int indice) {
         eseguiProtetto([&] { Riferimenti::scegliPredefinita(itemText(indice)); });
     });
+    SolaLettura::disabilita({this}); // the default category is kept in the archive
 }
 
 void SceltaPredefinita::riempi()

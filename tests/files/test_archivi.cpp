@@ -1,7 +1,10 @@
 #include "files/Archivi.h"
+#include "engine/Connessione.h"
 #include "engine/Errori.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
+#include <QCryptographicHash>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 #include <sys/stat.h>
@@ -254,6 +257,51 @@ private Q_SLOTS:
         Archivi::Sezioni s;
         s.rubrica = false;
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase, a.duplica(c.file("Database/Archivi/Guasto.CTBDB"), a.percorsoNuovo("Copia"), s, QString()));
+    }
+
+    // The copy for reading is in the engine's read-only mode and replaces an earlier one; the
+    // archive itself is untouched. One that another program has open is not copied.
+    void copiaPerLettura()
+    {
+        CartellaProgramma c;
+        TDM dm(c.percorso());
+        const QString password = dm.installazione().passwordDatabase();
+        const QString percorso = c.nuovoArchivio("Ditta");
+        const QString cartella = c.file("Temp/Sola lettura");
+        auto impronta = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                               : QByteArray();
+        };
+        const QByteArray prima = impronta(percorso);
+        QDir().mkpath(cartella);
+        c.scrivi("Temp/Sola lettura/Ditta.CTBDB", "copia di una volta precedente");
+        const QString copia = Archivi::copiaPerLettura(percorso, cartella, password);
+        QCOMPARE(copia, cartella + "/Ditta.CTBDB");
+        QCOMPARE(impronta(percorso), prima);
+        {
+            QSqlDatabase db = Connessione::apri("copia", copia, password);
+            QSqlQuery q(db);
+            QVERIFY(q.exec("SELECT MON$READ_ONLY FROM MON$DATABASE") && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
+        Connessione::chiudi("copia");
+        QVERIFY(QFile::remove(copia));
+
+        QProcess altro;
+        altro.start(QStringLiteral(CONTABRIO_TIENI_ARCHIVIO), {c.percorso(), percorso});
+        QVERIFY(altro.waitForReadyRead(20000));
+        QCOMPARE(altro.readAllStandardOutput().trimmed(), QByteArray("aperto"));
+        try {
+            Archivi::copiaPerLettura(percorso, cartella, password);
+            QFAIL("copiato mentre un altro programma lo ha aperto");
+        } catch (const ErroreDatabase &e) {
+            QCOMPARE(e.causa, ErroriMotore::Causa::InUso);
+            QCOMPARE(e.messaggio(), Archivi::testoInUso(percorso));
+        }
+        QVERIFY(!QFileInfo::exists(copia));
+        altro.closeWriteChannel();
+        QVERIFY(altro.waitForFinished(20000));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "startup/Apertura.h"
 #include "startup/TFMain.h"
 #include "startup/TFPassword.h"
 #include "startup/TFSplashScreen.h"
@@ -9,6 +10,9 @@
 #include "tests/support/Banco.h"
 #include "tests/support/Modale.h"
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -117,6 +121,59 @@ private Q_SLOTS:
         // Nothing was written into the program folder, and the engine keeps its locks in the user's folder.
         QCOMPARE(QDir(programma).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), prima);
         QVERIFY(!QDir(lock).isEmpty());
+    }
+
+    // An archive whose file this user may read but not write: the engine attaches to it only in its
+    // read-only mode. One in that mode opens as it is, read-only; any other is opened from a copy put
+    // in that mode, for reading, and the copy is gone at the end. The file itself is never touched.
+    void fileSoloLeggibile_data()
+    {
+        QTest::addColumn<bool>("modoSolaLettura");
+        QTest::newRow("in sola lettura per il motore") << true;
+        QTest::newRow("solo permessi di lettura") << false;
+    }
+    void fileSoloLeggibile()
+    {
+        QFETCH(bool, modoSolaLettura);
+        const QString programma = qEnvironmentVariable("CONTABRIO_PROGRAMMA");
+        DialoghiRegistrati d;
+        QString archivio, copia;
+        QByteArray prima;
+        auto impronta = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                               : QByteArray();
+        };
+        {
+            TDM dm(programma);
+            archivio = dm.cartelle().archivi() + "Sola.CTBDB";
+            QFile::remove(archivio);
+            QVERIFY(QFile::copy(dm.cartelle().dati() + "/Database/CONTABRIO.FDB", archivio));
+            QVERIFY(QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            if (modoSolaLettura) {
+                QProcess gfix;
+                gfix.setProcessChannelMode(QProcess::MergedChannels);
+                gfix.start("gfix", {"-mode", "read_only", "-user", "SYSDBA", archivio});
+                QVERIFY(gfix.waitForFinished(30000));
+                QVERIFY2(gfix.exitCode() == 0, gfix.readAll().constData());
+            }
+            QVERIFY(QFile::setPermissions(archivio, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            prima = impronta(archivio);
+
+            QCOMPARE(Apertura::apri(dm, archivio), QString());
+            QVERIFY(dm.solaLettura());
+            QCOMPARE(dm.copiaDi(), modoSolaLettura ? QString() : archivio);
+            copia = dm.archivio();
+            QCOMPARE(copia == archivio, modoSolaLettura);
+            QVERIFY(dm.avvisoSolaLettura().contains("\"Sola\""));
+            dm.apriDataSet();
+            QSqlQuery q(dm.database());
+            QVERIFY(q.exec("SELECT COUNT(*) FROM TPNOTA") && q.next());
+            QVERIFY(!q.exec("INSERT INTO TBANCHE (ID, BANCA) VALUES (1, 'Banca')"));
+        }
+        QVERIFY(d.errori.isEmpty());
+        QCOMPARE(impronta(archivio), prima);
+        QCOMPARE(QFileInfo::exists(copia), modoSolaLettura);
     }
 };
 
