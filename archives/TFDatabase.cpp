@@ -7,6 +7,9 @@
 #include "widgets/Grafica.h"
 #include "storage/TDM.h"
 #include "archives/TFEditDB.h"
+#include "files/AccessoServer.h"
+#include "engine/Errori.h"
+#include "engine/Servizi.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -93,6 +97,29 @@ TFDatabase::TFDatabase(QWidget *parent)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     ShellList->setPalette(p);
 
+    // The archives on a server, below the files: opened and exported from here, never touched as files.
+    ListaServer = new QListWidget(this);
+    ListaServer->setObjectName(QStringLiteral("ListaServer"));
+    ListaServer->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListaServer->setPalette(p);
+    for (const ArchivioServer &s : m_archivi.archiviServer()) {
+        auto *voce = new QListWidgetItem(s.nomeMostrato(), ListaServer);
+        voce->setData(Qt::UserRole, s.stringa());
+    }
+    ListaServer->setMaximumHeight(72);
+    ListaServer->setVisible(ListaServer->count() > 0);
+    ListaServer->installEventFilter(this);
+    // One selected archive at a time, in either list.
+    connect(ListaServer, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ListaServer->selectedItems().isEmpty() && ShellList->selectionModel())
+            ShellList->selectionModel()->clearSelection();
+    });
+    if (ShellList->selectionModel())
+        connect(ShellList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (ShellList->selectionModel()->hasSelection())
+                ListaServer->clearSelection();
+        });
+
     auto *testo = new QLabel(QStringLiteral("Questo software lo puoi trovare su"), this);
     Label4 = new Collegamento(TDM::dm().installazione().sitoProdotto(), this);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -102,9 +129,13 @@ TFDatabase::TFDatabase(QWidget *parent)
     sinistra->addWidget(archivi);
     sinistra->addWidget(backup);
     sinistra->addStretch(1);
+    auto *elenchi = new QVBoxLayout;
+    elenchi->setSpacing(4);
+    elenchi->addWidget(ShellList, 1);
+    elenchi->addWidget(ListaServer);
     auto *centro = new QHBoxLayout;
     centro->addLayout(sinistra);
-    centro->addWidget(ShellList, 1);
+    centro->addLayout(elenchi, 1);
     auto *piede = new QHBoxLayout;
     piede->addWidget(testo);
     piede->addWidget(Label4);
@@ -120,6 +151,7 @@ TFDatabase::TFDatabase(QWidget *parent)
     };
     connect(BApri, &QPushButton::clicked, this, azione(&TFDatabase::BApriClick));
     connect(ShellList, &QListView::doubleClicked, this, azione(&TFDatabase::BApriClick));
+    connect(ListaServer, &QListWidget::itemDoubleClicked, this, azione(&TFDatabase::BApriClick));
     connect(BNuovo, &QPushButton::clicked, this, azione(&TFDatabase::BNuovoClick));
     connect(BDuplica, &QPushButton::clicked, this, azione(&TFDatabase::BDuplicaClick));
     connect(BRinomina, &QPushButton::clicked, this, azione(&TFDatabase::BRinominaClick));
@@ -134,7 +166,7 @@ TFDatabase::TFDatabase(QWidget *parent)
 
 bool TFDatabase::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (oggetto == ShellList && evento->type() == QEvent::KeyPress) {
+    if ((oggetto == ShellList || oggetto == ListaServer) && evento->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent *>(evento)->key();
         if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
             eseguiProtetto([this] { BApriClick(); });
@@ -146,6 +178,9 @@ bool TFDatabase::eventFilter(QObject *oggetto, QEvent *evento)
 
 QString TFDatabase::archivioSelezionato() const
 {
+    const QList<QListWidgetItem *> server = ListaServer->selectedItems();
+    if (!server.isEmpty())
+        return server.first()->data(Qt::UserRole).toString();
     if (!ShellList->selectionModel())
         return {};
     const QModelIndexList scelti = ShellList->selectionModel()->selectedIndexes();
@@ -158,6 +193,15 @@ bool TFDatabase::richiediSelezione()
         return true;
     TDM::dm().notifica(QStringLiteral("Selezionare un archivio!"));
     return false;
+}
+
+bool TFDatabase::rifiutaSulServer(const QString &operazione)
+{
+    const std::optional<ArchivioServer> server = ArchivioServer::da(archivioSelezionato());
+    if (!server)
+        return false;
+    TDM::dm().notifica(AccessoServer::testoSulServer(*server, operazione));
+    return true;
 }
 
 bool TFDatabase::richiediLibero()
@@ -189,19 +233,19 @@ void TFDatabase::BNuovoClick() { apriNome(TFEditDB::Nuovo); }
 
 void TFDatabase::BDuplicaClick()
 {
-    if (richiediLibero())
+    if (richiediSelezione() && !rifiutaSulServer(QStringLiteral("duplicare")) && richiediLibero())
         apriNome(TFEditDB::Duplica);
 }
 
 void TFDatabase::BRinominaClick()
 {
-    if (richiediLibero())
+    if (richiediSelezione() && !rifiutaSulServer(QStringLiteral("rinominare")) && richiediLibero())
         apriNome(TFEditDB::Rinomina);
 }
 
 void TFDatabase::BEliminaClick()
 {
-    if (!richiediLibero())
+    if (!richiediSelezione() || rifiutaSulServer(QStringLiteral("eliminare")) || !richiediLibero())
         return;
     const QString percorso = archivioSelezionato();
     if (TDM::dm().conferma(TDM::testoEliminazione(QFileInfo(percorso).fileName())))
@@ -210,6 +254,12 @@ void TFDatabase::BEliminaClick()
 
 void TFDatabase::LbButton1Click()
 {
+    if (!richiediSelezione())
+        return;
+    if (const std::optional<ArchivioServer> server = ArchivioServer::da(archivioSelezionato())) {
+        esportaDalServer(*server);
+        return;
+    }
     if (!richiediLibero())
         return;
     const QString origine = archivioSelezionato();
@@ -226,8 +276,47 @@ void TFDatabase::LbButton1Click()
                            : QStringLiteral("Non è stato possibile esportare l'archivio!"));
 }
 
+// An archive on a server is exported by the server's own backup, restored here into an archive
+// file like every other export.
+void TFDatabase::esportaDalServer(const ArchivioServer &server)
+{
+    const QString suggerito = Archivi::nomeEsportazione(QDateTime::currentDateTime(), server.nome() + Archivi::estensione());
+    QString destinazione = Dialoghi::attivi().fileDaSalvare(
+        QStringLiteral("Selezionare la cartella dove salvare il backup"), Cartelle::perSalvare(m_archivi.cartellaBackup()), suggerito,
+        QStringLiteral("BackupContabrio (*.CTBDB)|*.CTBDB"));
+    if (destinazione.isEmpty())
+        return;
+    if (!destinazione.endsWith(Archivi::estensione()))
+        destinazione += Archivi::estensione();
+    if (QFileInfo::exists(destinazione)) {
+        TDM::dm().notifica(QStringLiteral("Non è stato possibile esportare l'archivio!"));
+        return;
+    }
+    AccessoServer accesso(server);
+    const std::optional<Dialoghi::Credenziali> c = accesso.credenziali();
+    if (!c)
+        return;
+    setCursor(Qt::WaitCursor);
+    try {
+        Servizi::copiaDalServer(Connessione::Accesso{server.stringa(), c->utente, c->password}, destinazione,
+                                TDM::dm().installazione().passwordDatabase());
+    } catch (const ErroreDatabase &e) {
+        unsetCursor();
+        if (e.causa == ErroriMotore::Causa::AccessoNegato)
+            accesso.rifiutate();
+        TDM::dm().notifica(accesso.testoErrore(e.causa, e.messaggio(), true));
+        return;
+    }
+    unsetCursor();
+    accesso.accettate();
+    TDM::dm().notifica(QStringLiteral("Esportazione eseguita correttamente!"));
+}
+
 void TFDatabase::LbButton2Click()
 {
+    // A backup is restored as a new file of this desk: never over an archive on a server.
+    if (!archivioSelezionato().isEmpty() && rifiutaSulServer(QStringLiteral("ripristinare un backup sopra di esso")))
+        return;
     const QString backup = Dialoghi::attivi().fileDaAprire(
         QStringLiteral("Selezionare la cartella dove caricare il backup"), Cartelle::perSalvare(m_archivi.cartellaBackup()),
         QStringLiteral("BackupContabrio|*.CTBDB"));

@@ -6,6 +6,7 @@ class Collegamento;
 class QFileSystemModel;
 class QGroupBox;
 class QListView;
+class QListWidget;
 class QPushButton;
 
 // The archive manager: lists the archive files of the archive folder (the list follows the
@@ -17,7 +18,8 @@ class TFDatabase : public QDialog {
 public:
     explicit TFDatabase(QWidget *parent = nullptr);
 
-    // The full path of the selected entry; empty when none is selected.
+    // The full path of the selected entry, or the selected server archive ("host[/port]:alias");
+    // empty when none is selected.
     QString archivioSelezionato() const;
     QString percorsoScelto() const { return m_percorso; }
     QString cartella() const { return m_archivi.cartellaElenco(); }
@@ -29,6 +31,10 @@ private:
     bool richiediSelezione();
     // A selected archive that no program has open; otherwise the user is told which one is.
     bool richiediLibero();
+    // True, with the user told, when the selected archive is on a server: `operazione` works on
+    // files of this desk only.
+    bool rifiutaSulServer(const QString &operazione);
+    void esportaDalServer(const ArchivioServer &server);
     void BApriClick();
     void BNuovoClick();
     void BDuplicaClick();
@@ -43,6 +49,7 @@ private:
     QString m_percorso;
     QFileSystemModel *m_modello;
     QListView *ShellList;
+    QListWidget *ListaServer; // the archives on a server, shown when there are any
     QPushButton *BApri, *BNuovo, *BDuplica, *BElimina, *BRinomina;
     QPushButton *LbButton1, *LbButton2;
     Collegamento *Label4;

@@ -55,8 +55,14 @@ TFSelDatabase::TFSelDatabase(QWidget *parent)
 
 void TFSelDatabase::FormCreate()
 {
-    const QStringList nomi = m_archivi.nomi();
+    QStringList nomi = m_archivi.nomi();
     CBListaDB->addItems(nomi);
+    // The archives on a server follow the files, each marked as on the server; the entry carries
+    // the server archive's name for the opening.
+    for (const ArchivioServer &s : m_archivi.archiviServer()) {
+        CBListaDB->addItem(s.nomeMostrato(), s.stringa());
+        nomi << s.nomeMostrato();
+    }
     CBListaDB->setCurrentIndex(Archivi::preselezione(nomi));
 }
 
@@ -66,7 +72,8 @@ void TFSelDatabase::BApriClick()
         TDM::dm().notifica(QStringLiteral("Selezionare un archivio!"));
         return;
     }
-    m_percorso = m_archivi.percorsoDelNome(CBListaDB->currentText());
+    const QString server = CBListaDB->currentData().toString();
+    m_percorso = server.isEmpty() ? m_archivi.percorsoDelNome(CBListaDB->currentText()) : server;
     accept();
 }
 

@@ -17,8 +17,8 @@ public:
 
     explicit TFSelDatabase(QWidget *parent = nullptr);
 
-    // The file of the chosen name in the program's archive folder; "percorso.txt" redirects it
-    // when the archive is opened.
+    // The file of the chosen name in the program's archive folder ("percorso.txt" redirects it
+    // when the archive is opened), or the server archive chosen ("host[/port]:alias").
     QString percorsoScelto() const { return m_percorso; }
 
 private:

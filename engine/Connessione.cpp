@@ -1,4 +1,5 @@
 #include "engine/Connessione.h"
+#include "engine/ArchivioServer.h"
 #include "engine/Errori.h"
 #include "engine/ErroriMotore.h"
 #include "engine/LetturaMotore.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <cstdint>
 #include <dlfcn.h>
 
@@ -48,6 +50,48 @@ namespace Connessione {
 
 QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &password, Annullamento *annullamento)
 {
+    return apri(nome, Accesso{percorso, {}, password}, annullamento);
+}
+
+namespace {
+
+// True when the connection's wire to its server is encrypted.
+bool cifrata(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'WIRE_ENCRYPTED') FROM RDB$DATABASE")) && q.next()
+        && q.value(0).toString() == QLatin1String("TRUE");
+}
+
+ErroreDatabase erroreServer(const ArchivioServer &server, ErroriMotore::Causa causa, const QString &messaggio)
+{
+    ErroreDatabase e(messaggio.isEmpty() ? QStringLiteral("Server %1").arg(server.server()) : messaggio);
+    e.causa = causa;
+    return e;
+}
+
+} // namespace
+
+QSqlDatabase apri(const QString &nome, const Accesso &accesso, Annullamento *annullamento)
+{
+    const std::optional<ArchivioServer> server = ArchivioServer::da(accesso.archivio);
+    const QString utente = accesso.utente.isEmpty() ? Connessione::utente() : accesso.utente;
+    // A server is tried first with a bounded wait, then attached once by the engine's client with
+    // the wire required encrypted: the connection proper (through the driver, which passes no
+    // client configuration) only follows a server that answers and encrypts.
+    if (server) {
+        if (!serverRisponde(*server, attesaServer))
+            throw erroreServer(*server, ErroriMotore::Causa::ServerNonRisponde, {});
+        ErroriMotore::Stato prova;
+        {
+            Segnali::FuoriDaiThread riparo;
+            prova = ErroriMotore::provaServer(server->stringa(), utente, accesso.password, QString::fromLatin1(ruoloServer),
+                                              (attesaServer + 999) / 1000);
+        }
+        Segnali::reinstalla();
+        if (!prova.codici.isEmpty())
+            throw erroreServer(*server, ErroriMotore::causa(prova), prova.messaggio);
+    }
     const bool cera = QSqlDatabase::contains(nome);
     QSqlDatabase db = cera ? QSqlDatabase::database(nome, false) : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
     auto rifiuta = [&](ErroreDatabase e) {
@@ -59,9 +103,15 @@ QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &p
     };
     if (!db.isValid())
         rifiuta(ErroreDatabase(QStringLiteral("Il motore dell'archivio non è disponibile (driver QIBASE mancante).")));
-    db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()));
-    db.setUserName(utente());
-    db.setPassword(password);
+    if (server) {
+        db.setDatabaseName(server->stringa());
+        db.setConnectOptions(QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + QString::fromLatin1(ruoloServer));
+    } else {
+        db.setDatabaseName(QDir::toNativeSeparators(QFileInfo(accesso.archivio).absoluteFilePath()));
+        db.setConnectOptions();
+    }
+    db.setUserName(utente);
+    db.setPassword(accesso.password);
     bool aperto = false;
     ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta;
     {
@@ -69,7 +119,9 @@ QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &p
         aperto = db.open();
         // The driver gives the message only: the engine's own codes say what went wrong.
         if (!aperto)
-            causa = ErroriMotore::causa(ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
+            causa = server ? ErroriMotore::causa(ErroriMotore::provaServer(server->stringa(), utente, accesso.password,
+                                                                           QString::fromLatin1(ruoloServer), 1))
+                           : ErroriMotore::causa(ErroriMotore::provaApertura(db.databaseName(), db.userName(), db.password()));
     }
     // The engine may have put its own signal handlers in place while it loaded; the program's
     // own orderly end must stay the one that runs.
@@ -79,6 +131,12 @@ QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &p
         e.causa = causa;
         rifiuta(e);
     }
+    // The driver's own attachment carries no client configuration: its wire is checked instead,
+    // and a connection that would carry the books in clear is closed before any is read.
+    if (server && !cifrata(db)) {
+        db.close();
+        rifiuta(erroreServer(*server, ErroriMotore::Causa::CifraturaAssente, {}));
+    }
     // Published only now that it is open: a cancel that came during the attach is seen here.
     if (annullamento && !annullamento->pubblica(LetturaMotore::maniglia(db))) {
         db.close();
@@ -87,6 +145,14 @@ QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &p
         rifiuta(e);
     }
     return db;
+}
+
+Accesso accessoDi(const QSqlDatabase &db)
+{
+    Accesso a{db.databaseName(), db.userName(), db.password()};
+    if (a.utente == utente())
+        a.utente.clear();
+    return a;
 }
 
 void impostaSolaLettura(const QString &percorso, const QString &password)

@@ -33,6 +33,20 @@ private:
 // signals are kept away from them, and the program's own handlers are put back afterwards.
 namespace Connessione {
 
+// Who attaches to which archive: a file of this desk, or an archive on a server (ArchivioServer)
+// as the desk's own user of that server.
+struct Accesso {
+    QString archivio; // the file's path, or "host[/port]:alias-or-path"
+    QString utente;   // empty: the engine's administrator, as for every file of this desk
+    QString password;
+};
+
+// How long a desk waits for a server that does not answer before it gives up, in milliseconds.
+inline constexpr int attesaServer = 4000;
+// The role a desk's user takes on a server archive: the office's desks all keep the books and bring
+// the archive's schema up to date, as the engine's administrator does on a file of this desk.
+inline constexpr char ruoloServer[] = "RDB$ADMIN";
+
 // Opens the connection `nome` (made when missing) to the file. A failure throws ErroreDatabase
 // with the engine's message and, from its error codes, the cause; the connection is then removed
 // again unless it existed before. With `annullamento` the open handle is published to it; when it
@@ -40,6 +54,13 @@ namespace Connessione {
 // with `annullato` set.
 QSqlDatabase apri(const QString &nome, const QString &percorso, const QString &password,
                   Annullamento *annullamento = nullptr);
+// The same for a file or a server archive. On a server: a server that does not answer within
+// attesaServer, a refused user or password, a missing archive and a wire the server would not
+// encrypt each throw ErroreDatabase with its cause; the engine's client is told to refuse an
+// unencrypted wire, and the open connection is checked to be encrypted before it is used.
+QSqlDatabase apri(const QString &nome, const Accesso &accesso, Annullamento *annullamento = nullptr);
+// Who the open connection `db` attached as, to open a second connection to the same archive.
+Accesso accessoDi(const QSqlDatabase &db);
 
 // Closes and removes the connection `nome`, withdrawing its handle from `annullamento` first;
 // nothing happens for a connection that does not exist. No QSqlDatabase copy of it may be alive.

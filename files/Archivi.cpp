@@ -1,5 +1,6 @@
 #include "files/Archivi.h"
 #include "engine/Connessione.h"
+#include "platform/Installazione.h"
 #include "engine/Errori.h"
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTextStream>
 #include <QUuid>
 #include <stdexcept>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -68,26 +70,37 @@ Archivi::Archivi(const Cartelle &cartelle)
     : m_programma(conBarra(cartelle.programma())), m_dati(conBarra(cartelle.dati())), m_archivi(cartelle.archivi()),
       m_backup(cartelle.backup()), m_altri(cartelle.archiviDelProgramma())
 {
+    auto aggiungiServer = [this](const QString &voce) {
+        const std::optional<ArchivioServer> s = ArchivioServer::da(voce);
+        if (!s)
+            return false;
+        if (std::none_of(m_server.cbegin(), m_server.cend(), [&](const ArchivioServer &a) { return a.stringa() == s->stringa(); }))
+            m_server << *s;
+        return true;
+    };
     const QString file = cartelle.redirezione();
     // Only a plain file of sane size is read: a FIFO or a device would hold the start for ever,
     // a huge file would only waste it.
     const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile() || info.size() > dimensioneMassimaPercorso)
-        return;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QStringList tutte = QString::fromUtf8(f.read(dimensioneMassimaPercorso)).split(QLatin1Char('\n'));
     QStringList righe;
-    for (const QString &grezza : tutte) {
-        const QString r = grezza.trimmed();
-        if (!rigaValida(r))
-            righe << QString(); // an invalid line counts, naming no folder
-        else if (!r.isEmpty() || !righe.isEmpty())
-            righe << r;
-        if (righe.size() == 2)
-            break;
+    QFile f(file);
+    if (!file.isEmpty() && info.isFile() && info.size() <= dimensioneMassimaPercorso && f.open(QIODevice::ReadOnly)) {
+        const QStringList tutte = QString::fromUtf8(f.read(dimensioneMassimaPercorso)).split(QLatin1Char('\n'));
+        for (const QString &grezza : tutte) {
+            const QString r = grezza.trimmed();
+            // A line naming an archive on a server is one of the listed archives, not a folder.
+            if (rigaValida(r) && aggiungiServer(r))
+                continue;
+            if (righe.size() == 2)
+                continue;
+            if (!rigaValida(r))
+                righe << QString(); // an invalid line counts, naming no folder
+            else if (!r.isEmpty() || !righe.isEmpty())
+                righe << r;
+        }
     }
+    for (const QString &voce : Installazione(cartelle.programma()).archiviServer())
+        aggiungiServer(voce);
     if (righe.isEmpty() || righe[0].isEmpty())
         return;
     m_apertura = assoluta(righe[0]);
@@ -109,7 +122,7 @@ QString Archivi::cartellaElenco() const { return redirezione() ? m_elenco : cart
 
 QString Archivi::percorsoDaAprire(const QString &percorsoScelto) const
 {
-    if (!redirezione())
+    if (!redirezione() || ArchivioServer::e(percorsoScelto))
         return percorsoScelto;
     return m_apertura + QFileInfo(percorsoScelto).fileName();
 }

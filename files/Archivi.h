@@ -1,5 +1,7 @@
 #pragma once
 #include "files/Cartelle.h"
+#include "engine/ArchivioServer.h"
+#include <QList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,10 @@ class TDM;
 // "percorso.txt" in the program folder redirects the archives: line 1 is the folder the archive
 // is opened from, line 2 the folder that is listed and where new archives are written.
 // A file with a single line uses that folder for both; an empty file is ignored.
+// A line of "percorso.txt" of the form "host[/port]:alias-or-path" names an archive on a server
+// instead (ArchivioServer) and is not one of the two folder lines; the installation settings name
+// more ([Server] Archivi). Such archives are listed beside the files, and only opened and exported:
+// the file operations refuse them.
 class Archivi {
 public:
     explicit Archivi(const QString &cartellaProgramma);
@@ -27,7 +33,11 @@ public:
     bool redirezione() const { return !m_apertura.isEmpty(); }
     // The folder listed and managed, and where new, duplicate and rename write (trailing "/").
     QString cartellaElenco() const;
-    // The path actually opened for a path chosen in a window (line 1 of "percorso.txt" applies).
+    // The archives on a server named by "percorso.txt" and by the installation settings, in that
+    // order, each once.
+    QList<ArchivioServer> archiviServer() const { return m_server; }
+    // The path actually opened for a path chosen in a window (line 1 of "percorso.txt" applies; a
+    // server archive stays as it is).
     QString percorsoDaAprire(const QString &percorsoScelto) const;
     // The path opened for an archive name chosen in the selection window.
     QString percorsoDelNome(const QString &nome) const;
@@ -98,4 +108,5 @@ private:
     QString m_programma, m_dati, m_archivi, m_backup;
     QString m_altri; // the program folder's archives, listed beside the user's (see Cartelle)
     QString m_apertura, m_elenco; // folders from "percorso.txt", empty without it
+    QList<ArchivioServer> m_server;
 };

@@ -13,7 +13,8 @@
 // thread only; the requests' numbers are guarded by the mutex, the connection's handle by the
 // cancel token.
 struct RiportiInSottofondo::Lavoro {
-    QString percorso, password, nome;
+    Connessione::Accesso accesso;
+    QString nome;
     Annullamento annullamento;
     std::mutex mutex;
     quint64 ultima = 0;       // the latest request: any other is stale
@@ -53,8 +54,7 @@ RiportiInSottofondo::RiportiInSottofondo(const QString &connessione,
 {
     // The archive and its password are read here, in the connection's own thread.
     const QSqlDatabase originale = QSqlDatabase::database(connessione, false);
-    m_lavoro->percorso = originale.databaseName();
-    m_lavoro->password = originale.password();
+    m_lavoro->accesso = Connessione::accessoDi(originale);
     m_lavoro->nome = QStringLiteral("%1-riporti-%2").arg(connessione).arg(quintptr(this), 0, 16);
     m_thread = new QThread(this);
     m_esecutore = new QObject;
@@ -100,7 +100,7 @@ void RiportiInSottofondo::richiedi(quint64 numero, const FiltroPNota &filtro)
             Riporti r;
             if (!lavoro->aperta) {
                 try {
-                    Connessione::apri(lavoro->nome, lavoro->percorso, lavoro->password, &lavoro->annullamento);
+                    Connessione::apri(lavoro->nome, lavoro->accesso, &lavoro->annullamento);
                     lavoro->aperta = true;
                 } catch (const ErroreDatabase &e) {
                     if (e.annullato)

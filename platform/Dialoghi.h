@@ -37,6 +37,17 @@ public:
         (void)testo;
         return std::nullopt;
     }
+    // Asks for a user name and a password together (the desk's user of a server), the user name
+    // proposed: both typed, or nothing when the user cancels. By default nobody answers.
+    struct Credenziali {
+        QString utente, password;
+    };
+    virtual std::optional<Credenziali> chiediAccesso(const QString &testo, const QString &utenteProposto)
+    {
+        (void)testo;
+        (void)utenteProposto;
+        return std::nullopt;
+    }
     // File dialogs: the chosen path, or an empty text when the user cancels.
     virtual QString fileDaSalvare(const QString &titolo, const QString &cartella,
                                   const QString &nomeSuggerito, const QString &filtro) = 0;

@@ -14,6 +14,8 @@ Installazione::Installazione(const QString &cartellaProgramma)
     m_postaPassword = s.value("Posta/Password").toString();
     m_postaIndirizzo = s.value("Posta/Indirizzo").toString();
     m_postaCertificati = s.value("Posta/Certificati").toString();
+    m_archiviServer = s.value("Server/Archivi").toStringList();
+    m_archiviServer.removeAll(QString());
     m_onlineHost = s.value("Online/Host").toString();
     m_sitoProdotto = s.value("Indirizzi/SitoProdotto").toString();
     m_sitoProduttore = s.value("Indirizzi/SitoProduttore").toString();

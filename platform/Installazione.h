@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The settings of one installation, kept in "contabrio.ini" in the program folder.
 // The build or the installer writes the file; the program only reads it.
@@ -20,6 +21,9 @@ public:
     // A file of the authorities that vouch for the mail servers of this office (a relay with a
     // certificate of its own); empty: the system's authorities.
     QString postaCertificati() const { return m_postaCertificati; }
+    // Archives on the office's server, each "host[/port]:alias-or-path" ([Server] Archivi, a list
+    // separated by commas).
+    QStringList archiviServer() const { return m_archiviServer; }
     QString onlineHost() const { return m_onlineHost; }
     QString sitoProdotto() const { return m_sitoProdotto; }
     QString sitoProduttore() const { return m_sitoProduttore; }
@@ -31,5 +35,6 @@ private:
     QString m_versione, m_codice, m_passwordDatabase;
     QString m_postaHost, m_postaUtente, m_postaPassword, m_postaIndirizzo, m_postaCertificati;
     int m_postaPorta = 0;
+    QStringList m_archiviServer;
     QString m_onlineHost, m_sitoProdotto, m_sitoProduttore, m_mailProduttore;
 };

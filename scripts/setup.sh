@@ -16,7 +16,7 @@ PACKAGES=(
   cmake g++ make pkg-config git
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libqt6sql6-ibase
   libegl-dev libglu1-mesa-dev
-  firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
+  firebird3.0-server-core firebird3.0-server libfbclient2 firebird3.0-utils firebird-dev
   libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev openssl libxlsxwriter-dev libzip-dev
   qtkeychain-qt6-dev libsecret-1-0 xdg-utils dbus-daemon gnome-keyring libglib2.0-bin
   fonts-crosextra-carlito fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig ca-certificates

@@ -1,5 +1,6 @@
 #include "startup/Apertura.h"
 #include "files/Archivi.h"
+#include "files/AccessoServer.h"
 #include "engine/Errori.h"
 #include "storage/TDM.h"
 #include <QFileInfo>
@@ -19,10 +20,32 @@ QString spiegazione(const QString &percorso, const QString &causa, const QString
     return testo;
 }
 
+QString apriServer(TDM &dm, const ArchivioServer &server)
+{
+    AccessoServer accesso(server);
+    const std::optional<Dialoghi::Credenziali> c = accesso.credenziali();
+    if (!c)
+        return QStringLiteral("L'archivio \"%1\" non è stato aperto: servono l'utente e la password di questa "
+                              "postazione sul server.").arg(server.nomeMostrato());
+    try {
+        dm.apriArchivio(server.stringa(), c->utente, c->password);
+    } catch (const ErroreNonArchivio &) {
+        return accesso.testoErrore(ErroriMotore::Causa::NonArchivio, {});
+    } catch (const ErroreDatabase &e) {
+        if (e.causa == ErroriMotore::Causa::AccessoNegato)
+            accesso.rifiutate();
+        return accesso.testoErrore(e.causa, e.messaggio());
+    }
+    accesso.accettate();
+    return {};
+}
+
 } // namespace
 
 QString apri(TDM &dm, const QString &percorsoScelto)
 {
+    if (const std::optional<ArchivioServer> server = ArchivioServer::da(percorsoScelto))
+        return apriServer(dm, *server);
     const QString percorso = Archivi(dm.cartelle()).percorsoDaAprire(percorsoScelto);
     try {
         dm.apriArchivio(percorso);
@@ -47,6 +70,9 @@ QString inParoleSemplici(const QString &percorso, ErroriMotore::Causa causa, con
     case C::InUso: testo = "L'archivio è già aperto in un altro programma: chiuderlo e riprovare."; break;
     case C::Permessi: testo = "Non si hanno i permessi per leggere e scrivere il file dell'archivio."; break;
     case C::NonArchivio: testo = nonArchivio; break;
+    case C::ServerNonRisponde:
+    case C::AccessoNegato:
+    case C::CifraturaAssente:
     case C::Sconosciuta: break;
     }
     return spiegazione(percorso, QString::fromUtf8(testo), messaggioMotore);

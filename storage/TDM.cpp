@@ -5,6 +5,7 @@
 #include "files/Archivi.h"
 #include "files/ArchivioAzienda.h"
 #include "engine/Connessione.h"
+#include "engine/ArchivioServer.h"
 #include "engine/Errori.h"
 #include "values/Formati.h"
 #include "storage/Tabelle.h"
@@ -114,13 +115,20 @@ QSqlDatabase TDM::database() const { return QSqlDatabase::database(nomeConnessio
 
 bool TDM::connesso() const { return database().isOpen(); }
 
-void TDM::connetti(const QString &percorsoArchivio)
+void TDM::connetti(const QString &percorsoArchivio, const QString &utenteServer, const QString &passwordServer)
 {
     if (connesso())
         throw ErroreDatabase(QStringLiteral("Un archivio è già aperto."));
-    Connessione::apri(nomeConnessione(), percorsoArchivio, m_installazione.passwordDatabase());
+    // A file of this desk is opened as the engine's administrator; an archive on a server as the
+    // desk's own user there.
+    if (ArchivioServer::e(percorsoArchivio))
+        Connessione::apri(nomeConnessione(), Connessione::Accesso{percorsoArchivio, utenteServer, passwordServer});
+    else
+        Connessione::apri(nomeConnessione(), percorsoArchivio, m_installazione.passwordDatabase());
     m_archivio = percorsoArchivio;
 }
+
+bool TDM::suServer() const { return ArchivioServer::e(m_archivio); }
 
 void TDM::chiudiArchivio()
 {
@@ -143,10 +151,10 @@ bool TDM::eUnArchivio() const
     return true;
 }
 
-void TDM::apriArchivio(const QString &percorsoArchivio)
+void TDM::apriArchivio(const QString &percorsoArchivio, const QString &utenteServer, const QString &passwordServer)
 {
     try {
-        connetti(percorsoArchivio);
+        connetti(percorsoArchivio, utenteServer, passwordServer);
     } catch (const ErroreDatabase &e) {
         // The engine attaches only to a file it can write, unless the file is in its read-only
         // mode: a file this user may only read is opened from a copy in that mode, for reading.

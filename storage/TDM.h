@@ -28,8 +28,10 @@ public:
     QString cartellaTemp() const;
     const Installazione &installazione() const { return m_installazione; }
 
-    // Connection to an archive file; a failure throws ErroreDatabase with the engine's message.
-    void connetti(const QString &percorsoArchivio);
+    // Connection to an archive file, or to an archive on a server ("host[/port]:alias", see
+    // ArchivioServer) as the desk's user `utenteServer` with `passwordServer`; a failure throws
+    // ErroreDatabase with the engine's message and its cause.
+    void connetti(const QString &percorsoArchivio, const QString &utenteServer = {}, const QString &passwordServer = {});
     bool connesso() const;
     // Ends the work on the archive at once, for the program's end on a signal: every data set's
     // pending insert or edit dropped, the data sets closed, an open transaction rolled back. The
@@ -43,7 +45,9 @@ public:
     // is: nothing is written to it; one that needs an upgrade, or has no login row, cannot be used
     // so and is refused with ErroreSolaLettura. A file this user may read but not write is opened
     // so from a copy in the data folder's Temp/ (Archivi::copiaPerLettura), removed at the end.
-    void apriArchivio(const QString &percorsoArchivio);
+    // An archive on a server is opened as the desk's user `utenteServer` (see connetti).
+    void apriArchivio(const QString &percorsoArchivio, const QString &utenteServer = {},
+                      const QString &passwordServer = {});
     // True when the connected database holds the tables every archive has had since the first release.
     bool eUnArchivio() const;
     // True when nothing can be written to the open archive: the engine holds it read-only (its
@@ -57,6 +61,8 @@ public:
     // The file the connection is open on: for a file this user may only read, the copy opened
     // for reading (copiaDi() names the file chosen).
     QString archivio() const { return m_archivio; }
+    // The open archive lives on a server, shared with the office's other desks.
+    bool suServer() const;
     QString copiaDi() const { return m_copiaDi; }
     QSqlDatabase database() const;
     static QString nomeConnessione() { return QStringLiteral("contabrio"); }

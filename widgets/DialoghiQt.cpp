@@ -1,4 +1,6 @@
 #include "widgets/DialoghiQt.h"
+#include <QDialog>
+#include <QFormLayout>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -154,6 +156,34 @@ std::optional<QString> DialoghiQt::chiediPassword(const QString &testo)
     if (!ok)
         return std::nullopt;
     return p;
+}
+
+std::optional<Dialoghi::Credenziali> DialoghiQt::chiediAccesso(const QString &testo, const QString &utenteProposto)
+{
+    QDialog d(QApplication::activeWindow());
+    d.setObjectName(QStringLiteral("TFAccessoServer"));
+    d.setWindowTitle(QStringLiteral("Accesso al server"));
+    auto *spiegazione = new QLabel(testo, &d);
+    spiegazione->setWordWrap(true);
+    auto *utente = new QLineEdit(utenteProposto, &d);
+    utente->setObjectName(QStringLiteral("EUtente"));
+    auto *password = new QLineEdit(&d);
+    password->setObjectName(QStringLiteral("EPassword"));
+    password->setEchoMode(QLineEdit::Password);
+    auto *pulsanti = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(pulsanti, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(pulsanti, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    auto *campi = new QFormLayout;
+    campi->addRow(QStringLiteral("&Utente:"), utente);
+    campi->addRow(QStringLiteral("&Password:"), password);
+    auto *tutto = new QVBoxLayout(&d);
+    tutto->addWidget(spiegazione);
+    tutto->addLayout(campi);
+    tutto->addWidget(pulsanti);
+    (utenteProposto.isEmpty() ? utente : password)->setFocus();
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Credenziali{utente->text(), password->text()};
 }
 
 QString DialoghiQt::fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,

@@ -11,6 +11,7 @@ public:
     void errore(const QString &testo) override;
     void erroreConDettagli(const QString &testo, const QString &dettagli) override;
     std::optional<QString> chiediPassword(const QString &testo) override;
+    std::optional<Credenziali> chiediAccesso(const QString &testo, const QString &utenteProposto) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,
                           const QString &filtro) override;
     QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nomeSuggerito,

@@ -52,7 +52,12 @@ private Q_SLOTS:
         QTest::newRow("attesa del blocco") << QList<qint64>{335544510} << QList<int>{} << C::InUso;
         QTest::newRow("sola lettura") << QList<qint64>{335544352} << QList<int>{} << C::Permessi;
         QTest::newRow("accesso negato") << QList<qint64>{335544344, 335544734} << QList<int>{13} << C::Permessi;
-        QTest::newRow("altro") << QList<qint64>{335544472} << QList<int>{} << C::Sconosciuta;
+        // Of an archive on a server.
+        QTest::newRow("utente o password rifiutati") << QList<qint64>{335544472} << QList<int>{} << C::AccessoNegato;
+        QTest::newRow("server irraggiungibile") << QList<qint64>{335544721} << QList<int>{111} << C::ServerNonRisponde;
+        QTest::newRow("server muto") << QList<qint64>{335544421} << QList<int>{} << C::ServerNonRisponde;
+        QTest::newRow("collegamento non cifrato") << QList<qint64>{335545064} << QList<int>{} << C::CifraturaAssente;
+        QTest::newRow("altro") << QList<qint64>{335544569} << QList<int>{} << C::Sconosciuta;
         QTest::newRow("nessun errore") << QList<qint64>{} << QList<int>{} << C::Sconosciuta;
     }
     void causeDaiCodici()

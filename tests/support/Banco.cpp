@@ -116,6 +116,18 @@ std::optional<QString> DialoghiRegistrati::chiediPassword(const QString &t)
     return r;
 }
 
+std::optional<Dialoghi::Credenziali> DialoghiRegistrati::chiediAccesso(const QString &t, const QString &)
+{
+    accessiChiesti << t;
+    if (risposteAccesso.empty()) {
+        senzaRisposta << t;
+        return std::nullopt;
+    }
+    const std::optional<Credenziali> r = risposteAccesso.front();
+    risposteAccesso.pop_front();
+    return r;
+}
+
 QString DialoghiRegistrati::fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
                                                 const QString &filtri, QString &filtroScelto)
 {
@@ -147,7 +159,7 @@ QStringList DialoghiRegistrati::fileDaAprireMolti(const QString &titolo, const Q
 void DialoghiRegistrati::azzera()
 {
     notifiche.clear(); conferme.clear(); messaggi.clear(); errori.clear(); uscite.clear();
-    dettagli.clear(); passwordChieste.clear();
+    dettagli.clear(); passwordChieste.clear(); accessiChiesti.clear();
     indirizzi.clear(); fileChiesti.clear(); senzaRisposta.clear(); risposteFiltro.clear();
 }
 

@@ -39,6 +39,7 @@ public:
     QStringList notifiche, conferme, messaggi, errori, uscite;
     QStringList dettagli;         // the detail of each error told with one ("" for the others)
     QStringList passwordChieste;  // the texts of the password questions
+    QStringList accessiChiesti;   // the texts of the questions for a user and a password
     QList<QUrl> indirizzi;
     struct FileChiesto { QString titolo, cartella, nome, filtro, filtroProposto; };
     QList<FileChiesto> fileChiesti;
@@ -47,6 +48,7 @@ public:
     std::deque<Uscita> risposteUscita;       // default: Annulla
     std::deque<QString> risposteFile;        // default: "" (cancelled)
     std::deque<std::optional<QString>> rispostePassword; // default: cancelled
+    std::deque<std::optional<Credenziali>> risposteAccesso; // default: cancelled
     // The filter the user leaves chosen in a dialog that offers several (its name, before "|");
     // default: the one proposed, or the one of the extension typed.
     std::deque<QString> risposteFiltro;
@@ -68,6 +70,7 @@ public:
         dettagli << d;
     }
     std::optional<QString> chiediPassword(const QString &t) override;
+    std::optional<Credenziali> chiediAccesso(const QString &t, const QString &utenteProposto) override;
     QString fileDaSalvare(const QString &titolo, const QString &cartella, const QString &nome, const QString &filtro) override;
     QString fileDaSalvareConTipo(const QString &titolo, const QString &cartella, const QString &nome,
                                  const QString &filtri, QString &filtroScelto) override;
