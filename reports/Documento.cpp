@@ -2,6 +2,7 @@
 #include "reports/Caratteri.h"
 #include "reports/Grafico.h"
 #include "reports/Misura.h"
+#include "reports/UnionePdf.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
+#include <atomic>
 #include <thread>
 
 int Documento::aggiungiCarattere(const QFont &f)
@@ -278,41 +280,18 @@ QByteArray Documento::pdf(int da, int a, const QString &creatore, const QString 
     return dati;
 }
 
-// A long document is drawn in parts by as many threads, the parts joined into one file: drawing
-// text into a PDF is what a long report spends its time on.
-QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
+// Parts drawn each into a PDF of its own, joined with qpdf: for parts the plain join does not
+// understand.
+static QByteArray unisciConQpdf(const std::vector<QByteArray> &pezzi, const QString &creatore, const QString &titolo)
 {
-    constexpr int paginePerParte = 40;
-    const int n = pagine();
-    const int parti = std::clamp(std::min(n / paginePerParte, QThread::idealThreadCount()), 1, 16);
-    if (parti == 1)
-        return pdf(0, n - 1, creatore, titolo, false);
-    QVector<QByteArray> pezzi(parti);
-    std::vector<std::exception_ptr> errori(parti);
-    {
-        std::vector<std::thread> lavori;
-        for (int k = 0; k < parti; ++k)
-            lavori.emplace_back([&, k] {
-                try {
-                    pezzi[k] = pdf(k * n / parti, (k + 1) * n / parti - 1, creatore, titolo, true);
-                } catch (...) {
-                    errori[k] = std::current_exception();
-                }
-            });
-        for (std::thread &t : lavori)
-            t.join();
-    }
-    for (const std::exception_ptr &e : errori)
-        if (e)
-            std::rethrow_exception(e);
     try {
         QPDF unito;
         unito.emptyPDF();
         QPDFPageDocumentHelper pagineUnite(unito);
         std::vector<std::unique_ptr<QPDF>> fonti;
-        for (int k = 0; k < parti; ++k) {
+        for (const QByteArray &pezzo : pezzi) {
             auto fonte = std::make_unique<QPDF>();
-            fonte->processMemoryFile("parte", pezzi[k].constData(), size_t(pezzi[k].size()));
+            fonte->processMemoryFile("parte", pezzo.constData(), size_t(pezzo.size()));
             for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*fonte).getAllPages())
                 pagineUnite.addPage(pagina, false);
             fonti.push_back(std::move(fonte));
@@ -332,6 +311,45 @@ QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
     } catch (const std::exception &e) {
         throw std::runtime_error(std::string("Impossibile comporre il PDF: ") + e.what());
     }
+}
+
+// A long document is drawn in parts by several threads, the parts joined into one file: drawing
+// text into a PDF is what a long report spends its time on. The parts are a few times more than
+// the threads, each taken by whichever thread is free, so that a thread the machine slows down
+// holds back no more than its part. The parts are joined by copying their objects (UnionePdf).
+QByteArray Documento::pdf(const QString &creatore, const QString &titolo) const
+{
+    constexpr int paginePerParte = 40, partiPerFilo = 3;
+    const int n = pagine();
+    const int fili = std::clamp(QThread::idealThreadCount(), 1, 16);
+    const int parti = fili < 2 ? 1 : std::clamp(std::min(n / paginePerParte, fili * partiPerFilo), 1, 48);
+    if (parti == 1)
+        return pdf(0, n - 1, creatore, titolo, false);
+    std::vector<QByteArray> pezzi(static_cast<size_t>(parti));
+    std::vector<std::exception_ptr> errori(static_cast<size_t>(parti));
+    std::atomic<int> prossima{0};
+    {
+        std::vector<std::thread> lavori;
+        for (int f = 0; f < std::min(fili, parti); ++f)
+            lavori.emplace_back([&] {
+                for (int k = prossima++; k < parti; k = prossima++) {
+                    try {
+                        pezzi[size_t(k)] = pdf(k * n / parti, (k + 1) * n / parti - 1, creatore, titolo, true);
+                    } catch (...) {
+                        errori[size_t(k)] = std::current_exception();
+                        prossima = parti; // the others stop after the part they are drawing
+                    }
+                }
+            });
+        for (std::thread &t : lavori)
+            t.join();
+    }
+    for (const std::exception_ptr &e : errori)
+        if (e)
+            std::rethrow_exception(e);
+    if (std::optional<QByteArray> unito = UnionePdf::unisci(pezzi, creatore, titolo))
+        return *std::move(unito);
+    return unisciConQpdf(pezzi, creatore, titolo);
 }
 
 void Documento::scriviPdf(const QString &percorso, const QString &creatore, const QString &titolo) const

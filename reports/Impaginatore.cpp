@@ -1,8 +1,13 @@
 #include "reports/Impaginatore.h"
 #include "reports/Caratteri.h"
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -496,14 +501,9 @@ bool Impaginatore::passo()
         if (!b.sorgente) {
             metti(istanzia(b, -1));
         } else if (m_riga < b.sorgente->righe()) {
-            if (m_pronte.empty() && m_inParallelo)
-                preparaRighe(b);
-            if (m_pronte.empty()) {
-                metti(istanzia(b, m_riga));
-            } else {
-                metti(std::move(m_pronte.front()));
-                m_pronte.pop_front();
-            }
+            if (m_inParallelo)
+                avviaProduzione(b);
+            metti(prodotta(b, m_riga));
             ++m_riga;
             return true;
         } else {
@@ -536,44 +536,106 @@ void Impaginatore::completa()
     m_inParallelo = false;
 }
 
-// A long data band's rows, a block at a time: each row's texts and heights do not depend on the
-// page it lands on, so several threads make them while the pages are then filled in order.
-void Impaginatore::preparaRighe(const Banda &b)
+// A long data band's rows: each row's texts and heights do not depend on the page it lands on, so
+// several threads make them, a block of rows at a time in row order, while the pages are filled in
+// order with the blocks already made.
+struct Impaginatore::Produzione {
+    static constexpr int blocco = 256;
+    const Banda *banda = nullptr;
+    int primo = 0, righe = 0;
+    std::vector<Istanza> fatte;
+    struct Blocco {
+        bool pronto = false;
+        std::exception_ptr errore;
+        QStringList troppoLarghi;
+    };
+    std::vector<Blocco> blocchi;
+    std::atomic<int> prossimo{0};
+    std::atomic<bool> ferma{false};
+    std::mutex mutex;
+    std::condition_variable fatto;
+    std::vector<std::thread> lavori;
+
+    ~Produzione()
+    {
+        ferma = true;
+        for (std::thread &t : lavori)
+            t.join();
+    }
+};
+
+Impaginatore::~Impaginatore() = default;
+
+void Impaginatore::avviaProduzione(const Banda &b)
 {
-    constexpr int minimo = 2000, blocco = 16384;
+    constexpr int minimo = 2000;
+    if (m_produzione && m_produzione->banda == &b && m_riga >= m_produzione->primo
+        && m_riga < m_produzione->primo + m_produzione->righe)
+        return;
+    m_produzione.reset();
     const int resto = b.sorgente->righe() - m_riga;
     const int fili = std::clamp(QThread::idealThreadCount(), 1, 16);
     if (resto < minimo || fili < 2 || !b.sorgente->leggibileInParallelo())
         return;
-    const int n = std::min(resto, blocco);
-    std::vector<Istanza> fatte(static_cast<size_t>(n));
-    std::vector<Misure> misure(static_cast<size_t>(fili));
-    std::vector<std::exception_ptr> errori(static_cast<size_t>(fili));
-    for (Misure &m : misure)
-        for (const QFont &f : std::as_const(m_misure.caratteri)) {
-            m.caratteri.append(Caratteri::copiaPropria(f));
-            m.metriche.append(MisuraTesto(m.caratteri.last()));
+    auto p = std::make_unique<Produzione>();
+    p->banda = &b;
+    p->primo = m_riga;
+    p->righe = resto;
+    p->fatte.resize(size_t(resto));
+    p->blocchi.resize(size_t((resto + Produzione::blocco - 1) / Produzione::blocco));
+    Produzione *pr = p.get();
+    for (int k = 0; k < fili; ++k) {
+        // Fonts of its own for each thread (a font must not be shared between threads).
+        auto misure = std::make_shared<Misure>();
+        for (qsizetype f = 0; f < m_misure.caratteri.size(); ++f) {
+            misure->caratteri.append(Caratteri::copiaPropria(m_misure.caratteri.at(f)));
+            misure->metriche.append(MisuraTesto(misure->caratteri.last(), m_misure.metriche.at(f)));
         }
-    {
-        std::vector<std::thread> lavori;
-        for (int k = 0; k < fili; ++k)
-            lavori.emplace_back([&, k] {
+        pr->lavori.emplace_back([this, pr, misure] {
+            for (;;) {
+                const int n = pr->prossimo++;
+                if (n >= int(pr->blocchi.size()) || pr->ferma)
+                    return;
+                Produzione::Blocco esito;
                 try {
-                    for (int r = k * n / fili; r < (k + 1) * n / fili; ++r)
-                        fatte[size_t(r)] = istanzia(b, m_riga + r, misure[size_t(k)]);
+                    const int fine = std::min(pr->righe, (n + 1) * Produzione::blocco);
+                    for (int r = n * Produzione::blocco; r < fine; ++r)
+                        pr->fatte[size_t(r)] = istanzia(*pr->banda, pr->primo + r, *misure);
                 } catch (...) {
-                    errori[size_t(k)] = std::current_exception();
+                    esito.errore = std::current_exception();
                 }
-            });
-        for (std::thread &t : lavori)
-            t.join();
+                esito.troppoLarghi.swap(misure->troppoLarghi);
+                esito.pronto = true;
+                {
+                    const std::lock_guard<std::mutex> l(pr->mutex);
+                    pr->blocchi[size_t(n)] = std::move(esito);
+                }
+                pr->fatto.notify_all();
+            }
+        });
     }
-    for (const std::exception_ptr &e : errori)
-        if (e)
-            std::rethrow_exception(e);
-    for (const Misure &m : misure)
-        for (const QString &t : m.troppoLarghi)
+    m_produzione = std::move(p);
+}
+
+// Row `riga` of the band: the one made ahead, waiting for its block, or made here.
+Impaginatore::Istanza Impaginatore::prodotta(const Banda &b, int riga)
+{
+    Produzione *p = m_produzione.get();
+    if (!p || p->banda != &b || riga < p->primo || riga >= p->primo + p->righe)
+        return istanzia(b, riga);
+    const int r = riga - p->primo;
+    if (r % Produzione::blocco == 0) {
+        Produzione::Blocco &blocco = p->blocchi[size_t(r / Produzione::blocco)];
+        std::unique_lock<std::mutex> l(p->mutex);
+        p->fatto.wait(l, [&] { return blocco.pronto; });
+        l.unlock();
+        if (blocco.errore)
+            std::rethrow_exception(blocco.errore);
+        for (const QString &t : std::as_const(blocco.troppoLarghi))
             m_doc->segnalaTroppoLargo(t);
-    for (Istanza &i : fatte)
-        m_pronte.push_back(std::move(i));
+    }
+    Istanza i = std::move(p->fatte[size_t(r)]);
+    if (r == p->righe - 1)
+        m_produzione.reset();
+    return i;
 }

@@ -2,7 +2,7 @@
 #include "reports/Espressioni.h"
 #include "reports/Report.h"
 #include "reports/Misura.h"
-#include <deque>
+#include <memory>
 
 // Lays a report's bands out on pages, a few pages at a time if asked (the preview shows the
 // first pages while the rest are laid out), or all at once (Report::prepara).
@@ -11,6 +11,7 @@ public:
     explicit Impaginatore(const Report &report);
     Impaginatore(const Impaginatore &) = delete;
     Impaginatore &operator=(const Impaginatore &) = delete;
+    ~Impaginatore();
 
     // The pages laid out so far; the last one may still be filling while not finito().
     std::shared_ptr<Documento> documento() const { return m_doc; }
@@ -66,8 +67,11 @@ private:
     QString accorciaRighe(const Elemento &el, const QString &t, double larghezza, const Misure &m) const;
     Istanza istanzia(const Banda &b, int riga);
     Istanza istanzia(const Banda &b, int riga, Misure &m) const;
-    // The rows that follow of a long data band, made by several threads at once.
-    void preparaRighe(const Banda &b);
+    // The rows that follow of a long data band, made by several threads at once while the pages
+    // are filled with those already made.
+    struct Produzione;
+    void avviaProduzione(const Banda &b);
+    Istanza prodotta(const Banda &b, int riga);
     double margineSotto(const Elemento &el, const Misure &m) const;
     bool dividi(const Istanza &i, double spazio, Istanza &parte, Istanza &resto) const;
     void metti(Istanza i);
@@ -79,8 +83,6 @@ private:
     Report m_report;
     std::shared_ptr<Documento> m_doc;
     Misure m_misure;
-    // Rows made ahead for the data band being laid out, from row m_riga on.
-    std::deque<Istanza> m_pronte;
     bool m_inParallelo = false; // completa(): long data bands are made by several threads
     QString m_data;
     const SorgenteDati *m_ultimaSorgente = nullptr;
@@ -91,4 +93,7 @@ private:
     QVector<Banda> m_bande;
     int m_banda = 0, m_riga = 0, m_ultimaRiga = -1;
     double m_y = 0, m_limite = 0, m_inizioCorpo = 0, m_sinistro = 0;
+
+    // Rows made ahead for the data band being laid out (last: its threads stop first).
+    std::unique_ptr<Produzione> m_produzione;
 };

@@ -1,10 +1,15 @@
 #include "values/Importo.h"
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-QLocale italiano() { return QLocale(QLocale::Italian, QLocale::Italy); }
+QLocale italiano()
+{
+    static const QLocale l(QLocale::Italian, QLocale::Italy);
+    return l;
+}
 
 bool soloCifre(QStringView t)
 {
@@ -196,7 +201,8 @@ QString Importo::testo(const QLocale &locale) const
     const qint64 c = centesimi();
     const qint64 a = c < 0 ? -c : c;
     QLocale l = locale;
-    l.setNumberOptions(QLocale::DefaultNumberOptions);
+    if (l.numberOptions() != QLocale::DefaultNumberOptions)
+        l.setNumberOptions(QLocale::DefaultNumberOptions);
     QString s = l.toString(a / 100);
     s += l.decimalPoint();
     s += QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
@@ -205,20 +211,51 @@ QString Importo::testo(const QLocale &locale) const
 
 QString Importo::valuta() const { return valuta(italiano()); }
 
+namespace {
+
+// Where a locale puts symbol and sign around the digits of an amount, positive [0] and negative
+// [1]; worked out once for each locale and thread, as asking the locale costs more than the rest
+// of writing an amount, and a report writes every amount of every row.
+struct ModelloValuta {
+    QLocale locale;
+    bool trovato[2] = {false, false}; // the locale's text holds the digits where they can be found
+    QString prima[2], dopo[2];
+};
+
+const ModelloValuta &modelloValuta(const QLocale &locale)
+{
+    thread_local std::optional<ModelloValuta> m;
+    if (!m || !(m->locale == locale)) {
+        m.emplace(ModelloValuta{locale, {}, {}, {}});
+        const QString uno = Importo::daDecimillesimi(Importo::scala).testo(locale);
+        for (int negativo = 0; negativo < 2; ++negativo) {
+            const QString modello = locale.toCurrencyString(negativo ? -1.0 : 1.0, locale.currencySymbol(), 2);
+            const qsizetype pos = modello.indexOf(uno);
+            m->trovato[negativo] = pos >= 0;
+            if (pos >= 0) {
+                m->prima[negativo] = modello.left(pos);
+                m->dopo[negativo] = modello.mid(pos + uno.size());
+            }
+        }
+    }
+    return *m;
+}
+
+} // namespace
+
 QString Importo::valuta(const QLocale &locale) const
 {
     // The locale's own placing of symbol and sign, with our exactly rounded digits in it.
     const qint64 c = centesimi();
     const Importo assoluto = Importo((c < 0 ? -c : c) * 100);
-    QString modello = locale.toCurrencyString(c < 0 ? -1.0 : 1.0, locale.currencySymbol(), 2);
-    const QString uno = Importo::daDecimillesimi(scala).testo(locale);
-    const int pos = int(modello.indexOf(uno));
-    if (pos < 0)
+    const ModelloValuta &m = modelloValuta(locale);
+    const int negativo = c < 0 ? 1 : 0;
+    if (!m.trovato[negativo])
         return testo(locale) + QLatin1Char(' ') + locale.currencySymbol();
-    modello.replace(pos, uno.size(), assoluto.testo(locale));
+    QString t = m.prima[negativo] + assoluto.testo(locale) + m.dopo[negativo];
     // The program writes a plain blank where a locale puts a no-break space before the symbol.
-    modello.replace(QChar(0x00A0), QLatin1Char(' '));
-    return modello;
+    t.replace(QChar(0x00A0), QLatin1Char(' '));
+    return t;
 }
 
 QString Importo::testoModificabile() const

@@ -157,6 +157,26 @@ private Q_SLOTS:
         QCOMPARE(v.size(), totali + 2);
     }
 
+    // The page setup as a spreadsheet program takes it: landscape A4, margins of 10 mm, the sheet
+    // fitted to one page's width, the header block and the column titles on top of every page.
+    void impaginazione()
+    {
+        riempi();
+        e->apri();
+        esporta(file(QStringLiteral("Journal")), xlsx);
+        QCOMPARE(e->dialoghi().errori, QStringList());
+        const QMap<QString, PaginaCalc> pagine = Calc::pagine(file(QStringLiteral("Journal.xlsx")));
+        QCOMPARE(pagine.keys(), QStringList{QStringLiteral("Prima Nota")});
+        const PaginaCalc p = pagine.first();
+        QCOMPARE(p.orientamento, QStringLiteral("landscape"));
+        QVERIFY2(qAbs(p.larghezza - 297) < 0.5 && qAbs(p.altezza - 210) < 0.5, qPrintable(QStringLiteral("%1 x %2").arg(p.larghezza).arg(p.altezza)));
+        for (double margine : {p.sinistro, p.superiore, p.destro, p.inferiore})
+            QVERIFY2(qAbs(margine - 10) < 0.1, qPrintable(QString::number(margine)));
+        QCOMPARE(p.pagineInLarghezza, 1);
+        QCOMPARE(p.primaTitoli, int(EsportaXLSX::Periodo));
+        QCOMPARE(p.righeTitoli, EsportaXLSX::Didascalie - EsportaXLSX::Periodo + 1);
+    }
+
     // A file that cannot be written reaches the error report naming it, and leaves nothing under
     // its name nor beside it.
     void fileNonScrivibile_data()

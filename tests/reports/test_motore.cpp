@@ -4,9 +4,13 @@
 #include "reports/Layout.h"
 #include "reports/Misura.h"
 #include "reports/Report.h"
+#include "reports/UnionePdf.h"
 #include "tests/support/DiscoPieno.h"
 #include "tests/support/Importi.h"
+#include <QBuffer>
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -216,6 +220,20 @@ private slots:
                 QVERIFY(c.area.bottom() <= (297 - 10) * Documento::unitaPerMm + 0.01);
     }
 
+    // A justified text stretches the blanks between its words; a line that is one word alone keeps
+    // its letters together, so the PDF reads back the word.
+    void giustificatoParolaSola()
+    {
+        Report r(layout(J(
+            "{'tipo': 'dati', 'sorgente': 'DS', 'altezza': 5, 'elementi': ["
+            "{'tipo': 'testo', 'x': 0, 'y': 0, 'l': 26, 'a': 5, 'testo': '[DS.\\'Testo\\']', 'cresce': true, 'allineamento': 'giustificato'}]}")));
+        r.aggiungiSorgente(righe(1, QStringLiteral("Credito Cooperativo Valle d'Aosta")));
+        const QString file = dir.filePath(QStringLiteral("giustificato.pdf"));
+        r.prepara()->scriviPdf(file, QStringLiteral("Contabrio"));
+        const QString t = testoPagina(file, 1);
+        QVERIFY2(t.contains(QLatin1String("Credito")) && !t.contains(QLatin1String("C r e d")), qPrintable(t));
+    }
+
     // A long band's rows are made by several threads when the whole report is prepared: the same
     // pages, texts and positions as when it is laid out row after row (the preview's way).
     void righeInParallelo()
@@ -362,7 +380,9 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("prova.pdf"));
         r.prepara()->scriviPdf(file, QStringLiteral("Contabrio"), QStringLiteral("Prova"));
 
-        QVERIFY(esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}).contains(QLatin1String("No syntax or stream encoding errors")));
+        const QString controllo = esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+        QVERIFY(controllo.contains(QLatin1String("No syntax or stream encoding errors")));
+        QVERIFY2(!controllo.contains(QLatin1String("WARNING")), qPrintable(controllo)); // read as written, nothing repaired
         const QString info = esegui(QStringLiteral("pdfinfo"), {file});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Contabrio\\n"))), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
@@ -416,7 +436,9 @@ private slots:
         QCOMPARE(doc->pagine(), 400);
         const QString file = dir.filePath(QStringLiteral("lungo.pdf"));
         doc->scriviPdf(file, QStringLiteral("Contabrio"), QStringLiteral("Prova lunga"));
-        QVERIFY(esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}).contains(QLatin1String("No syntax or stream encoding errors")));
+        const QString controllo = esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+        QVERIFY(controllo.contains(QLatin1String("No syntax or stream encoding errors")));
+        QVERIFY2(!controllo.contains(QLatin1String("WARNING")), qPrintable(controllo)); // read as written, nothing repaired
         const QString info = esegui(QStringLiteral("pdfinfo"), {file});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Contabrio\\n"))), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Prova lunga\\n"))));
@@ -432,6 +454,47 @@ private slots:
             QVERIFY2(t.contains(QStringLiteral("riga%1 ").arg(p * 27 + 1)) && t.contains(QStringLiteral("riga%1 ").arg(p * 27 + 27)),
                      qPrintable(QString::number(p)));
         }
+    }
+
+    // The join copies what the PDF writer makes; a file it does not understand (not a PDF, an
+    // incremental update) gives no result, and the document is then joined the slower way.
+    void unionePdf()
+    {
+        const auto parte = [](const QString &testo) {
+            QByteArray dati;
+            QBuffer b(&dati);
+            b.open(QIODevice::WriteOnly);
+            QPdfWriter w(&b);
+            QPainter p(&w);
+            p.setFont(Caratteri::carattere(CarattereLayout{}));
+            p.drawText(QPointF(100, 100), testo);
+            p.end();
+            return dati;
+        };
+        const QByteArray uno = parte(QStringLiteral("Attività (1 0 R) uno")), due = parte(QStringLiteral("Città due"));
+        const std::optional<QByteArray> unito = UnionePdf::unisci({uno, due, uno}, QStringLiteral("Contabrio"), QStringLiteral("Unione è"));
+        QVERIFY(unito);
+        const QString file = dir.filePath(QStringLiteral("unione.pdf"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(*unito);
+        f.close();
+        const QString controllo = esegui(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+        QVERIFY2(controllo.contains(QLatin1String("No syntax or stream encoding errors")) && !controllo.contains(QLatin1String("WARNING")),
+                 qPrintable(controllo));
+        const QString info = esegui(QStringLiteral("pdfinfo"), {file});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Unione è\\n"))), qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+        QVERIFY(testoPagina(file, 1).contains(QStringLiteral("Attività (1 0 R) uno")));
+        QVERIFY(testoPagina(file, 2).contains(QStringLiteral("Città due")));
+        QVERIFY(testoPagina(file, 3).contains(QStringLiteral("Attività (1 0 R) uno")));
+
+        QVERIFY(!UnionePdf::unisci({uno, QByteArray("non un PDF")}, {}, {}));
+        QByteArray aggiornato = due + "1 0 obj\n<< >>\nendobj\n";
+        const qsizetype tabella = aggiornato.size();
+        aggiornato += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 2 /Root 2 0 R /Info 1 0 R /Prev 9 >>\nstartxref\n"
+                      + QByteArray::number(tabella) + "\n%%EOF\n";
+        QVERIFY(!UnionePdf::unisci({uno, aggiornato}, {}, {}));
     }
 
     // A file that cannot be written throws, and leaves nothing under that name.

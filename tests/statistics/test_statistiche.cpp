@@ -346,6 +346,20 @@ private Q_SLOTS:
         QCOMPARE(FogliCalc::cella(c.valori.value(QStringLiteral("Riepilogo Annuale")), 2, 0), QStringLiteral("Bianchi"));
         QCOMPARE(FogliCalc::cella(c.valori.value(QStringLiteral("Statistiche")), 3, 7), QStringLiteral("149.75"));
         QCOMPARE(FogliCalc::cella(c.mostrati.value(QStringLiteral("Statistiche")), 3, 7), QStringLiteral("149.75 €"));
+
+        // Each sheet's page setup as the spreadsheet program takes it: landscape A4, margins of
+        // 10 mm, one page wide, the column titles on top of every page.
+        const QMap<QString, PaginaCalc> pagine = Calc::pagine(uscita.filePath(QStringLiteral("Anno.xlsx")));
+        QCOMPARE(pagine.keys(), c.valori.keys());
+        for (const PaginaCalc &p : pagine) {
+            QCOMPARE(p.orientamento, QStringLiteral("landscape"));
+            QVERIFY(qAbs(p.larghezza - 297) < 0.5 && qAbs(p.altezza - 210) < 0.5);
+            for (double margine : {p.sinistro, p.superiore, p.destro, p.inferiore})
+                QVERIFY2(qAbs(margine - 10) < 0.1, qPrintable(QString::number(margine)));
+            QCOMPARE(p.pagineInLarghezza, 1);
+            QCOMPARE(p.primaTitoli, 1);
+            QCOMPARE(p.righeTitoli, 1);
+        }
     }
 
     // On a full disk the export's error names the file, with no window in front of it, and

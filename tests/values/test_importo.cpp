@@ -115,6 +115,9 @@ private Q_SLOTS:
         // The symbol goes where the locale puts it.
         const QString us = Importo::daCentesimi(123456).valuta(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(us, QStringLiteral("$1,234.56"));
+        // Each locale its own placing, one after the other.
+        QCOMPARE(Importo::daCentesimi(-123456).valuta(), QStringLiteral("-1.234,56 €"));
+        QCOMPARE(Importo::daCentesimi(123456).valuta(QLocale(QLocale::English, QLocale::UnitedStates)), us);
     }
 
     void sommeEsatte()
