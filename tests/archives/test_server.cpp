@@ -6,6 +6,7 @@
 #include "engine/Connessione.h"
 #include "files/Archivi.h"
 #include "platform/Portachiavi.h"
+#include "schema/Identita.h"
 #include "startup/Accesso.h"
 #include "startup/Apertura.h"
 #include "storage/TDM.h"
@@ -14,6 +15,8 @@
 #include "tests/support/ServerFirebird.h"
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -166,6 +169,34 @@ private slots:
                  qPrintable(d.notifiche[0]));
         QVERIFY(!QFileInfo::exists(c.file(QStringLiteral("Backup/seconda.CTBDB"))));
         QVERIFY(m_server->avvia());
+    }
+
+    // Another desk's write on a server archive reaches this desk's data module through the
+    // archive's events, which an archive on a server is followed by from its opening.
+    void anotherDesksWritesAreTold()
+    {
+        Portachiavi::elimina(ArchivioServer::da(alias())->chiave());
+        CartellaProgramma c;
+        DialoghiRegistrati d;
+        d.risposteAccesso.push_back(banco1());
+        TDM dm(c.percorso());
+        QCOMPARE(Apertura::apri(dm, alias()), QString());
+        QVERIFY(dm.segueArchivio());
+        QSignalSpy spia(&dm, &TDM::archivioCambiato);
+        const QString altra = QStringLiteral("altra_scrivania");
+        {
+            QSqlDatabase db = Connessione::apri(altra, Connessione::accessoDi(dm.database()));
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO TRUBRICA (ID, DENOMINAZIONE, TIPO) VALUES (?, ?, ?)"));
+            q.addBindValue(Identita::prossima(db, QStringLiteral("TRUBRICA")));
+            q.addBindValue(QStringLiteral("Cliente dell'altra scrivania"));
+            q.addBindValue(QStringLiteral("Clienti"));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        Connessione::chiudi(altra);
+        QVERIFY(spia.wait(5000));
+        QCOMPARE(spia.takeFirst().at(0).value<Cambiamenti>(), Cambiamenti(Cambiamento::Rubrica));
+        d.azzera();
     }
 };
 
