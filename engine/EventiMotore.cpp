@@ -1,4 +1,5 @@
 #include "engine/EventiMotore.h"
+#include "engine/StatoMotore.h"
 #include "engine/Errori.h"
 #include "engine/LetturaMotore.h"
 #include <QMetaObject>
@@ -33,15 +34,7 @@ QSet<const void *> &vive()
 
 QString testoErrore(const ISC_STATUS *stato)
 {
-    QString testo;
-    char buffer[512];
-    const ISC_STATUS *cursore = stato;
-    while (fb_interpret(buffer, sizeof buffer, &cursore)) {
-        if (!testo.isEmpty())
-            testo += QLatin1Char(' ');
-        testo += QString::fromUtf8(buffer);
-    }
-    return testo;
+    return StatoMotore::testo(stato, QStringLiteral(" "));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/LetturaMotore.h"
+#include "engine/StatoMotore.h"
 #include "engine/Errori.h"
 #include <QSqlDriver>
 #include <cmath>
@@ -23,18 +24,7 @@ struct HashTesto {
 
 [[noreturn]] void errore(const ISC_STATUS *stato)
 {
-    const ISC_LONG codice = isc_sqlcode(stato);
-    QString testo;
-    char buffer[512];
-    const ISC_STATUS *cursore = stato;
-    while (fb_interpret(buffer, sizeof buffer, &cursore)) {
-        if (!testo.isEmpty())
-            testo += QStringLiteral(" - ");
-        testo += QString::fromUtf8(buffer);
-    }
-    ErroreDatabase e(testo.isEmpty() ? QStringLiteral("Errore del motore dell'archivio") : testo);
-    e.connessionePersa = codice == -902;
-    throw e;
+    throw StatoMotore::errore(stato);
 }
 
 XSQLDA *nuovoDescrittore(int colonne)

@@ -1,27 +1,12 @@
 #include "engine/SenzaAttesa.h"
 #include "engine/Errori.h"
 #include "engine/LetturaMotore.h"
+#include "engine/StatoMotore.h"
 #include <ibase.h>
 
 namespace SenzaAttesa {
 
 namespace {
-
-// The engine's message for a status vector, with whether the connection is gone.
-ErroreDatabase errore(const ISC_STATUS *stato)
-{
-    QString testo;
-    char buffer[512];
-    const ISC_STATUS *cursore = stato;
-    while (fb_interpret(buffer, sizeof buffer, &cursore)) {
-        if (!testo.isEmpty())
-            testo += QStringLiteral(" - ");
-        testo += QString::fromUtf8(buffer);
-    }
-    ErroreDatabase e(testo.isEmpty() ? QStringLiteral("Errore del motore dell'archivio") : testo);
-    e.connessionePersa = isc_sqlcode(stato) == -902;
-    return e;
-}
 
 // A row changed or locked by another transaction: the engine reports a lock conflict (the
 // transaction does not wait) or a deadlock with an update conflict as the first error, before the
@@ -44,12 +29,12 @@ Esito esegui(const QSqlDatabase &db, const QString &sql)
     isc_tr_handle tr = 0;
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
     if (isc_start_transaction(s, &tr, 1, &h, short(sizeof tpb), tpb))
-        throw errore(s);
+        throw StatoMotore::errore(s);
     const QByteArray testo = sql.toUtf8();
     if (isc_dsql_execute_immediate(s, &h, &tr, 0, testo.constData(), SQL_DIALECT_V6, nullptr)
         || isc_commit_transaction(s, &tr)) {
         const bool inConflitto = conflitto(s);
-        const ErroreDatabase e = errore(s);
+        const ErroreDatabase e = StatoMotore::errore(s);
         ISC_STATUS_ARRAY r;
         if (tr)
             isc_rollback_transaction(r, &tr);

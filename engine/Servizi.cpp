@@ -1,4 +1,5 @@
 #include "engine/Servizi.h"
+#include "engine/StatoMotore.h"
 #include "engine/ArchivioServer.h"
 #include "engine/Errori.h"
 #include "engine/ErroriMotore.h"
@@ -14,14 +15,7 @@ namespace {
 
 [[noreturn]] void errore(const ISC_STATUS *stato, ErroriMotore::Causa causa = ErroriMotore::Causa::Sconosciuta)
 {
-    QString testo;
-    char riga[512];
-    const ISC_STATUS *cursore = stato;
-    while (fb_interpret(riga, sizeof riga, &cursore)) {
-        if (!testo.isEmpty())
-            testo += QStringLiteral(" - ");
-        testo += QString::fromUtf8(riga);
-    }
+    const QString testo = StatoMotore::testo(stato);
     ErroreDatabase e(testo.isEmpty() ? QStringLiteral("Errore del servizio del motore dell'archivio") : testo);
     e.causa = causa;
     throw e;

@@ -1,4 +1,5 @@
 #include "engine/VerificaMotore.h"
+#include "engine/StatoMotore.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -25,12 +26,7 @@ quint16 parola(const QByteArray &b, qsizetype pos)
 
 QString messaggi(const ISC_STATUS *stato)
 {
-    QStringList testi;
-    char buffer[512];
-    const ISC_STATUS *cursore = stato;
-    while (fb_interpret(buffer, sizeof buffer, &cursore))
-        testi << QString::fromUtf8(buffer);
-    return testi.join(QStringLiteral(" - "));
+    return StatoMotore::testo(stato);
 }
 
 void aggiungi(QByteArray &dpb, char voce, const QByteArray &valore)
