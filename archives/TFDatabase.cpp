@@ -264,16 +264,23 @@ void TFDatabase::LbButton1Click()
         return;
     const QString origine = archivioSelezionato();
     const QString suggerito = Archivi::nomeEsportazione(QDateTime::currentDateTime(), QFileInfo(origine).fileName());
-    QString destinazione = Dialoghi::attivi().fileDaSalvare(
-        QStringLiteral("Selezionare la cartella dove salvare il backup"), Cartelle::perSalvare(m_archivi.cartellaBackup()), suggerito,
-        QStringLiteral("BackupContabrio (*.CTBDB)|*.CTBDB"));
+    const QString destinazione = destinazioneBackup(suggerito);
     if (destinazione.isEmpty())
         return;
-    if (!destinazione.endsWith(Archivi::estensione()))
-        destinazione += Archivi::estensione();
     TDM::dm().notifica(m_archivi.esporta(origine, destinazione)
                            ? QStringLiteral("Esportazione eseguita correttamente!")
                            : QStringLiteral("Non è stato possibile esportare l'archivio!"));
+}
+
+// The backup file the user chooses, with the archives' extension; empty when cancelled.
+QString TFDatabase::destinazioneBackup(const QString &suggerito) const
+{
+    QString destinazione = Dialoghi::attivi().fileDaSalvare(
+        QStringLiteral("Selezionare la cartella dove salvare il backup"), Cartelle::perSalvare(m_archivi.cartellaBackup()), suggerito,
+        QStringLiteral("BackupContabrio (*.CTBDB)|*.CTBDB"));
+    if (!destinazione.isEmpty() && !destinazione.endsWith(Archivi::estensione()))
+        destinazione += Archivi::estensione();
+    return destinazione;
 }
 
 // An archive on a server is exported by the server's own backup, restored here into an archive
@@ -281,13 +288,9 @@ void TFDatabase::LbButton1Click()
 void TFDatabase::esportaDalServer(const ArchivioServer &server)
 {
     const QString suggerito = Archivi::nomeEsportazione(QDateTime::currentDateTime(), server.nome() + Archivi::estensione());
-    QString destinazione = Dialoghi::attivi().fileDaSalvare(
-        QStringLiteral("Selezionare la cartella dove salvare il backup"), Cartelle::perSalvare(m_archivi.cartellaBackup()), suggerito,
-        QStringLiteral("BackupContabrio (*.CTBDB)|*.CTBDB"));
+    const QString destinazione = destinazioneBackup(suggerito);
     if (destinazione.isEmpty())
         return;
-    if (!destinazione.endsWith(Archivi::estensione()))
-        destinazione += Archivi::estensione();
     if (QFileInfo::exists(destinazione)) {
         TDM::dm().notifica(QStringLiteral("Non è stato possibile esportare l'archivio!"));
         return;

@@ -35,6 +35,7 @@ private:
     // files of this desk only.
     bool rifiutaSulServer(const QString &operazione);
     void esportaDalServer(const ArchivioServer &server);
+    QString destinazioneBackup(const QString &suggerito) const;
     void BApriClick();
     void BNuovoClick();
     void BDuplicaClick();
