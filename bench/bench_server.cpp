@@ -1,9 +1,10 @@
 // bench_server [MOVIMENTI...]: an archive on a server against the same archive embedded.
 // For each size an archive is filled with the filler up to today, then copied onto a private server
 // of this machine (scripts/server.sh, its backup and restore) and reached over 127.0.0.1 as a desk
-// reaches it, with the wire encrypted. For both it prints the opening, the journal list's refresh
-// on the current month (the list window as the user has it: carry-forward, rows, balances, totals)
-// and a new movement saved through the editor, with the ratio of the server to the embedded.
+// reaches it, with the wire encrypted. For both, in turn over five rounds, it prints the journal
+// list's refresh on the current month (the list window as the user has it: carry-forward, rows,
+// balances, totals) and a new movement saved through the editor, with the ratio of the server to
+// the embedded.
 #include "bench/Prova.h"
 #include "bench/Riempimento.h"
 #include "engine/Errori.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <algorithm>
 #include <cstdio>
 
 #ifndef CONTABRIO_PROGRAMMA
@@ -25,19 +27,16 @@
 namespace {
 
 struct Misure {
-    double apertura = 0, elenco = 0, salvataggio = 0;
+    double elenco = 0, salvataggio = 0;
     int righe = 0;
 };
 
 Misure misura(const QString &cartella, const QString &archivio, const QString &utente, const QString &password)
 {
     Misure m;
-    QElapsedTimer t;
-    t.start();
     TDM dm(cartella);
     dm.apriArchivio(archivio, utente, password);
     dm.apriDataSet();
-    m.apertura = double(t.nsecsElapsed()) / 1e6;
 
     TFElencoPNota finestra;
     finestra.resize(1280, 720);
@@ -73,17 +72,36 @@ void prova(int movimenti)
     std::printf("%d movimenti; copiato sul server (backup e ripristino) in %.0f ms\n", movimenti,
                 double(copia.nsecsElapsed()) / 1e6);
 
-    const Misure locale = misura(dir.percorso(), dir.archivio(), {}, {});
-    const Misure remoto = misura(dir.percorso(), server.stringa(QStringLiteral("ditta")), QStringLiteral("banco1"),
-                                 ServerFirebird::password(QStringLiteral("banco1")));
-    std::printf("%-34s %12s %12s %9s\n", "", "incorporato", "server", "rapporto");
-    std::printf("%-34s %12.1f %12.1f %8.2fx\n", "apertura (ms)", locale.apertura, remoto.apertura,
-                remoto.apertura / locale.apertura);
-    std::printf("%-34s %12.1f %12.1f %8.2fx\n", qPrintable(QStringLiteral("elenco del mese corrente, %1 righe (ms)")
-                                                               .arg(remoto.righe)),
-                locale.elenco, remoto.elenco, remoto.elenco / locale.elenco);
-    std::printf("%-34s %12.1f %12.1f %8.2fx\n", "nuovo movimento salvato (ms)", locale.salvataggio, remoto.salvataggio,
-                remoto.salvataggio / locale.salvataggio);
+    // Embedded and server in turn, five rounds each, so that both meet the same load of the machine:
+    // each round's medians, then the medians of the rounds and of the rounds' ratios.
+    const int giri = 5;
+    QVector<double> elencoL, elencoS, salvaL, salvaS, rapportoElenco, rapportoSalva;
+    std::printf("%-6s %14s %14s %9s %14s %14s %9s\n", "giro", "elenco incorp.", "elenco server", "rapporto",
+                "salva incorp.", "salva server", "rapporto");
+    int righe = 0;
+    for (int giro = 1; giro <= giri; ++giro) {
+        const Misure l = misura(dir.percorso(), dir.archivio(), {}, {});
+        const Misure r = misura(dir.percorso(), server.stringa(QStringLiteral("ditta")), QStringLiteral("banco1"),
+                                ServerFirebird::password(QStringLiteral("banco1")));
+        righe = r.righe;
+        elencoL << l.elenco;
+        elencoS << r.elenco;
+        salvaL << l.salvataggio;
+        salvaS << r.salvataggio;
+        rapportoElenco << r.elenco / l.elenco;
+        rapportoSalva << r.salvataggio / l.salvataggio;
+        std::printf("%-6d %14.1f %14.1f %8.2fx %14.1f %14.1f %8.2fx\n", giro, l.elenco, r.elenco, r.elenco / l.elenco,
+                    l.salvataggio, r.salvataggio, r.salvataggio / l.salvataggio);
+    }
+    std::printf("mediane: elenco del mese corrente (%d righe) %.1f ms incorporato, %.1f ms server, rapporto %.2fx "
+                "(da %.2fx a %.2fx); nuovo movimento salvato %.1f ms incorporato, %.1f ms server, rapporto %.2fx "
+                "(da %.2fx a %.2fx)\n",
+                righe, Prova::mediana(elencoL), Prova::mediana(elencoS), Prova::mediana(rapportoElenco),
+                *std::min_element(rapportoElenco.begin(), rapportoElenco.end()),
+                *std::max_element(rapportoElenco.begin(), rapportoElenco.end()), Prova::mediana(salvaL),
+                Prova::mediana(salvaS), Prova::mediana(rapportoSalva),
+                *std::min_element(rapportoSalva.begin(), rapportoSalva.end()),
+                *std::max_element(rapportoSalva.begin(), rapportoSalva.end()));
 }
 
 } // namespace

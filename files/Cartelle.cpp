@@ -1,4 +1,5 @@
 #include "files/Cartelle.h"
+#include "engine/RadiceMotore.h"
 #include <cstdlib>
 #include <QDir>
 #include <QFile>
@@ -112,13 +113,14 @@ bool Cartelle::prepara(QString *errore) const
     return true;
 }
 
-QString Cartelle::impostaCartellaLock()
+namespace {
+
+// A folder of this user's own, `sotto` below `base`, made with mode 0700 at once and set again
+// for a folder an older release left open; below the user's cache folder, else below the user's
+// runtime folder, last a private one in the temporary folder. Empty when none can be had.
+QString cartellaPrivata(const QString &nome)
 {
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return qEnvironmentVariable("FIREBIRD_LOCK");
     const auto soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    // A folder of this user's own, made with the mode at once and set again for a folder an older
-    // release left open; false when it cannot be had there.
     auto prepara = [soloUtente](const QString &base, const QStringList &sotto) {
         if (base.isEmpty() || !QDir().mkpath(base))
             return QString();
@@ -129,22 +131,44 @@ QString Cartelle::impostaCartellaLock()
                 QDir().mkdir(c, soloUtente);
             QFile::setPermissions(c, soloUtente);
         }
-        return cartellaLockUsabile(c) ? c : QString();
+        return Cartelle::cartellaLockUsabile(c) ? c : QString();
     };
-    // Below the user's cache folder; where that cannot be made, below the user's runtime folder;
-    // last, a private folder of its own in the temporary folder.
     QString cartella = prepara(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
-                               {QStringLiteral("contabrio"), QStringLiteral("firebird-lock")});
+                               {QStringLiteral("contabrio"), nome});
     if (cartella.isEmpty())
         cartella = prepara(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-                           {QStringLiteral("contabrio-firebird-lock")});
+                           {QStringLiteral("contabrio-") + nome});
     if (cartella.isEmpty()) {
-        QByteArray modello = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("contabrio-lock-XXXXXX")));
+        QByteArray modello = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("contabrio-") + nome
+                                                                                + QStringLiteral("-XXXXXX")));
         if (char *fatta = ::mkdtemp(modello.data())) // mode 0700 by definition
             cartella = QFile::decodeName(fatta);
     }
+    return cartella;
+}
+
+} // namespace
+
+QString Cartelle::impostaCartellaLock()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return qEnvironmentVariable("FIREBIRD_LOCK");
+    const QString cartella = cartellaPrivata(QStringLiteral("firebird-lock"));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(cartella));
     return cartella;
+}
+
+QString Cartelle::impostaRadiceMotore()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD"))
+        return {};
+    const QString cartella = cartellaPrivata(QStringLiteral("firebird"));
+    if (cartella.isEmpty())
+        return QStringLiteral("nessuna cartella privata per le impostazioni del motore");
+    const QString errore = RadiceMotore::prepara(cartella);
+    if (errore.isEmpty())
+        qputenv("FIREBIRD", QFile::encodeName(cartella));
+    return errore;
 }
 
 bool Cartelle::cartellaLockUsabile(const QString &cartella)

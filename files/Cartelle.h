@@ -55,6 +55,11 @@ public:
     // first database call; where that cannot be made, a folder below the user's runtime folder, and
     // last a private one (mode 0700) in the temporary folder. Returns the folder.
     static QString impostaCartellaLock();
+    // The engine client's root folder (engine/RadiceMotore): unless FIREBIRD is already set, it
+    // becomes <user's cache folder>/contabrio/firebird (same fallbacks as the lock folder), before
+    // the first database call. Empty on success; else what failed, and the client keeps the
+    // system's settings (the server archives' own checks of encryption still hold).
+    static QString impostaRadiceMotore();
     // A lock folder this user can work in.
     static bool cartellaLockUsabile(const QString &cartella);
 

@@ -6,24 +6,27 @@ namespace RiportiRiepilogo {
 
 namespace {
 
-// The five sums of one statement, added to r; false when the statement fails.
-bool somma(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri, Riporti &r)
+// The five sums of one statement, from column `primo` on, added to r; false when they are no sums.
+bool aggiungi(const QSqlQuery &q, int primo, Riporti &r)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &p : parametri)
-        q.addBindValue(p);
-    if (!q.exec() || !q.next())
-        return false;
-    const Riporti parte = SaldiPNota::riporti(q);
+    const Riporti parte = SaldiPNota::riporti(q, primo);
     if (!parte.riuscito)
         return false;
     r.RiportoCassa += parte.RiportoCassa;
     r.RiportoBanca += parte.RiportoBanca;
     r.RiportoFuoriCassa += parte.RiportoFuoriCassa;
     return true;
+}
+
+// The row of one statement with its parameters bound; false when it fails.
+bool esegui(QSqlQuery &q, const QString &sql, const QVariantList &parametri)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &p : parametri)
+        q.addBindValue(p);
+    return q.exec() && q.next();
 }
 
 } // namespace
@@ -57,20 +60,28 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
     const QVariantList parametri = QVariantList{dim, RiepilogoPNota::periodo(f.inizio.year(), f.inizio.month())}
                                    + altre.parametri();
 
-    if (!RiepilogoPNota::completo(db))
+    // Whether the summary holds every movement and its sums, in one statement. The saves since the
+    // last fold are rows of their own, summed like the rest; once they are many they are folded
+    // after the reading, so that the next sums keep to about one row per month.
+    QSqlQuery q(db);
+    if (!esegui(q, QStringLiteral("SELECT %1, SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO")
+                           .arg(RiepilogoPNota::colonneStato())
+                       + condizioni,
+                parametri))
         return std::nullopt;
-    // The saves since the last fold are rows of their own, summed like the rest; once they are many
-    // they are folded first, so that the sum keeps to about one row per month.
-    RiepilogoPNota::fondiSeServe(db);
+    const RiepilogoPNota::Stato stato = RiepilogoPNota::stato(q, 0);
     Riporti r;
-    if (!somma(db, QStringLiteral("SELECT SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO") + condizioni,
-               parametri, r))
+    if (!stato.completo || !aggiungi(q, 3, r))
         return std::nullopt;
+    q.finish();
+    if (stato.daFondere)
+        RiepilogoPNota::fondi(db);
     if (f.inizio.day() > 1) {
         // The start month's own days before the start, with the list's very conditions.
         Filtro giorni = f.riporto();
         giorni.almeno(QStringLiteral("DATA"), QDate(f.inizio.year(), f.inizio.month(), 1));
-        if (!somma(db, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri(), r))
+        QSqlQuery g(db);
+        if (!esegui(g, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri()) || !aggiungi(g, 0, r))
             return std::nullopt;
     }
     r.riuscito = true;

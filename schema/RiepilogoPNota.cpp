@@ -177,6 +177,21 @@ bool completo(QSqlDatabase db)
            && q.value(0).toInt() == 1 && q.value(1).toInt() == 1;
 }
 
+QString colonneStato()
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM TRIEPILOGOSTATO), (SELECT MIN(COMPLETO) FROM TRIEPILOGOSTATO), "
+                          "(SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS UNO FROM TRIEPILOGO WHERE VARIAZIONE = 1))")
+        .arg(sogliaVariazioni);
+}
+
+Stato stato(const QSqlQuery &q, int primo)
+{
+    Stato s;
+    s.completo = q.value(primo).toInt() == 1 && q.value(primo + 1).toInt() == 1;
+    s.daFondere = q.value(primo + 2).toInt() >= sogliaVariazioni;
+    return s;
+}
+
 bool tabellePresenti(QSqlDatabase db)
 {
     return Catalogo::esiste(db, Catalogo::Oggetto::Tabella, QStringLiteral("TRIEPILOGO"))

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QString>
 #include <functional>
 
 // The journal's monthly summary, TRIEPILOGO: per month (PERIODO = year * 12 + month - 1), the sums
@@ -53,6 +54,16 @@ bool fondiSeServe(QSqlDatabase db);
 // True while the summary holds every movement (a movement it cannot hold makes it incomplete until
 // it is built again at the next opening).
 bool completo(QSqlDatabase db);
+
+// For a reader that sums the summary: whether it is complete and whether the variations are due to
+// be folded, as three columns of the reader's own statement (on a server archive every statement
+// costs round trips of its own), read back from its row by stato() starting at column `primo`.
+QString colonneStato();
+struct Stato {
+    bool completo = false;
+    bool daFondere = false; // at least sogliaVariazioni rows wait
+};
+Stato stato(const QSqlQuery &q, int primo);
 
 // The summary's months as a single number.
 inline int periodo(int anno, int mese) { return anno * 12 + mese - 1; }

@@ -72,6 +72,11 @@ TDM::TDM(const Cartelle &cartelle, QObject *parent)
             QStringLiteral("La cartella dei file di blocco del motore degli archivi (FIREBIRD_LOCK = %1) non è "
                            "scrivibile da questo utente: nessun archivio potrà essere aperto.")
                 .arg(QDir::toNativeSeparators(lock)));
+    // Without the program's client root a server archive still demands encryption (checked at each
+    // opening); only the rows' larger network batches are lost.
+    const QString radice = Cartelle::impostaRadiceMotore();
+    if (!radice.isEmpty())
+        qWarning("impostazioni del client del motore non scritte: %s", qPrintable(radice));
     QString nonCreata;
     if (!m_cartelle.prepara(&nonCreata))
         Dialoghi::attivi().errore(QStringLiteral("Impossibile creare la cartella %1.").arg(nonCreata));

@@ -53,6 +53,7 @@ private Q_SLOTS:
         if (geteuid() == 0 || !qEnvironmentVariableIsSet("CONTABRIO_PROGRAMMA"))
             QSKIP("run by tests/support/come-utente.sh as an ordinary user");
         QVERIFY2(!qEnvironmentVariableIsSet("FIREBIRD_LOCK"), "the start must choose the lock folder itself");
+        QVERIFY2(!qEnvironmentVariableIsSet("FIREBIRD"), "the start must choose the engine client's root itself");
     }
 
     // From the selection window through the manager to a new archive, opened and logged into with
@@ -77,6 +78,13 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(lock).constData(), &s), 0);
         QCOMPARE(s.st_uid, geteuid());
         QCOMPARE(s.st_mode & 0777, 0700u);
+        // The engine client's settings too are the user's own, beside the locks.
+        const QString radice = qEnvironmentVariable("FIREBIRD");
+        QCOMPARE(radice, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/contabrio/firebird");
+        QCOMPARE(::stat(QFile::encodeName(radice).constData(), &s), 0);
+        QCOMPARE(s.st_uid, geteuid());
+        QCOMPARE(s.st_mode & 0777, 0700u);
+        QVERIFY(QFileInfo::exists(radice + "/firebird.conf"));
 
         TFMain principale;
         Utente u{premi<TFSelDatabase>("BGestioneArchivio"),
