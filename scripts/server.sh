@@ -5,12 +5,14 @@
 # (never as a copy of the file), each under an alias. Safe to run again: settings are rewritten,
 # users get the new password, an alias that exists is left as it is.
 #
-#   scripts/server.sh [--indirizzo 0.0.0.0] [--porta 3050] [--utente NOME]... \
+#   scripts/server.sh [--indirizzo 0.0.0.0] [--porta 3050] [--porta-eventi 3051] [--utente NOME]... \
 #                     [--archivio FILE.CTBDB --alias NOME]... [--radice CARTELLA]
 #
 # The password of each desk's user is read from the terminal (typed twice), or one line per user,
 # in the order given, from standard input when it is not a terminal. No password is ever put on a
-# command line. Each desk then names the archive as "host[/porta]:alias" in its "percorso.txt" or
+# command line. The desks hear of each other's saves through the server's events, on a port of their
+# own (--porta-eventi, the main port + 1 unless given; with --radice one the server picks): a firewall
+# between desks and server must let both ports through. Each desk then names the archive as "host[/porta]:alias" in its "percorso.txt" or
 # in its installation settings, and gives its user and password once (they are kept in its keyring).
 #
 # Without --radice the system's server is set up (as root): /etc/firebird/3.0, its data folder
@@ -21,6 +23,7 @@ set -euo pipefail
 
 indirizzo=0.0.0.0
 porta=3050
+porta_eventi=""
 radice=""
 utenti=()
 archivi=()
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --indirizzo) indirizzo="${2:?}"; shift 2 ;;
     --porta) porta="${2:?}"; shift 2 ;;
+    --porta-eventi) porta_eventi="${2:?}"; shift 2 ;;
     --utente) utenti+=("${2:?}"); shift 2 ;;
     --archivio) archivi+=("${2:?}"); shift 2 ;;
     --alias) alias_+=("${2:?}"); shift 2 ;;
@@ -43,6 +47,11 @@ done
 
 [ ${#archivi[@]} -eq ${#alias_[@]} ] || errore "ogni --archivio vuole il suo --alias"
 [[ "$porta" =~ ^[0-9]+$ ]] && [ "$porta" -ge 1 ] && [ "$porta" -le 65535 ] || errore "porta non valida: $porta"
+if [ -z "$porta_eventi" ]; then
+  if [ -n "$radice" ]; then porta_eventi=0; else porta_eventi=$((porta + 1)); fi
+fi
+[[ "$porta_eventi" =~ ^[0-9]+$ ]] && [ "$porta_eventi" -le 65535 ] && [ "$porta_eventi" != "$porta" ] \
+  || errore "porta degli eventi non valida: $porta_eventi"
 [[ "$indirizzo" =~ ^[A-Za-z0-9.:-]+$ ]] || errore "indirizzo non valido: $indirizzo"
 # Names go into the server's settings and statements: letters, digits and "_" only.
 for n in "${utenti[@]}" "${alias_[@]}"; do
@@ -111,6 +120,8 @@ export ISC_USER=SYSDBA ISC_PASSWORD
 
 imposta "$conf/firebird.conf" RemoteBindAddress "$indirizzo"
 imposta "$conf/firebird.conf" RemoteServicePort "$porta"
+# The events' port: fixed, so that a firewall can let it through (0: one the server picks).
+imposta "$conf/firebird.conf" RemoteAuxPort "$porta_eventi"
 imposta "$conf/firebird.conf" ServerMode Super
 imposta "$conf/firebird.conf" AuthServer Srp
 imposta "$conf/firebird.conf" AuthClient Srp
@@ -209,5 +220,6 @@ for f in "${file_[@]}"; do
   } | sql >/dev/null
 done
 
-echo "Server pronto su $indirizzo, porta $porta (Srp, cifratura del collegamento obbligatoria)." >&2
+if [ "$porta_eventi" -gt 0 ]; then eventi="porta degli eventi $porta_eventi"; else eventi="porta degli eventi scelta dal server"; fi
+echo "Server pronto su $indirizzo, porta $porta, $eventi (Srp, cifratura del collegamento obbligatoria)." >&2
 for a in "${tutti[@]}"; do echo "  archivio: <host>/$porta:$a" >&2; done
