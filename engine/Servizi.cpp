@@ -116,19 +116,9 @@ void scaricaBackup(const ArchivioServer &server, const Connessione::Accesso &acc
         throw ErroreDatabase(QStringLiteral("Impossibile scrivere il backup: %1").arg(file.errorString()));
 }
 
-// Restores the backup into a new file with the embedded engine, and waits for its end.
-void ripristinaInLocale(const QString &backup, const QString &destinazione, const QString &passwordLocale)
+// Waits for the end of a service that reports line by line; its failure comes back with the last answer.
+void attendiFine(Servizio &servizio)
 {
-    Servizio servizio(QByteArrayLiteral("service_mgr"), parametri(Connessione::utente(), passwordLocale, {}, false));
-    QByteArray richiesta(1, char(isc_action_svc_restore));
-    aggiungiLungo(richiesta, isc_spb_bkp_file, QFile::encodeName(backup));
-    aggiungiLungo(richiesta, isc_spb_dbname, QFile::encodeName(destinazione));
-    richiesta.append(char(isc_spb_options));
-    const quint32 opzioni = isc_spb_res_create;
-    for (int i = 0; i < 4; ++i)
-        richiesta.append(char((opzioni >> (8 * i)) & 0xFF));
-    servizio.avvia(richiesta);
-    // The service runs until its output ends; a failure comes back with the last answer.
     for (;;) {
         const QByteArray r = servizio.chiedi(char(isc_info_svc_line), 4096);
         if (r.isEmpty() || r[0] != char(isc_info_svc_line))
@@ -136,6 +126,38 @@ void ripristinaInLocale(const QString &backup, const QString &destinazione, cons
         if (isc_vax_integer(r.constData() + 1, 2) == 0)
             break;
     }
+}
+
+void aggiungiOpzioni(QByteArray &richiesta, quint32 opzioni)
+{
+    richiesta.append(char(isc_spb_options));
+    for (int i = 0; i < 4; ++i)
+        richiesta.append(char((opzioni >> (8 * i)) & 0xFF));
+}
+
+// Restores the backup into a new file with the embedded engine, and waits for its end.
+void ripristinaInLocale(const QString &backup, const QString &destinazione, const QString &passwordLocale)
+{
+    Servizio servizio(QByteArrayLiteral("service_mgr"), parametri(Connessione::utente(), passwordLocale, {}, false));
+    QByteArray richiesta(1, char(isc_action_svc_restore));
+    aggiungiLungo(richiesta, isc_spb_bkp_file, QFile::encodeName(backup));
+    aggiungiLungo(richiesta, isc_spb_dbname, QFile::encodeName(destinazione));
+    aggiungiOpzioni(richiesta, isc_spb_res_create);
+    servizio.avvia(richiesta);
+    attendiFine(servizio);
+}
+
+// The embedded engine's backup of an archive file of this desk into `backup`.
+void backupInLocale(const QString &archivio, const QString &backup, const QString &password)
+{
+    Servizio servizio(QByteArrayLiteral("service_mgr"), parametri(Connessione::utente(), password, {}, false));
+    QByteArray richiesta(1, char(isc_action_svc_backup));
+    aggiungiLungo(richiesta, isc_spb_dbname, QFile::encodeName(archivio));
+    aggiungiLungo(richiesta, isc_spb_bkp_file, QFile::encodeName(backup));
+    // No garbage collection: the archive is only read.
+    aggiungiOpzioni(richiesta, isc_spb_bkp_no_garbage_collect);
+    servizio.avvia(richiesta);
+    attendiFine(servizio);
 }
 
 } // namespace
@@ -162,6 +184,24 @@ void copiaDalServer(const Connessione::Accesso &accesso, const QString &destinaz
         ripristinaInLocale(backup, destinazione, passwordLocale);
     } catch (...) {
         file.close();
+        QFile::remove(backup);
+        QFile::remove(destinazione);
+        throw;
+    }
+    QFile::remove(backup);
+    if (!QFileInfo(destinazione).isFile())
+        throw ErroreDatabase(QStringLiteral("Il ripristino non ha scritto l'archivio."));
+}
+
+void rifaiInLocale(const QString &archivio, const QString &destinazione, const QString &password)
+{
+    const QString backup = destinazione + QStringLiteral(".fbk");
+    if (QFileInfo::exists(destinazione) || QFileInfo::exists(backup))
+        throw ErroreDatabase(QStringLiteral("Il file esiste già."));
+    try {
+        backupInLocale(archivio, backup, password);
+        ripristinaInLocale(backup, destinazione, password);
+    } catch (...) {
         QFile::remove(backup);
         QFile::remove(destinazione);
         throw;

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <ibase.h>
 
 namespace VerificaMotore {
@@ -88,9 +90,12 @@ Validazione valida(const QString &percorso, const QString &utente, const QString
         {isc_info_ipage_errors, "pagine di indice"}, {isc_info_ppage_errors, "pagine dell'inventario"},
         {isc_info_tpage_errors, "pagine delle transazioni"},
     };
+    static const char avvisi[] = {fb_info_page_warns,  fb_info_record_warns, fb_info_bpage_warns, fb_info_dpage_warns,
+                                  fb_info_ipage_warns, fb_info_ppage_warns,  fb_info_tpage_warns, fb_info_pip_warns};
     QByteArray richiesta;
     for (const auto &voce : voci)
         richiesta.append(voce.first);
+    richiesta.append(avvisi, sizeof avvisi);
     richiesta.append(char(isc_info_end));
     char risposta[256] = {};
     if (isc_database_info(stato, &db, short(richiesta.size()), richiesta.constData(), sizeof risposta, risposta)) {
@@ -103,6 +108,8 @@ Validazione valida(const QString &percorso, const QString &utente, const QString
             if (i + 3 + lunghezza > int(sizeof risposta))
                 break;
             const ISC_LONG n = isc_vax_integer(risposta + i + 3, short(lunghezza));
+            if (n > 0 && std::find(std::begin(avvisi), std::end(avvisi), voce) != std::end(avvisi))
+                v.avvisi += int(n);
             for (const auto &[codice, nome] : voci)
                 if (codice == voce && n > 0)
                     errori << QStringLiteral("%1 %2 in %3")

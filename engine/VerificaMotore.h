@@ -20,11 +20,13 @@ inline constexpr int odsMotore = 12;
 Intestazione intestazione(const QString &percorso);
 
 // The engine's validation of the file (pages, records and indices; no record is mended), through
-// its client library. It releases pages it finds orphaned, so it must only run on a copy that no
-// one else has open. Warnings (orphan pages) are no error.
+// its client library. It must only run on a copy that no one else has open. Warnings are no error:
+// pages marked in use that nothing reaches (a process stopped dead while it wrote leaves them),
+// which take room and which nothing but a backup and restore of the archive gives back.
 struct Validazione {
     QString errori;          // what the validation counted, in the program's words
     QString messaggioMotore; // the engine's message when it refused the file outright
+    int avvisi = 0;          // the warnings it counted
     bool sana() const { return errori.isEmpty() && messaggioMotore.isEmpty(); }
 };
 Validazione valida(const QString &percorso, const QString &utente, const QString &password);

@@ -5,6 +5,7 @@
 #include "engine/VerificaMotore.h"
 #include "files/Archivi.h"
 #include "schema/Aggiornamento.h"
+#include "storage/PuliziaArchivio.h"
 #include "storage/Tabelle.h"
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,41 @@ private:
 // (the engine can wait for ever on a page that points back at itself).
 int attesaMassimaMs(qint64 dimensione) { return int(qMin<qint64>(20'000 + dimensione / 5'000, 3'600'000)); }
 
+// The checker program on `copia`: the lines it wrote for a sound archive; the refusal it reports
+// is thrown, with the engine's messages naming the user's file `originale` instead of the copy.
+QStringList esegui(const Cartelle &cartelle, const QString &copia, const QString &password, const QString &originale)
+{
+    QProcess controllo;
+    controllo.setProgram(cartelle.programma() + QLatin1Char('/') + nomeProgramma());
+    controllo.setArguments({copia});
+    controllo.start();
+    if (!controllo.waitForStarted())
+        throw ErroreDatabase(QStringLiteral("Il programma di controllo degli archivi (%1) non si avvia: %2. "
+                                            "L'archivio non è stato aperto né modificato.")
+                                 .arg(QDir::toNativeSeparators(controllo.program()), controllo.errorString()));
+    controllo.write(password.toUtf8() + '\n');
+    controllo.closeWriteChannel();
+    if (!controllo.waitForFinished(attesaMassimaMs(QFileInfo(copia).size()))) {
+        controllo.kill();
+        controllo.waitForFinished();
+        throw ErroreArchivioDanneggiato(QStringLiteral("il controllo dell'archivio non si è concluso"), {});
+    }
+    const QStringList righe = QString::fromUtf8(controllo.readAllStandardOutput())
+                                  .replace(QDir::toNativeSeparators(QFileInfo(copia).absoluteFilePath()),
+                                           QDir::toNativeSeparators(originale))
+                                  .split(QLatin1Char('\n'));
+    if (controllo.exitStatus() != QProcess::NormalExit)
+        throw ErroreArchivioDanneggiato(QStringLiteral("il motore si è fermato leggendolo"), {});
+    switch (controllo.exitCode()) {
+    case Sano: return righe;
+    case NonArchivio: throw ErroreNonArchivio(righe.value(0));
+    case Danneggiato: throw ErroreArchivioDanneggiato(righe.value(0), righe.value(1));
+    default:
+        throw ErroreDatabase(QStringLiteral("Il controllo dell'archivio non è riuscito: %1")
+                                 .arg(QString::fromUtf8(controllo.readAllStandardError()).trimmed()));
+    }
+}
+
 QString virgolette(const QString &nome)
 {
     QString n = nome;
@@ -77,9 +113,11 @@ QString virgolette(const QString &nome)
 
 } // namespace
 
-QString nomeCopiaDiSicurezza(const QString &nomeFileArchivio, const QDateTime &quando)
+QString nomeCopiaDiSicurezza(const QString &nomeFileArchivio, const QDateTime &quando, Perche perche)
 {
-    return Archivi::nomeEsportazione(quando, nomeFileArchivio) + QStringLiteral(" (prima dell'aggiornamento)")
+    return Archivi::nomeEsportazione(quando, nomeFileArchivio)
+           + (perche == Perche::Aggiornamento ? QStringLiteral(" (prima dell'aggiornamento)")
+                                              : QStringLiteral(" (prima della pulizia)"))
            + Archivi::estensione();
 }
 
@@ -144,8 +182,12 @@ Risultato controllaCopia(const QString &copia, const QString &password, QTextStr
                 r = danneggiato(QStringLiteral("la tabella %1 non si può leggere").arg(t),
                                 ErroreDatabase::da(q.lastError()).messaggio());
         }
-        if (r == Sano)
-            uscita << versione << '\n';
+        if (r == Sano) {
+            QSqlQuery q(db);
+            const bool soloLettura = q.exec(QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE")) && q.next()
+                                     && q.value(0).toInt() != 0;
+            uscita << versione << '\n' << v.avvisi << '\n' << int(soloLettura) << '\n';
+        }
         db = QSqlDatabase();
     } catch (const ErroreNonArchivio &e) {
         uscita << e.messaggio() << '\n';
@@ -190,47 +232,46 @@ Esito primaDiAprire(const QString &percorso, const Cartelle &cartelle, const QSt
                                       cartellaCopia.isValid() ? originale.errorString() : cartellaCopia.errorString()));
     QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    QProcess controllo;
-    controllo.setProgram(cartelle.programma() + QLatin1Char('/') + nomeProgramma());
-    controllo.setArguments({copia});
-    controllo.start();
-    if (!controllo.waitForStarted())
-        throw ErroreDatabase(QStringLiteral("Il programma di controllo degli archivi (%1) non si avvia: %2. "
-                                            "L'archivio non è stato aperto né modificato.")
-                                 .arg(QDir::toNativeSeparators(controllo.program()), controllo.errorString()));
-    controllo.write(password.toUtf8() + '\n');
-    controllo.closeWriteChannel();
-    if (!controllo.waitForFinished(attesaMassimaMs(file.size()))) {
-        controllo.kill();
-        controllo.waitForFinished();
-        throw ErroreArchivioDanneggiato(QStringLiteral("il controllo dell'archivio non si è concluso"), {});
-    }
-    // The engine's messages name the file it read: the user's archive, not its copy.
-    const QStringList righe = QString::fromUtf8(controllo.readAllStandardOutput())
-                                  .replace(QDir::toNativeSeparators(QFileInfo(copia).absoluteFilePath()),
-                                           QDir::toNativeSeparators(file.absoluteFilePath()))
-                                  .split(QLatin1Char('\n'));
-    if (controllo.exitStatus() != QProcess::NormalExit)
-        throw ErroreArchivioDanneggiato(QStringLiteral("il motore si è fermato leggendolo"), {});
-    switch (controllo.exitCode()) {
-    case Sano: esito.versione = righe.value(0).toInt(); break;
-    case NonArchivio: throw ErroreNonArchivio(righe.value(0));
-    case Danneggiato: throw ErroreArchivioDanneggiato(righe.value(0), righe.value(1));
-    default:
-        throw ErroreDatabase(QStringLiteral("Il controllo dell'archivio non è riuscito: %1")
-                                 .arg(QString::fromUtf8(controllo.readAllStandardError()).trimmed()));
-    }
+    const QStringList righe = esegui(cartelle, copia, password, file.absoluteFilePath());
+    esito.versione = righe.value(0).toInt();
+    const int avvisi = righe.value(1).toInt();
+    const bool soloLettura = righe.value(2).toInt() != 0;
 
-    // Sound, but below the program's version: the file as it is goes to Backup/ before the first step.
-    if (esito.versione < Aggiornamento::versioneCorrente()) {
-        const QString destinazione = cartelle.backup() + nomeCopiaDiSicurezza(file.fileName(), quando);
+    // A copy in Backup/ of the file as it is, under its dated name; false when it cannot be made.
+    QString destinazione;
+    auto copiaInBackup = [&](Perche perche) {
+        destinazione = cartelle.backup() + nomeCopiaDiSicurezza(file.fileName(), quando, perche);
         QDir().mkpath(cartelle.backup());
         if (QFileInfo::exists(destinazione) || !originale.copy(destinazione))
-            throw ErroreDatabase(QStringLiteral("L'archivio va aggiornato a questa versione del programma, ma prima "
-                                                "non è stato possibile salvarne una copia in %1 (%2). L'archivio non "
-                                                "è stato aggiornato né modificato.")
-                                     .arg(QDir::toNativeSeparators(destinazione), originale.errorString()));
+            return false;
         esito.copiaDiSicurezza = destinazione;
+        return true;
+    };
+    // Sound, but below the program's version: the file as it is goes to Backup/ before the first step.
+    if (esito.versione < Aggiornamento::versioneCorrente() && !copiaInBackup(Perche::Aggiornamento))
+        throw ErroreDatabase(QStringLiteral("L'archivio va aggiornato a questa versione del programma, ma prima "
+                                            "non è stato possibile salvarne una copia in %1 (%2). L'archivio non "
+                                            "è stato aggiornato né modificato.")
+                                 .arg(QDir::toNativeSeparators(destinazione), originale.errorString()));
+
+    // Sound, but with pages a process stopped dead left in use (a build or a save killed while it
+    // wrote): the archive is written anew by the engine's backup and restore, which gives them back,
+    // once its file as it is has a copy in Backup/. An archive the engine holds read-only, or a file
+    // this user cannot write, stays as it is. This is upkeep: the archive works as well without it,
+    // so any failure leaves the file as it was and the opening goes on.
+    if (avvisi > 0 && !soloLettura && file.isWritable()) {
+        try {
+            if (esito.copiaDiSicurezza.isEmpty() && !copiaInBackup(Perche::Pulizia))
+                throw ErroreDatabase(QStringLiteral("nessuna copia in %1 (%2)")
+                                         .arg(QDir::toNativeSeparators(destinazione), originale.errorString()));
+            PuliziaArchivio::riscrivi(percorso, copia, password, [&](const QString &nuovo) {
+                const QStringList r = esegui(cartelle, nuovo, password, file.absoluteFilePath());
+                return r.value(0).toInt() == esito.versione && r.value(1).toInt() == 0;
+            });
+            esito.riscritto = true;
+        } catch (const ErroreDatabase &e) {
+            qWarning("archivio non riscritto: %s", qPrintable(e.messaggio()));
+        }
     }
     return esito;
 }

@@ -23,24 +23,31 @@ struct Esito {
     // write into it).
     bool controllato = false;
     int versione = 0;         // the archive's schema version (0: a release that kept none)
-    QString copiaDiSicurezza; // the copy made in Backup/ before an upgrade, when one was made
+    QString copiaDiSicurezza; // the copy made in Backup/ before an upgrade or a rewrite, when one was made
+    bool riscritto = false;   // written anew, giving back the pages an interruption left in use
 };
 
 // Before the opening of an archive file: its header read, then a copy checked by the checker
 // program (the engine's validation of pages, records and indices without mending, the tables and
 // columns the program needs at the archive's version, a read of each table). An archive whose
 // version is below the program's is then copied to Backup/ under a name with the date
-// (nomeCopiaDiSicurezza), before the opening may upgrade it. Throws ErroreArchivioDanneggiato for
+// (nomeCopiaDiSicurezza), before the opening may upgrade it. A sound archive whose validation warns
+// of pages left in use (a process stopped dead while it wrote) is copied there too, then written
+// anew by the engine's backup and restore (PuliziaArchivio); should that fail, it opens as it is.
+// Throws ErroreArchivioDanneggiato for
 // a damaged file, ErroreNonArchivio for a database that is no archive, and ErroreDatabase when the
 // check or the copy in Backup/ could not be made; the file is then as it was.
 Esito primaDiAprire(const QString &percorso, const Cartelle &cartelle, const QString &password,
                     const QDateTime &quando = QDateTime::currentDateTime());
 
 // "21-12-2026 11-30-05 Archivio 1 (prima dell'aggiornamento)": the export's dated name, and why.
-QString nomeCopiaDiSicurezza(const QString &nomeFileArchivio, const QDateTime &quando);
+enum class Perche { Aggiornamento, Pulizia };
+QString nomeCopiaDiSicurezza(const QString &nomeFileArchivio, const QDateTime &quando,
+                             Perche perche = Perche::Aggiornamento);
 
-// The checker program's work on the copy `copia`, which it may write into. Writes to `uscita` the
-// archive's version (sound), or what is wrong on one line and the engine's message on the next.
+// The checker program's work on the copy `copia`, which it may write into. Writes to `uscita`, for
+// a sound archive, its version, the validation's warnings and 1 when the engine holds it read-only,
+// a line each; else what is wrong on one line and the engine's message on the next.
 enum Risultato { Sano = 0, Danneggiato = 1, NonArchivio = 2 };
 Risultato controllaCopia(const QString &copia, const QString &password, QTextStream &uscita);
 

@@ -3,6 +3,8 @@
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/ConfrontoRiepilogo.h"
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,16 +14,24 @@
 
 // The monthly summary's first build on a large archive, stopped dead (SIGKILL) at ten moments spread
 // over it: after each stop the engine's full validation finds no error, and the next opening builds
-// the summary exactly and leaves its indexes whole. What the engine may still warn of (data pages a
-// batch had allocated when it was stopped, which the engine's validation does not release) is
-// printed, bounded by one batch. The
-// archive's size comes from CONTABRIO_RIEPILOGO_MOVIMENTI (default 10,000).
+// the summary exactly, with every movement kept. Pages the stopped batch had marked in use, which
+// the validation warns of, are given back by that opening (the archive written anew, its file as it
+// was kept in Backup/ first): afterwards the validation reports nothing at all. The archive's size
+// comes from CONTABRIO_RIEPILOGO_MOVIMENTI (default 10,000).
 class TestRiepilogoInterrotto : public QObject {
     Q_OBJECT
 
     CartellaProgramma cartella;
     QString base;    // the archive with its movements and an empty summary, to be built
+    int movimenti = 0;
     int perLotto = 0;
+
+    static QByteArray impronta(const QString &file)
+    {
+        QFile f(file);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
+    }
 
     // The lines of a validation's report that count errors (warnings aside).
     static QByteArrayList errori(const QByteArray &rapporto)
@@ -79,9 +89,9 @@ class TestRiepilogoInterrotto : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const int movimenti = qEnvironmentVariableIntValue("CONTABRIO_RIEPILOGO_MOVIMENTI") > 0
-                                  ? qEnvironmentVariableIntValue("CONTABRIO_RIEPILOGO_MOVIMENTI")
-                                  : 10000;
+        movimenti = qEnvironmentVariableIntValue("CONTABRIO_RIEPILOGO_MOVIMENTI") > 0
+                        ? qEnvironmentVariableIntValue("CONTABRIO_RIEPILOGO_MOVIMENTI")
+                        : 10000;
         // The program's batches, or smaller ones on a small archive, so that there are ten at least.
         perLotto = std::min(RiepilogoPNota::movimentiPerLotto, std::max(200, movimenti / 12));
         base = cartella.nuovoArchivio(QStringLiteral("Base"));
@@ -134,22 +144,42 @@ private Q_SLOTS:
                                                      .arg(righe)
                                                      .arg(ritardo)
                                                      .arg(dette.join('/'), QString::fromUtf8(esito))));
+            const QByteArray primaDellApertura = impronta(archivio);
+            QDir backup(cartella.file(QStringLiteral("Backup")));
+            const QStringList copiePrima = backup.entryList(QDir::Files);
+            QElapsedTimer apertura;
+            apertura.start();
             {
-                // The next opening builds it again, exactly.
+                // The next opening builds it again, exactly, with every movement.
                 TDM dm(cartella.percorso());
                 dm.apriArchivio(archivio);
                 QVERIFY(RiepilogoPNota::completo(dm.database()));
                 QCOMPARE(ConfrontoRiepilogo::riepilogo(dm.database()), ConfrontoRiepilogo::movimenti(dm.database()));
+                QSqlQuery q(dm.database());
+                QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM TPNOTA")) && q.next());
+                QCOMPARE(q.value(0).toInt(), movimenti);
             }
-            // The opening made the summary's indexes again after the stopped build: what is left
-            // are at most the data pages the stopped batch had allocated.
+            const qint64 msApertura = apertura.elapsed();
+            // Nothing left for the validation to report, warnings included.
             const QByteArray dopo = validazione(archivio);
-            QVERIFY2(!dopo.startsWith("gfix") && errori(dopo).isEmpty() && !dopo.contains("index page"),
-                     dopo.constData());
-            qInfo("momento %d (dopo %d righe + %d ms): %s, %s; convalida: %s; dopo l'apertura: %s", momento, righe,
-                  ritardo, ucciso ? "ucciso" : "finito da sé", qPrintable(dette.constLast()),
+            QVERIFY2(dopo.isEmpty(), qPrintable(QStringLiteral("momento %1: %2").arg(momento).arg(QString::fromUtf8(dopo))));
+            // An archive written anew was first kept in Backup/ as it was.
+            QStringList nuove = backup.entryList(QDir::Files);
+            for (const QString &c : copiePrima)
+                nuove.removeOne(c);
+            if (!esito.isEmpty()) {
+                QCOMPARE(nuove.size(), 1);
+                QVERIFY2(nuove.first().contains(QStringLiteral("(prima della pulizia)")), qPrintable(nuove.first()));
+                QCOMPARE(impronta(backup.filePath(nuove.first())), primaDellApertura);
+            } else {
+                QVERIFY2(nuove.isEmpty(), qPrintable(nuove.join(", ")));
+            }
+            qInfo("momento %d (dopo %d righe + %d ms): %s, %s; convalida: %s; copia: %s; apertura seguente %lld ms",
+                  momento, righe, ritardo, ucciso ? "ucciso" : "finito da sé", qPrintable(dette.constLast()),
                   esito.isEmpty() ? "nulla" : esito.simplified().constData(),
-                  dopo.isEmpty() ? "nulla" : dopo.simplified().constData());
+                  nuove.isEmpty() ? "nessuna" : qPrintable(nuove.first()), msApertura);
+            for (const QString &c : std::as_const(nuove))
+                backup.remove(c);
             QFile::remove(archivio);
         }
     }
