@@ -65,11 +65,10 @@ QString RadiceMotore::prepara(const QString &cartella, const QString &sistema)
             const QString copia = radice.filePath(QString::fromLatin1(libreriaCaratteri));
             scriviSeDiverso(copia, libreria.readAll());
             // A folder on a file system that runs no code would leave every archive without its
-            // character set: the copy must load here, or the root is not used.
-            void *h = dlopen(QFile::encodeName(copia).constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!h)
+            // character set: the copy must load here, or the root is not used. It stays loaded,
+            // as the engine loads this very library for the character sets.
+            if (!dlopen(QFile::encodeName(copia).constData(), RTLD_NOW | RTLD_LOCAL))
                 return QString::fromLocal8Bit(dlerror());
-            dlclose(h);
         }
     } catch (const std::runtime_error &e) {
         return QString::fromStdString(e.what());

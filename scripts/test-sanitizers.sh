@@ -17,7 +17,11 @@ suppressioni="$(mktemp)"
 trap 'rm -f "$suppressioni"' EXIT
 cp scripts/lsan-suppressions.txt "$suppressioni"
 chmod 0644 "$suppressioni"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# intercept_tls_get_addr=0: the sanitizers' run-time of this compiler takes a block of a library's
+# thread storage for one laid out as before glibc 2.25 whenever its address falls on a certain offset
+# of a page, and its leak checker then dies at the end of the process ("Tracer caught signal 11")
+# with no leak to report; which process meets it depends on nothing but where memory falls.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$suppressioni:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen

@@ -139,7 +139,12 @@ private Q_SLOTS:
             const int righe = 1 + momento * lotti / 10;
             const int ritardo = ritardoLotto * (momento % 3) / 3;
             const QStringList dette = costruisci(archivio, righe, ritardo, &ucciso);
-            const QByteArray esito = validazione(archivio);
+            // Validated on a copy, as the opening's check does: the validation itself sets right some
+            // of what it warns of, and the file must reach the opening as the stop left it.
+            const QString copia = archivio + QStringLiteral(".convalida");
+            QVERIFY(QFile::copy(archivio, copia));
+            const QByteArray esito = validazione(copia);
+            QFile::remove(copia);
             QVERIFY2(!esito.startsWith("gfix") && errori(esito).isEmpty(), qPrintable(QStringLiteral("ucciso dopo %1 righe + %2 ms (%3): %4")
                                                      .arg(righe)
                                                      .arg(ritardo)
