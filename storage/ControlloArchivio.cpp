@@ -260,8 +260,9 @@ Esito primaDiAprire(const QString &percorso, const Cartelle &cartelle, const QSt
     // this user cannot write, stays as it is. This is upkeep: the archive works as well without it,
     // so any failure leaves the file as it was and the opening goes on.
     if (avvisi > 0 && !soloLettura && file.isWritable()) {
+        const bool copiaPropria = esito.copiaDiSicurezza.isEmpty();
         try {
-            if (esito.copiaDiSicurezza.isEmpty() && !copiaInBackup(Perche::Pulizia))
+            if (copiaPropria && !copiaInBackup(Perche::Pulizia))
                 throw ErroreDatabase(QStringLiteral("nessuna copia in %1 (%2)")
                                          .arg(QDir::toNativeSeparators(destinazione), originale.errorString()));
             PuliziaArchivio::riscrivi(percorso, copia, password, [&](const QString &nuovo) {
@@ -271,6 +272,12 @@ Esito primaDiAprire(const QString &percorso, const Cartelle &cartelle, const QSt
             esito.riscritto = true;
         } catch (const ErroreDatabase &e) {
             qWarning("archivio non riscritto: %s", qPrintable(e.messaggio()));
+            // The file is as it was: a copy made for the rewrite alone would only fill Backup/
+            // at each opening that tries again.
+            if (copiaPropria && !esito.copiaDiSicurezza.isEmpty()) {
+                QFile::remove(esito.copiaDiSicurezza);
+                esito.copiaDiSicurezza.clear();
+            }
         }
     }
     return esito;

@@ -17,7 +17,8 @@
 // the summary exactly, with every movement kept. Pages the stopped batch had marked in use, which
 // the validation warns of, are given back by that opening (the archive written anew, its file as it
 // was kept in Backup/ first): afterwards the validation reports nothing at all. The archive's size
-// comes from CONTABRIO_RIEPILOGO_MOVIMENTI (default 10,000).
+// comes from CONTABRIO_RIEPILOGO_MOVIMENTI (default 10,000); at 200,000 the ten stops take longer
+// than QtTest's five minutes per function, so give QTEST_FUNCTION_TIMEOUT=1800000 too.
 class TestRiepilogoInterrotto : public QObject {
     Q_OBJECT
 
