@@ -42,8 +42,8 @@ QByteArray RadiceMotore::impostazioni(const QString &sistema)
         "# Settings of Contabrio's engine client, written at each start.\n"
         "# A server that will not encrypt the wire is refused.\n"
         "WireCrypt = Required\n"
-        "# Rows travel in batches of up to four buffers: the largest buffer sends the journal's\n"
-        "# wide rows in a few round trips instead of one per ten rows.\n"
+        "# Rows travel in batches of up to four buffers, counted at their widest: the largest\n"
+        "# buffer sends a month of the journal in a quarter of the default's round trips.\n"
         "TcpRemoteBufferSize = 32767\n";
     const QString conf = QDir(sistema).filePath(QStringLiteral("firebird.conf"));
     if (QFileInfo::exists(conf))
