@@ -110,4 +110,12 @@ bool esiste(const QSqlDatabase &db, Oggetto tipo, const QString &nome)
     return q.value(0).toInt() > 0;
 }
 
+bool soloLettura(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE")) || !q.next())
+        throw ErroreDatabase::da(q.lastError());
+    return q.value(0).toInt() != 0;
+}
+
 } // namespace Catalogo

@@ -36,4 +36,8 @@ bool haIndiceCalcolato(const QSqlDatabase &db, const QString &tabella, const QSt
 enum class Oggetto { Tabella, Trigger, Procedura, Generatore };
 bool esiste(const QSqlDatabase &db, Oggetto tipo, const QString &nome);
 
+// The engine's own word on the attachment (MON$DATABASE): true when it holds the archive in its
+// read-only mode. Engine errors throw ErroreDatabase.
+bool soloLettura(const QSqlDatabase &db);
+
 } // namespace Catalogo

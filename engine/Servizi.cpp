@@ -135,29 +135,31 @@ void aggiungiOpzioni(QByteArray &richiesta, quint32 opzioni)
         richiesta.append(char((opzioni >> (8 * i)) & 0xFF));
 }
 
-// Restores the backup into a new file with the embedded engine, and waits for its end.
-void ripristinaInLocale(const QString &backup, const QString &destinazione, const QString &passwordLocale)
+// One backup or restore between an archive file of this desk and a backup file, run by the embedded
+// engine's service manager as the engine's administrator; returns at the service's end.
+void servizioLocale(char azione, const QString &archivio, const QString &backup, quint32 opzioni,
+                    const QString &password)
 {
-    Servizio servizio(QByteArrayLiteral("service_mgr"), parametri(Connessione::utente(), passwordLocale, {}, false));
-    QByteArray richiesta(1, char(isc_action_svc_restore));
+    Servizio servizio(QByteArrayLiteral("service_mgr"), parametri(Connessione::utente(), password, {}, false));
+    QByteArray richiesta(1, azione);
+    aggiungiLungo(richiesta, isc_spb_dbname, QFile::encodeName(archivio));
     aggiungiLungo(richiesta, isc_spb_bkp_file, QFile::encodeName(backup));
-    aggiungiLungo(richiesta, isc_spb_dbname, QFile::encodeName(destinazione));
-    aggiungiOpzioni(richiesta, isc_spb_res_create);
+    aggiungiOpzioni(richiesta, opzioni);
     servizio.avvia(richiesta);
     attendiFine(servizio);
 }
 
-// The embedded engine's backup of an archive file of this desk into `backup`.
+// Restores the backup into a new file with the embedded engine.
+void ripristinaInLocale(const QString &backup, const QString &destinazione, const QString &passwordLocale)
+{
+    servizioLocale(isc_action_svc_restore, destinazione, backup, isc_spb_res_create, passwordLocale);
+}
+
+// The embedded engine's backup of an archive file of this desk into `backup`; no garbage
+// collection, as the archive is only read.
 void backupInLocale(const QString &archivio, const QString &backup, const QString &password)
 {
-    Servizio servizio(QByteArrayLiteral("service_mgr"), parametri(Connessione::utente(), password, {}, false));
-    QByteArray richiesta(1, char(isc_action_svc_backup));
-    aggiungiLungo(richiesta, isc_spb_dbname, QFile::encodeName(archivio));
-    aggiungiLungo(richiesta, isc_spb_bkp_file, QFile::encodeName(backup));
-    // No garbage collection: the archive is only read.
-    aggiungiOpzioni(richiesta, isc_spb_bkp_no_garbage_collect);
-    servizio.avvia(richiesta);
-    attendiFine(servizio);
+    servizioLocale(isc_action_svc_backup, archivio, backup, isc_spb_bkp_no_garbage_collect, password);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "journal/RiportiRiepilogo.h"
+#include "engine/Errori.h"
 #include "schema/RiepilogoPNota.h"
+#include "storage/Istruzioni.h"
 #include <QSqlQuery>
 
 namespace RiportiRiepilogo {
@@ -18,15 +20,16 @@ bool aggiungi(const QSqlQuery &q, int primo, Riporti &r)
     return true;
 }
 
-// The row of one statement with its parameters bound; false when it fails.
-bool esegui(QSqlQuery &q, const QString &sql, const QVariantList &parametri)
+// The row of one statement; false when the engine refuses it (the balances are then summed from
+// the movements).
+bool riga(QSqlQuery &q, const QSqlDatabase &db, const QString &sql, const QVariantList &parametri)
 {
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    try {
+        q = Istruzioni::esegui(db, sql, parametri);
+    } catch (const ErroreDatabase &) {
         return false;
-    for (const QVariant &p : parametri)
-        q.addBindValue(p);
-    return q.exec() && q.next();
+    }
+    return q.next();
 }
 
 } // namespace
@@ -63,8 +66,8 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
     // Whether the summary holds every movement and its sums, in one statement. The saves since the
     // last fold are rows of their own, summed like the rest; once they are many they are folded
     // after the reading, so that the next sums keep to about one row per month.
-    QSqlQuery q(db);
-    if (!esegui(q, QStringLiteral("SELECT %1, SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO")
+    QSqlQuery q;
+    if (!riga(q, db, QStringLiteral("SELECT %1, SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO")
                            .arg(RiepilogoPNota::colonneStato())
                        + condizioni,
                 parametri))
@@ -80,8 +83,8 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
         // The start month's own days before the start, with the list's very conditions.
         Filtro giorni = f.riporto();
         giorni.almeno(QStringLiteral("DATA"), QDate(f.inizio.year(), f.inizio.month(), 1));
-        QSqlQuery g(db);
-        if (!esegui(g, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri()) || !aggiungi(g, 0, r))
+        QSqlQuery g;
+        if (!riga(g, db, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri()) || !aggiungi(g, 0, r))
             return std::nullopt;
     }
     r.riuscito = true;

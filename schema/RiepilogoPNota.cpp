@@ -169,12 +169,21 @@ QString riempimento(const QString &dim, const QString &valore)
 
 } // namespace
 
+namespace {
+
+// Complete: one row saying so; a save that met an amount the summary cannot hold adds a row of its
+// own, and a build under way marks it with one too.
+bool completoDa(const QSqlQuery &q, int primo)
+{
+    return q.value(primo).toInt() == 1 && q.value(primo + 1).toInt() == 1;
+}
+
+} // namespace
+
 bool completo(QSqlDatabase db)
 {
-    // One row saying so; a save that met an amount the summary cannot hold adds a row of its own.
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next()
-           && q.value(0).toInt() == 1 && q.value(1).toInt() == 1;
+    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next() && completoDa(q, 0);
 }
 
 QString colonneStato()
@@ -187,7 +196,7 @@ QString colonneStato()
 Stato stato(const QSqlQuery &q, int primo)
 {
     Stato s;
-    s.completo = q.value(primo).toInt() == 1 && q.value(primo + 1).toInt() == 1;
+    s.completo = completoDa(q, primo);
     s.daFondere = q.value(primo + 2).toInt() >= sogliaVariazioni;
     return s;
 }

@@ -183,10 +183,7 @@ Risultato controllaCopia(const QString &copia, const QString &password, QTextStr
                                 ErroreDatabase::da(q.lastError()).messaggio());
         }
         if (r == Sano) {
-            QSqlQuery q(db);
-            const bool soloLettura = q.exec(QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE")) && q.next()
-                                     && q.value(0).toInt() != 0;
-            uscita << versione << '\n' << v.avvisi << '\n' << int(soloLettura) << '\n';
+            uscita << versione << '\n' << v.avvisi << '\n' << int(Catalogo::soloLettura(db)) << '\n';
         }
         db = QSqlDatabase();
     } catch (const ErroreNonArchivio &e) {

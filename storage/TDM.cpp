@@ -1,4 +1,5 @@
 #include "storage/TDM.h"
+#include "engine/Catalogo.h"
 #include "platform/Dialoghi.h"
 #include "schema/Aggiornamento.h"
 #include "schema/Identita.h"
@@ -19,15 +20,6 @@
 namespace {
 
 TDM *istanza = nullptr;
-
-// The engine's own word on the attachment: its read-only mode.
-bool archivioInSolaLettura(QSqlDatabase db)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE")) || !q.next())
-        throw ErroreDatabase::da(q.lastError());
-    return q.value(0).toInt() != 0;
-}
 
 // An archive held read-only is read as it is: the upgrade steps and the checks of every opening
 // write, so an archive that needs them is refused, saying why; a monthly summary that is not
@@ -197,7 +189,7 @@ void TDM::apriArchivio(const QString &percorsoArchivio, const QString &utenteSer
         throw ErroreNonArchivio(QStringLiteral("Il database non contiene le tabelle di un archivio."));
     }
     try {
-        m_solaLettura = archivioInSolaLettura(database());
+        m_solaLettura = Catalogo::soloLettura(database());
         if (m_solaLettura)
             utilizzabileInSolaLettura(database());
         else

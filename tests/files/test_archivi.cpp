@@ -3,7 +3,6 @@
 #include "engine/Errori.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
@@ -268,11 +267,6 @@ private Q_SLOTS:
         const QString password = dm.installazione().passwordDatabase();
         const QString percorso = c.nuovoArchivio("Ditta");
         const QString cartella = c.file("Temp/Sola lettura");
-        auto impronta = [](const QString &file) {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                               : QByteArray();
-        };
         const QByteArray prima = impronta(percorso);
         QDir().mkpath(cartella);
         c.scrivi("Temp/Sola lettura/Ditta.CTBDB", "copia di una volta precedente");

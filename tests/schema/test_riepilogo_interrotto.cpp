@@ -3,7 +3,6 @@
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/ConfrontoRiepilogo.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,12 +26,6 @@ class TestRiepilogoInterrotto : public QObject {
     int movimenti = 0;
     int perLotto = 0;
 
-    static QByteArray impronta(const QString &file)
-    {
-        QFile f(file);
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
-    }
 
     // The lines of a validation's report that count errors (warnings aside).
     static QByteArrayList errori(const QByteArray &rapporto)

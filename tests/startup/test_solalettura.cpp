@@ -22,7 +22,6 @@
 #include "tests/support/Modale.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -62,16 +61,6 @@ void solaLettura(const QString &archivio)
                 archivio});
     QVERIFY(gfix.waitForFinished(30000));
     QVERIFY2(gfix.exitCode() == 0, gfix.readAll().constData());
-}
-
-QByteArray impronta(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result();
 }
 
 // A journal, a registry and a diary of one entry each, dated today.

@@ -10,7 +10,6 @@
 #include "tests/support/Banco.h"
 #include "tests/support/Modale.h"
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QDir>
@@ -147,11 +146,6 @@ private Q_SLOTS:
         DialoghiRegistrati d;
         QString archivio, copia;
         QByteArray prima;
-        auto impronta = [](const QString &file) {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                               : QByteArray();
-        };
         {
             TDM dm(programma);
             archivio = dm.cartelle().archivi() + "Sola.CTBDB";

@@ -6,7 +6,6 @@
 #include "engine/Errori.h"
 #include "storage/PuliziaArchivio.h"
 #include "tests/support/Banco.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -20,12 +19,6 @@ class TestPuliziaArchivio : public QObject {
 
     QString password() const { return Installazione(m_cartella.percorso()).passwordDatabase(); }
 
-    static QByteArray impronta(const QString &file)
-    {
-        QFile f(file);
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
-    }
 
     // The archive with a few rows of its own, at mode 0640.
     QString archivio(const QString &nome)

@@ -1,4 +1,5 @@
 #include "tests/support/Banco.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -207,4 +208,11 @@ void ArchivioAperto::esegui(const QString &sql) const
     QSqlQuery q(dm->database());
     if (!q.exec(sql))
         qFatal("%s", qPrintable(sql));
+}
+
+QByteArray impronta(const QString &file)
+{
+    QFile f(file);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
 }

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+// The SHA-256 of a file's bytes (empty when it cannot be read): to tell a file left byte for byte
+// as it was.
+QByteArray impronta(const QString &file);
+
 // A fresh program folder in a temporary directory, laid out as the build lays out the real one:
 // the archive template, Database/Archivi/, Backup/, reports/ and the installation settings.
 class CartellaProgramma {
