@@ -1,4 +1,5 @@
 #include "imports/BancaArchivio.h"
+#include "schema/Identita.h"
 #include "engine/Errori.h"
 #include "engine/LetturaMotore.h"
 #include "storage/ColonnePNota.h"
@@ -107,24 +108,34 @@ int registra(TDM &dm, QVector<DaRegistrare> movimenti, const QString &conto, con
              const std::optional<BancaCsv::Profilo> &profilo)
 {
     QSqlDatabase db = dm.database();
-    int id = dm.prossimoId(QStringLiteral("TPNOTA"));
+    // Each movement takes its identity from the generator as it is written, and comes back with it
+    // for its import key: another desk may save movements at the same time.
     QStringList nomi, segni;
+    int colonnaId = -1;
     for (const Campo &c : ColonnePNota::campi()) {
+        if (c.nome == QLatin1String(ColonnePNota::ID))
+            colonnaId = int(nomi.size());
+        segni << (c.nome == QLatin1String(ColonnePNota::ID) ? Identita::nuova(QStringLiteral("TPNOTA")) : QStringLiteral("?"));
         nomi << c.nome;
-        segni << QStringLiteral("?");
     }
     if (!db.transaction())
         throw ErroreDatabase::da(db.lastError());
     try {
-        QSqlQuery pnota = prepara(db, QStringLiteral("INSERT INTO TPNOTA (%1) VALUES (%2)")
+        QSqlQuery pnota = prepara(db, QStringLiteral("INSERT INTO TPNOTA (%1) VALUES (%2) RETURNING ID")
                                           .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
         QSqlQuery chiave = prepara(db, QStringLiteral("INSERT INTO TIMPORTBANCA (CHIAVE, ID, BANCA, DATA, IBAN, CONTROPARTE) "
                                                       "VALUES (?, ?, ?, ?, ?, ?)"));
         for (DaRegistrare &d : movimenti) {
-            d.movimento.Id = id++;
-            for (const QVariant &v : ColonnePNota::valori(d.movimento))
-                pnota.addBindValue(v);
+            const QVariantList valori = ColonnePNota::valori(d.movimento);
+            for (int i = 0; i < valori.size(); ++i)
+                if (i != colonnaId)
+                    pnota.addBindValue(valori[i]);
             esegui(pnota);
+            if (!pnota.next())
+                throw ErroreDatabase(QStringLiteral("Il movimento del %1 non è stato registrato.")
+                                         .arg(d.movimento.Data.toString(QStringLiteral("dd/MM/yyyy"))));
+            d.movimento.Id = pnota.value(0).toInt();
+            pnota.finish();
             for (const QVariant &v : QVariantList{d.chiave, d.movimento.Id, banca, d.movimento.Data,
                                                   d.iban.isEmpty() || d.iban.size() > 34 ? QVariant(QMetaType::fromType<QString>()) : d.iban,
                                                   d.movimento.Controparte})

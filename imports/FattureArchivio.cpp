@@ -1,4 +1,5 @@
 #include "imports/FattureArchivio.h"
+#include "schema/Identita.h"
 #include "engine/Errori.h"
 #include "storage/Istruzioni.h"
 #include "storage/TDM.h"
@@ -24,8 +25,9 @@ QString nomeChiave(const QString &nome) { return nome.trimmed().toUpper(); }
 class Rubrica {
 public:
     explicit Rubrica(QSqlDatabase &db)
-        : m_inserisci(prepara(db, "INSERT INTO TRUBRICA (ID, DENOMINAZIONE, INDIRIZZO, CITTA, PROVINCIA, "
-                                            "CAP, TIPO) VALUES (?, ?, ?, ?, ?, ?, ?)")),
+        : m_inserisci(prepara(db, QStringLiteral("INSERT INTO TRUBRICA (ID, DENOMINAZIONE, INDIRIZZO, CITTA, PROVINCIA, "
+                                                 "CAP, TIPO) VALUES (%1, ?, ?, ?, ?, ?, ?) RETURNING ID")
+                                      .arg(Identita::nuova(QStringLiteral("TRUBRICA"))))),
           m_fiscale(prepara(db, "INSERT INTO TRUBRICAFISCALE (IDRUBRICA, PARTITAIVA, CODICEFISCALE) VALUES (?, ?, ?)"))
     {
         QSqlQuery q = prepara(db, "SELECT R.ID, R.DENOMINAZIONE, F.PARTITAIVA, F.CODICEFISCALE FROM TRUBRICA R "
@@ -56,10 +58,14 @@ public:
             aggiungiFiscale(id, piva, cf);
             return m_nomi.value(id);
         }
-        const int id = TDM::dm().prossimoId(QStringLiteral("TRUBRICA"));
+        // The new counterpart takes its identity from the generator as it is written.
         const QString nome = s.nomeCompleto();
-        esegui(m_inserisci, {id, nome, testo(s.indirizzoCompleto()), testo(s.comune), testo(s.provincia),
-                             testo(s.cap), FattureRegole::tipoControparte(d)});
+        esegui(m_inserisci, {nome, testo(s.indirizzoCompleto()), testo(s.comune), testo(s.provincia), testo(s.cap),
+                             FattureRegole::tipoControparte(d)});
+        if (!m_inserisci.next())
+            throw ErroreDatabase(QStringLiteral("La controparte %1 non è stata registrata.").arg(nome));
+        const int id = m_inserisci.value(0).toInt();
+        m_inserisci.finish();
         m_nomi[id] = nome;
         m_perNome.insert(nomeChiave(nome), id);
         aggiungiFiscale(id, piva, cf);

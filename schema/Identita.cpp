@@ -28,10 +28,33 @@ const QStringList &tabelle()
 
 bool conIdentitaDelProgramma(const QString &tabella) { return tabelle().contains(tabella.toUpper()); }
 
-int prossima(const QSqlDatabase &db, const QString &tabella)
+namespace {
+
+void richiediIdentita(const QString &tabella)
 {
     if (!conIdentitaDelProgramma(tabella))
         throw ErroreDatabase(QStringLiteral("Tabella senza identità del programma: %1").arg(tabella));
+}
+
+} // namespace
+
+QString nuova(const QString &tabella)
+{
+    richiediIdentita(tabella);
+    return QStringLiteral("GEN_ID(%1, 1)").arg(generatore(tabella.toUpper()));
+}
+
+int assegna(const QSqlDatabase &db, const QString &tabella)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(nuova(tabella))) || !q.next())
+        throw ErroreDatabase::da(q.lastError());
+    return q.value(0).toInt();
+}
+
+int prossima(const QSqlDatabase &db, const QString &tabella)
+{
+    richiediIdentita(tabella);
     // The generator holds the highest identity written so far: the next is one above it. It is
     // only read here, not moved: a new row that is never saved leaves its identity to the next one.
     // The name comes from the fixed list above, never from outside.

@@ -1,4 +1,5 @@
 #include "storage/DataSet.h"
+#include "schema/Identita.h"
 #include "engine/Errori.h"
 #include "engine/LetturaMotore.h"
 #include <QDate>
@@ -33,6 +34,7 @@ DataSet::DataSet(const QString &nome, const QString &tabella, const QVector<Camp
       m_campi(campi), m_scrittura(scrittura)
 {
     setObjectName(nome);
+    m_identita = Identita::conIdentitaDelProgramma(tabella) ? indiceCampo(QStringLiteral("ID")) : -1;
 }
 
 int DataSet::indiceCampo(const QString &campo) const
@@ -86,7 +88,7 @@ QString DataSet::sqlInserimento() const
     QStringList nomi, segni;
     for (int i = 0; i < m_campi.size(); ++i) {
         nomi << m_campi[i].nome;
-        segni << QStringLiteral("?");
+        segni << (i == identitaDelGeneratore() ? Identita::nuova(m_tabella) : QStringLiteral("?"));
     }
     // The row comes back as the archive stored it (generated identity, defaults set by triggers),
     // so that a later update finds it by its values.
@@ -435,10 +437,15 @@ void DataSet::registra()
     const bool nuovo = m_stato == Stato::Inserimento;
     const Operazione op = nuovo ? Operazione::Inserisci : Operazione::Aggiorna;
     Riga nuova = m_buffer;
-    if (m_scrittura == Scrittura::Immediata)
+    if (m_scrittura == Scrittura::Immediata) {
         esegui(op, m_righe[m_corrente], nuova);
-    else
+    } else {
+        // A new row kept for a later write takes its identity now, so that the later writes of the
+        // same row find it by it.
+        if (nuovo && m_identita >= 0)
+            nuova[m_identita] = Identita::assegna(QSqlDatabase::database(m_connessione, false), m_tabella);
         m_pendenti.push_back({op, m_righe[m_corrente], nuova, m_corrente});
+    }
     m_righe[m_corrente] = nuova;
     m_buffer.clear();
     m_stato = Stato::Consultazione;
@@ -546,6 +553,8 @@ void DataSet::esegui(Operazione op, const Riga &vecchia, Riga &nuova)
         throw ErroreDatabase::da(q.lastError(), objectName());
     if (op != Operazione::Elimina)
         for (int i = 0; i < m_campi.size(); ++i) {
+            if (op == Operazione::Inserisci && i == identitaDelGeneratore())
+                continue;
             // Never write a blob that was not read: it would empty the archived one.
             if (eBlob(m_campi[i].tipo) && !nuova[i].isValid())
                 throw ErroreDatabase(QStringLiteral("%1: il campo %2 non è stato letto").arg(objectName(), m_campi[i].nome));

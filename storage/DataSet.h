@@ -21,7 +21,10 @@ struct Campo {
 // Writes locate a row by the old value of every non-blob column (NULLs matched) and touch one row.
 // An immediate data set writes each post at once (committed by the engine's autocommit); a cached one
 // keeps its posts until applica() writes them all in one transaction. An inserted row is read back
-// as the archive stored it, so values set by the archive (a due date's identity) show at once.
+// as the archive stored it, so values set by the archive (a due date's identity) show at once. A
+// new row of a table whose identities the program hands out (Identita) takes its identity from the
+// generator as it is saved (as it is posted, in a cached data set): the one the record held before
+// is what the row most likely gets, and the row holds the one it got.
 // Long texts and blobs are not part of the rows' reading: a row's blob columns are fetched from the
 // archive the first time someone reads them (a detail pane, an editor, a report), so that a list
 // of thousands of rows reads only what it shows.
@@ -129,6 +132,8 @@ private:
     bool blobNonLetto(int riga, int campo) const;
     void caricaBlob(int riga) const;
     QString chiave(const Riga &riga) const;
+    // The identity column an immediate insert takes from the generator in its statement; -1: none.
+    int identitaDelGeneratore() const { return m_scrittura == Scrittura::Immediata ? m_identita : -1; }
 
     QString m_tabella, m_ordine, m_connessione;
     QVector<Campo> m_campi;
@@ -141,4 +146,5 @@ private:
     Stato m_stato = Stato::Chiuso;
     QVector<Pendente> m_pendenti;
     quint64 m_generazione = 0;
+    int m_identita = -1; // the identity column, given by the generator on insert; -1: none
 };

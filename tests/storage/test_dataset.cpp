@@ -1,5 +1,8 @@
 #include "storage/DataSetModel.h"
+#include "engine/Connessione.h"
 #include "engine/Errori.h"
+#include "schema/Identita.h"
+#include "storage/Tabelle.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include <QSignalSpy>
@@ -28,6 +31,41 @@ private Q_SLOTS:
                             : QStringLiteral("INSERT INTO TBANCHE (ID, BANCA) VALUES (%1, 'b')").arg(id));
         QCOMPARE(a.dm->prossimoId(QStringLiteral("TBANCHE")), atteso);
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase, a.dm->prossimoId(QStringLiteral("TBANCHE; DROP TABLE TPNOTA")));
+    }
+
+    // Two desks open the movement editor at once and read the same next identity: both save, each
+    // under an identity of its own, and each record holds the one its movement got, by which it is
+    // found again.
+    void dueScrivanieStessaIdentita()
+    {
+        ArchivioAperto a;
+        Connessione::apri(QStringLiteral("altra"), a.dm->archivio(), a.dm->installazione().passwordDatabase());
+        {
+            DataSet altra("TPNota", "TPNOTA", Tabelle::pnota(), "DATA, ID", DataSet::Scrittura::Immediata,
+                          QStringLiteral("altra"));
+            DataSet &questa = *a.dm->TPNota;
+            const int letta = a.dm->prossimoId("TPNOTA");
+            QCOMPARE(Identita::prossima(QSqlDatabase::database(QStringLiteral("altra")), "TPNOTA"), letta);
+            for (DataSet *ds : {&questa, &altra}) {
+                ds->impostaFiltro(Filtro().nessuno());
+                ds->apri();
+                ds->inserisci();
+                ds->imposta("ID", letta);
+                ds->imposta("DATA", QDate(2026, 3, 2));
+                ds->imposta("DESCRIZIONE", ds == &altra ? QStringLiteral("altra") : QStringLiteral("questa"));
+            }
+            altra.registra();
+            questa.registra();
+            QCOMPARE(altra.valore("ID").toInt(), letta);
+            QCOMPARE(questa.valore("ID").toInt(), letta + 1);
+            QCOMPARE(a.valore("SELECT ID FROM TPNOTA WHERE DESCRIZIONE = 'questa'").toInt(), letta + 1);
+            questa.modifica();
+            questa.imposta("DESCRIZIONE", QStringLiteral("questa, cambiata"));
+            questa.registra();
+            QCOMPARE(a.valore("SELECT ID FROM TPNOTA WHERE DESCRIZIONE = 'questa, cambiata'").toInt(), letta + 1);
+            QCOMPARE(a.dm->prossimoId("TPNOTA"), letta + 2);
+        }
+        Connessione::chiudi(QStringLiteral("altra"));
     }
 
     // A movement with no bank and no counterpart (NULLs) can still be found, changed and deleted.

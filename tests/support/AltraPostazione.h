@@ -36,7 +36,8 @@ public:
 
     QSqlDatabase database() const { return QSqlDatabase::database(m_nome, false); }
 
-    // A movement saved as the movement editor saves one: the next identity, the row posted.
+    // A movement saved as the movement editor saves one: the next identity, the row posted; the
+    // identity it was saved under.
     int nuovoMovimento(const QDate &data, const QString &descrizione, const QString &controparte = {},
                        double cassaAvere = 10)
     {
@@ -44,7 +45,7 @@ public:
         nuovo(*m_pnota, {{"ID", id}, {"DATA", data}, {"DESCRIZIONE", descrizione}, {"CONTROPARTE", controparte},
                          {"CASSAAVERE", cassaAvere}, {"CASSADARE", 0}, {"BANCAAVERE", 0}, {"BANCADARE", 0},
                          {"FUORICASSA", 0}, {"GRUPPO", QStringLiteral("Varie")}});
-        return id;
+        return m_pnota->valore(QStringLiteral("ID")).toInt();
     }
     // A due date as its editor saves one: the archive gives the identity.
     int nuovaScadenza(const QDate &data, const QString &descrizione, const QString &controparte = {})
@@ -57,7 +58,7 @@ public:
     {
         const int id = Identita::prossima(database(), QStringLiteral("TRUBRICA"));
         nuovo(*m_rubrica, {{"ID", id}, {"DENOMINAZIONE", nome}, {"TIPO", tipo}});
-        return id;
+        return m_rubrica->valore(QStringLiteral("ID")).toInt();
     }
 
     void modificaMovimento(int id, const QString &descrizione) { modifica(*m_pnota, id, "DESCRIZIONE", descrizione); }
