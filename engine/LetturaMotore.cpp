@@ -1,4 +1,5 @@
 #include "engine/LetturaMotore.h"
+#include "engine/LetturaComune.h"
 #include "engine/StatoMotore.h"
 #include "engine/Errori.h"
 #include <QSqlDriver>
@@ -52,7 +53,7 @@ int spazio(const XSQLVAR &v)
 
 // A value of type T at the start of a column's buffer (the buffer need not be aligned for T).
 template <typename T>
-T valore(const XSQLVAR &v)
+T inBuffer(const XSQLVAR &v)
 {
     T n;
     std::memcpy(&n, v.sqldata, sizeof n);
@@ -63,16 +64,16 @@ T valore(const XSQLVAR &v)
 qint64 interoGrezzo(const XSQLVAR &v)
 {
     switch (tipo(v)) {
-    case SQL_SHORT: return valore<short>(v);
-    case SQL_LONG: return valore<ISC_LONG>(v);
-    default: return valore<ISC_INT64>(v);
+    case SQL_SHORT: return inBuffer<short>(v);
+    case SQL_LONG: return inBuffer<ISC_LONG>(v);
+    default: return inBuffer<ISC_INT64>(v);
     }
 }
 
 // The bytes of a VARCHAR value: a two-byte length, then the text.
 std::string_view byteVariabili(const XSQLVAR &v)
 {
-    return std::string_view(v.sqldata + 2, size_t(std::max<short>(valore<short>(v), 0)));
+    return std::string_view(v.sqldata + 2, size_t(std::max<short>(inBuffer<short>(v), 0)));
 }
 
 // A CHAR value: the engine pads it with spaces to the bytes its longest characters would take, the
@@ -94,7 +95,11 @@ QString testoFisso(const XSQLVAR &v)
 
 struct LetturaMotore::Stato {
     isc_db_handle db = 0; // the connection's own, borrowed
-    isc_tr_handle tr = 0;
+    // The reading's snapshot: its own, or the one shared by a LetturaComune (held until the
+    // statement is freed).
+    std::shared_ptr<LetturaComune::Transazione> comune;
+    isc_tr_handle propria = 0;
+    isc_tr_handle *tr = &propria;
     isc_stmt_handle st = 0;
     XSQLDA *uscita = nullptr;
     XSQLDA *entrata = nullptr;
@@ -111,8 +116,8 @@ struct LetturaMotore::Stato {
         if (st)
             isc_dsql_free_statement(s, &st, DSQL_drop);
         // Nothing was written: ending the snapshot either way is the same.
-        if (tr && isc_commit_transaction(s, &tr))
-            isc_rollback_transaction(s, &tr);
+        if (propria && isc_commit_transaction(s, &propria))
+            isc_rollback_transaction(s, &propria);
         std::free(uscita);
         std::free(entrata);
     }
@@ -223,14 +228,18 @@ LetturaMotore::LetturaMotore(const QSqlDatabase &db, const QString &sql, const Q
         throw ErroreDatabase(QStringLiteral("Nessun archivio aperto per la lettura"));
 
     ISC_STATUS_ARRAY s;
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
-    if (isc_start_transaction(s, &d->tr, 1, &d->db, short(sizeof tpb), tpb))
-        errore(s);
+    if ((d->comune = LetturaComune::attiva(d->db))) {
+        d->tr = d->comune->avviata();
+    } else {
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+        if (isc_start_transaction(s, &d->propria, 1, &d->db, short(sizeof tpb), tpb))
+            errore(s);
+    }
     if (isc_dsql_allocate_statement(s, &d->db, &d->st))
         errore(s);
     d->uscita = nuovoDescrittore(20);
     const QByteArray testo = sql.toUtf8();
-    if (isc_dsql_prepare(s, &d->tr, &d->st, 0, testo.constData(), SQL_DIALECT_V6, d->uscita))
+    if (isc_dsql_prepare(s, d->tr, &d->st, 0, testo.constData(), SQL_DIALECT_V6, d->uscita))
         errore(s);
     if (d->uscita->sqld > d->uscita->sqln) {
         const int n = d->uscita->sqld;
@@ -242,7 +251,7 @@ LetturaMotore::LetturaMotore(const QSqlDatabase &db, const QString &sql, const Q
     }
     d->preparaUscita();
     d->lega(parametri);
-    if (isc_dsql_execute(s, &d->tr, &d->st, SQLDA_VERSION1, d->entrata))
+    if (isc_dsql_execute(s, d->tr, &d->st, SQLDA_VERSION1, d->entrata))
         errore(s);
 }
 
@@ -317,8 +326,8 @@ double LetturaMotore::reale(int colonna) const
         return 0;
     switch (tipo(v)) {
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return valore<double>(v);
-    case SQL_FLOAT: return valore<float>(v);
+    case SQL_D_FLOAT: return inBuffer<double>(v);
+    case SQL_FLOAT: return inBuffer<float>(v);
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return double(interoGrezzo(v)) * std::pow(10.0, v.sqlscale);
@@ -343,14 +352,37 @@ qint64 LetturaMotore::intero(int colonna) const
     }
 }
 
+QVariant LetturaMotore::valore(int colonna) const
+{
+    const XSQLVAR &v = d->colonna(colonna);
+    if (*v.sqlind < 0)
+        return QVariant();
+    switch (tipo(v)) {
+    case SQL_VARYING:
+    case SQL_TEXT: return testo(colonna);
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP: return data(colonna);
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (v.sqlscale == 0)
+            return interoGrezzo(v);
+        return reale(colonna);
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+    case SQL_FLOAT: return reale(colonna);
+    default: return QVariant();
+    }
+}
+
 QDate LetturaMotore::data(int colonna) const
 {
     const XSQLVAR &v = d->colonna(colonna);
     if (*v.sqlind < 0)
         return QDate();
     switch (tipo(v)) {
-    case SQL_TYPE_DATE: return QDate::fromJulianDay(qint64(valore<ISC_DATE>(v)) + giornoZero);
-    case SQL_TIMESTAMP: return QDate::fromJulianDay(qint64(valore<ISC_TIMESTAMP>(v).timestamp_date) + giornoZero);
+    case SQL_TYPE_DATE: return QDate::fromJulianDay(qint64(inBuffer<ISC_DATE>(v)) + giornoZero);
+    case SQL_TIMESTAMP: return QDate::fromJulianDay(qint64(inBuffer<ISC_TIMESTAMP>(v).timestamp_date) + giornoZero);
     default: return QDate();
     }
 }

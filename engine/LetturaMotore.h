@@ -10,7 +10,8 @@
 // for the lists that read tens of thousands of rows: each row's values are taken from the engine's
 // own buffers into the caller's typed record, with no generic value made for every cell. The
 // statement runs in a read-only snapshot transaction of its own, committed when the reading ends,
-// so that every row comes from the same state of the archive. Parameters are bound by position
+// so that every row comes from the same state of the archive; while a LetturaComune of the
+// connection is open in this thread, in the snapshot it shares instead. Parameters are bound by position
 // (texts, dates, whole numbers, reals; an invalid QVariant is NULL). Errors throw ErroreDatabase,
 // with `connessionePersa` set when the engine reports the connection gone.
 class LetturaMotore {
@@ -34,6 +35,9 @@ public:
     double reale(int colonna) const;
     qint64 intero(int colonna) const;
     QDate data(int colonna) const;
+    // The value as a generic one, for the few readers of single rows: NULL is the null QVariant,
+    // a whole number a qint64, a scaled one or a real a double, a date a QDate, a text a QString.
+    QVariant valore(int colonna) const;
 
     // The engine's handle of an open connection, taken in the thread that uses the connection, so
     // that another thread can stop its statement with interrompi(); 0 when it has none.

@@ -2,6 +2,7 @@
 #include "storage/ColonnePNota.h"
 #include "journal/RiportiInSottofondo.h"
 #include "journal/RiportiRiepilogo.h"
+#include "engine/LetturaComune.h"
 #include "engine/LetturaMotore.h"
 #include "storage/MovimentiNonValidi.h"
 #include "storage/TDM.h"
@@ -29,6 +30,8 @@ bool ElencoPNota::aggiorna(Attesa attesa)
         return false;
     }
     ++m_richiesta;
+    // The rows and what is carried into them are read in one snapshot of the archive.
+    const LetturaComune insieme(m_dm.database());
     // The rows of the last refresh go before the new ones are read, so that a long period is
     // never held twice; a reading that fails leaves an empty list with no balance known.
     m_totali.carica({});

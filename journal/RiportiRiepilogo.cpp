@@ -1,15 +1,14 @@
 #include "journal/RiportiRiepilogo.h"
 #include "engine/Errori.h"
 #include "schema/RiepilogoPNota.h"
-#include "storage/Istruzioni.h"
-#include <QSqlQuery>
+#include "engine/LetturaMotore.h"
 
 namespace RiportiRiepilogo {
 
 namespace {
 
 // The five sums of one statement, from column `primo` on, added to r; false when they are no sums.
-bool aggiungi(const QSqlQuery &q, int primo, Riporti &r)
+bool aggiungi(const LetturaMotore &q, int primo, Riporti &r)
 {
     const Riporti parte = SaldiPNota::riporti(q, primo);
     if (!parte.riuscito)
@@ -20,16 +19,17 @@ bool aggiungi(const QSqlQuery &q, int primo, Riporti &r)
     return true;
 }
 
-// The row of one statement; false when the engine refuses it (the balances are then summed from
-// the movements).
-bool riga(QSqlQuery &q, const QSqlDatabase &db, const QString &sql, const QVariantList &parametri)
+// The row of one statement, read with `leggi`; false when the engine refuses it (the balances are
+// then summed from the movements) or `leggi` does.
+template <typename F>
+bool riga(const QSqlDatabase &db, const QString &sql, const QVariantList &parametri, F &&leggi)
 {
     try {
-        q = Istruzioni::esegui(db, sql, parametri);
+        LetturaMotore q(db, sql, parametri);
+        return q.prossima() && leggi(q);
     } catch (const ErroreDatabase &) {
         return false;
     }
-    return q.next();
 }
 
 } // namespace
@@ -66,25 +66,26 @@ std::optional<Riporti> calcola(const QSqlDatabase &db, const FiltroPNota &f)
     // Whether the summary holds every movement and its sums, in one statement. The saves since the
     // last fold are rows of their own, summed like the rest; once they are many they are folded
     // after the reading, so that the next sums keep to about one row per month.
-    QSqlQuery q;
-    if (!riga(q, db, QStringLiteral("SELECT %1, SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO")
-                           .arg(RiepilogoPNota::colonneStato())
-                       + condizioni,
-                parametri))
-        return std::nullopt;
-    const RiepilogoPNota::Stato stato = RiepilogoPNota::stato(q, 0);
+    RiepilogoPNota::Stato stato;
     Riporti r;
-    if (!stato.completo || !aggiungi(q, 3, r))
+    const bool letti = riga(db,
+                            QStringLiteral("SELECT %1, SUM(CA), SUM(CD), SUM(BA), SUM(BD), SUM(FC) FROM TRIEPILOGO")
+                                    .arg(RiepilogoPNota::colonneStato())
+                                + condizioni,
+                            parametri, [&](const LetturaMotore &q) {
+                                stato = RiepilogoPNota::stato(q, 0);
+                                return stato.completo && aggiungi(q, 3, r);
+                            });
+    if (!letti)
         return std::nullopt;
-    q.finish();
     if (stato.daFondere)
         RiepilogoPNota::fondi(db);
     if (f.inizio.day() > 1) {
         // The start month's own days before the start, with the list's very conditions.
         Filtro giorni = f.riporto();
         giorni.almeno(QStringLiteral("DATA"), QDate(f.inizio.year(), f.inizio.month(), 1));
-        QSqlQuery g;
-        if (!riga(g, db, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri()) || !aggiungi(g, 0, r))
+        if (!riga(db, SaldiPNota::sqlRiporti(giorni, false), giorni.parametri(),
+                  [&](const LetturaMotore &g) { return aggiungi(g, 0, r); }))
             return std::nullopt;
     }
     r.riuscito = true;

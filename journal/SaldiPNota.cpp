@@ -5,19 +5,21 @@
 #include "storage/MovimentiNonValidi.h"
 #include "journal/RiportiRiepilogo.h"
 #include "engine/Errori.h"
-#include <QSqlError>
-#include <QSqlQuery>
+#include "engine/LetturaMotore.h"
 #include <stdexcept>
 
 namespace SaldiPNota {
 
-Riporti riporti(const QSqlQuery &q, int primo)
+Riporti riporti(const LetturaMotore &q, int primo)
 {
     Riporti r;
     // Where nothing is carried the sums are NULL, read as 0.
     const CinqueImporti somme = CinqueImporti::leggi(CinqueImporti::Lettura::Somme,
-                                                     [&](int i) { return q.value(primo + i); });
-    const QVariant nonValido = q.value(primo + CinqueImporti::numero);
+                                                     [&](int i) { return q.valore(primo + i); });
+    // The movements' own sums may name one whose amounts are not all amounts; the summary's have no
+    // such column.
+    const QVariant nonValido = primo + CinqueImporti::numero < q.colonne() ? q.valore(primo + CinqueImporti::numero)
+                                                                          : QVariant();
     if (!nonValido.isNull()) {
         r.movimentoNonValido = nonValido.toInt();
         r.errore = QStringLiteral("un movimento precedente al periodo ha un importo non valido (fuori dall'intervallo, "
@@ -52,19 +54,11 @@ Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro)
     Riporti r;
     try {
         const Filtro condizioni = filtro.riporto();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
         // While the monthly summary is complete no movement holds a value that is no amount.
-        if (!q.prepare(sqlRiporti(condizioni, !RiepilogoPNota::completo(db))))
-            throw ErroreDatabase::da(q.lastError());
-        for (const QVariant &p : condizioni.parametri())
-            q.addBindValue(p);
-        if (!q.exec())
-            throw ErroreDatabase::da(q.lastError());
+        LetturaMotore q(db, sqlRiporti(condizioni, !RiepilogoPNota::completo(db)), condizioni.parametri());
         // The engine may report a failure of the sums only when the row is fetched.
-        if (!q.next())
-            throw q.lastError().isValid() ? ErroreDatabase::da(q.lastError())
-                                          : ErroreDatabase(QStringLiteral("I riporti del periodo non sono stati letti."));
+        if (!q.prossima())
+            throw ErroreDatabase(QStringLiteral("I riporti del periodo non sono stati letti."));
         r = riporti(q);
         if (r.movimentoNonValido)
             r.errore = MovimentiNonValidi::messaggio(db, r.movimentoNonValido);

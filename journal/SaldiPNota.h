@@ -3,8 +3,9 @@
 #include "values/Importo.h"
 #include "values/Movimento.h"
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVector>
+
+class LetturaMotore;
 
 // The balances carried into the period of a journal filter, read in one statement.
 struct Riporti {
@@ -46,7 +47,7 @@ Riporti sommaDeiMovimenti(const QSqlDatabase &db, const FiltroPNota &filtro);
 QString sqlRiporti(const Filtro &condizioni, bool controlla = true);
 // The carried-forward balances from the row of such a statement, its sums from column `primo`
 // on; not riuscito when a movement summed holds an amount that is no amount.
-Riporti riporti(const QSqlQuery &q, int primo = 0);
+Riporti riporti(const LetturaMotore &riga, int primo = 0);
 
 // The balance after each movement is what is carried forward plus the net amounts of the
 // movements up to it, in list order (date, then identity); the closing balances follow the last

@@ -1,4 +1,5 @@
 #include "journal/TFPNota.h"
+#include "engine/LetturaComune.h"
 #include "storage/ColonnePNota.h"
 #include "journal/ElenchiPNota.h"
 #include "journal/RegolePNota.h"
@@ -172,6 +173,8 @@ void TFPNota::CaricaCategorie()
 bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const QString &descrizione, Importo importo,
                                int colonna)
 {
+    // The choice lists, the next identity and the default category are read in one snapshot.
+    const LetturaComune insieme(TDM::dm().database());
     CaricaControparti();
     CaricaBanche();
     CaricaCategorie();

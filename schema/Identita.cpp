@@ -1,6 +1,7 @@
 #include "schema/Identita.h"
 #include "engine/Catalogo.h"
 #include "engine/Errori.h"
+#include "engine/LetturaMotore.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -58,11 +59,10 @@ int prossima(const QSqlDatabase &db, const QString &tabella)
     // The generator holds the highest identity written so far: the next is one above it. It is
     // only read here, not moved: a new row that is never saved leaves its identity to the next one.
     // The name comes from the fixed list above, never from outside.
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1, 0) + 1 FROM RDB$DATABASE").arg(generatore(tabella.toUpper())))
-        || !q.next())
-        throw ErroreDatabase::da(q.lastError());
-    return q.value(0).toInt();
+    LetturaMotore q(db, QStringLiteral("SELECT GEN_ID(%1, 0) + 1 FROM RDB$DATABASE").arg(generatore(tabella.toUpper())));
+    if (!q.prossima())
+        throw ErroreDatabase(QStringLiteral("Identità di %1 non letta").arg(tabella));
+    return int(q.intero(0));
 }
 
 void crea(QSqlDatabase db)

@@ -1,4 +1,5 @@
 #include "schema/RiepilogoPNota.h"
+#include "engine/LetturaMotore.h"
 #include "engine/Catalogo.h"
 #include "engine/Errori.h"
 #include "engine/SenzaAttesa.h"
@@ -173,17 +174,14 @@ namespace {
 
 // Complete: one row saying so; a save that met an amount the summary cannot hold adds a row of its
 // own, and a build under way marks it with one too.
-bool completoDa(const QSqlQuery &q, int primo)
-{
-    return q.value(primo).toInt() == 1 && q.value(primo + 1).toInt() == 1;
-}
+bool completoDa(const QVariant &righe, const QVariant &minimo) { return righe.toInt() == 1 && minimo.toInt() == 1; }
 
 } // namespace
 
 bool completo(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next() && completoDa(q, 0);
+    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next() && completoDa(q.value(0), q.value(1));
 }
 
 QString colonneStato()
@@ -193,11 +191,11 @@ QString colonneStato()
         .arg(sogliaVariazioni);
 }
 
-Stato stato(const QSqlQuery &q, int primo)
+Stato stato(const LetturaMotore &r, int primo)
 {
     Stato s;
-    s.completo = completoDa(q, primo);
-    s.daFondere = q.value(primo + 2).toInt() >= sogliaVariazioni;
+    s.completo = completoDa(r.valore(primo), r.valore(primo + 1));
+    s.daFondere = r.intero(primo + 2) >= sogliaVariazioni;
     return s;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class LetturaMotore;
+
 // The journal's monthly summary, TRIEPILOGO: per month (PERIODO = year * 12 + month - 1), the sums
 // of the five amount columns of the movements, once over all of them (DIM 'T') and once per bank
 // ('B'), per category ('G') and per counterpart ('C') in VALORE, each split by whether the movement
@@ -63,7 +65,7 @@ struct Stato {
     bool completo = false;
     bool daFondere = false; // at least sogliaVariazioni rows wait
 };
-Stato stato(const QSqlQuery &q, int primo);
+Stato stato(const LetturaMotore &riga, int primo);
 
 // The summary's months as a single number.
 inline int periodo(int anno, int mese) { return anno * 12 + mese - 1; }

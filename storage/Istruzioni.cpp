@@ -1,5 +1,6 @@
 #include "storage/Istruzioni.h"
 #include "engine/Errori.h"
+#include "engine/LetturaMotore.h"
 #include <QSqlError>
 
 namespace Istruzioni {
@@ -30,10 +31,10 @@ QSqlQuery esegui(const QSqlDatabase &db, const QString &sql, const QVariantList 
 
 QStringList nomi(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
-    QSqlQuery q = esegui(db, sql, valori);
+    LetturaMotore q(db, sql, valori);
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    while (q.prossima())
+        out << q.testo(0);
     return out;
 }
 

@@ -19,7 +19,8 @@ QSqlQuery prepara(const QSqlDatabase &db, const QString &sql);
 // with those already bound to it.
 void esegui(QSqlQuery &q, const QVariantList &valori = {});
 
-// The texts of the first column of every row, in the statement's order.
+// The texts of the first column of every row, in the statement's order, read straight through the
+// engine (in the snapshot of an open LetturaComune, if any).
 QStringList nomi(const QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
 
 } // namespace Istruzioni
