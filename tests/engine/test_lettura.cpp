@@ -1,11 +1,15 @@
+#include "engine/Connessione.h"
 #include "engine/Errori.h"
+#include "engine/LetturaComune.h"
 #include "engine/LetturaMotore.h"
+#include "storage/Istruzioni.h"
 #include "storage/ColonnePNota.h"
 #include "storage/TDM.h"
 #include "tests/support/Banco.h"
 #include "tests/support/Importi.h"
 #include <QSqlQuery>
 #include <QTest>
+#include <memory>
 
 // The direct reading of the engine: bound values of every kind, every column type read as the
 // data sets read it, names shared, and the engine's errors reported.
@@ -122,6 +126,42 @@ private Q_SLOTS:
             nomi << l.nome(0);
         QCOMPARE(nomi, (QList<QString>{"Rossi S.r.l.", "Rossi S.r.l.", "Bianchi ñ €"}));
         QCOMPARE(nomi[0].constData(), nomi[1].constData());
+    }
+
+    // The readings made while a LetturaComune is open share one snapshot: a movement another
+    // connection commits between them is in neither, also when an inner LetturaComune ends; the
+    // first reading after the outermost one ends sees it. A reading still open keeps the snapshot.
+    void letturaComune()
+    {
+        ArchivioAperto a;
+        riempi(a);
+        const QSqlDatabase db = a.dm->database();
+        Connessione::apri(QStringLiteral("altra"), a.dm->archivio(), a.dm->installazione().passwordDatabase());
+        const auto scriveAltra = [](int id) {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("altra")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO TPNOTA (ID, DATA, DESCRIZIONE) VALUES (%1, '2024-03-01', 'x')").arg(id)));
+        };
+        const auto conta = [&db] {
+            LetturaMotore l(db, "SELECT COUNT(*) FROM TPNOTA");
+            return l.prossima() ? l.intero(0) : -1;
+        };
+        std::unique_ptr<LetturaMotore> aperta;
+        {
+            const LetturaComune insieme(db);
+            QCOMPARE(conta(), qint64(3));
+            scriveAltra(10);
+            {
+                const LetturaComune interna(db);
+                QCOMPARE(conta(), qint64(3));
+            }
+            QCOMPARE(conta(), qint64(3));
+            QCOMPARE(Istruzioni::nomi(db, "SELECT DESCRIZIONE FROM TPNOTA WHERE ID = 10"), QStringList());
+            aperta = std::make_unique<LetturaMotore>(db, "SELECT ID FROM TPNOTA ORDER BY ID");
+        }
+        QCOMPARE(conta(), qint64(4));
+        QCOMPARE(identita(*aperta), (QList<int>{1, 2, 3}));
+        aperta.reset();
+        Connessione::chiudi(QStringLiteral("altra"));
     }
 
     void errori()
