@@ -9,7 +9,8 @@ namespace RegolePNota {
 // The counterpart a movement saved without one gets.
 inline constexpr const char *controparteGenerica = "Generica";
 
-// A new movement: its identity, today's date, zero amounts and the default category.
+// A new movement: its identity (0 for one the archive gives as it is saved), today's date, zero
+// amounts and the default category.
 Movimento nuovo(int id, const QDate &oggi, const QString &categoria);
 
 // Where a due date's amount goes, as the due-date popup numbers the columns:

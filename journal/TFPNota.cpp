@@ -173,7 +173,7 @@ void TFPNota::CaricaCategorie()
 bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const QString &descrizione, Importo importo,
                                int colonna)
 {
-    // The choice lists, the next identity and the default category are read in one snapshot.
+    // The choice lists and the default category are read in one snapshot.
     const LetturaComune insieme(TDM::dm().database());
     CaricaControparti();
     CaricaBanche();
@@ -185,8 +185,8 @@ bool TFPNota::preparaScrittura(int chiamante, const QString &controparte, const 
         if (m_modo == Modo::Nuovo) {
             if (pnota.inModifica())
                 pnota.annulla();
-            Movimento m = RegolePNota::nuovo(dm.prossimoId(QStringLiteral("TPNOTA")), QDate::currentDate(),
-                                             ElenchiPNota::categoriaPredefinita(dm));
+            // The identity comes from the archive as the movement is saved (DataSet).
+            Movimento m = RegolePNota::nuovo(0, QDate::currentDate(), ElenchiPNota::categoriaPredefinita(dm));
             if (chiamante > ElencoPNota)
                 RegolePNota::daScadenza(m, controparte, descrizione, importo, colonna);
             pnota.inserisci();
