@@ -162,6 +162,24 @@ void backupInLocale(const QString &archivio, const QString &backup, const QStrin
     servizioLocale(isc_action_svc_backup, archivio, backup, isc_spb_bkp_no_garbage_collect, password);
 }
 
+// Writes a backup to `backup` with `scrivi`, restores it into the new file `destinazione` and removes
+// the backup; on any failure neither file is left.
+template <typename F>
+void perBackup(const QString &backup, const QString &destinazione, const QString &password, F &&scrivi)
+{
+    try {
+        scrivi();
+        ripristinaInLocale(backup, destinazione, password);
+    } catch (...) {
+        QFile::remove(backup);
+        QFile::remove(destinazione);
+        throw;
+    }
+    QFile::remove(backup);
+    if (!QFileInfo(destinazione).isFile())
+        throw ErroreDatabase(QStringLiteral("Il ripristino non ha scritto l'archivio."));
+}
+
 } // namespace
 
 void copiaDalServer(const Connessione::Accesso &accesso, const QString &destinazione, const QString &passwordLocale)
@@ -180,19 +198,11 @@ void copiaDalServer(const Connessione::Accesso &accesso, const QString &destinaz
     QFile file(backup);
     if (QFileInfo::exists(backup) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw ErroreDatabase(QStringLiteral("Impossibile scrivere il backup %1.").arg(backup));
-    try {
+    // Closed before it is restored; on a failure it is removed while open, which this system allows.
+    perBackup(backup, destinazione, passwordLocale, [&] {
         scaricaBackup(*server, accesso, file);
         file.close();
-        ripristinaInLocale(backup, destinazione, passwordLocale);
-    } catch (...) {
-        file.close();
-        QFile::remove(backup);
-        QFile::remove(destinazione);
-        throw;
-    }
-    QFile::remove(backup);
-    if (!QFileInfo(destinazione).isFile())
-        throw ErroreDatabase(QStringLiteral("Il ripristino non ha scritto l'archivio."));
+    });
 }
 
 void rifaiInLocale(const QString &archivio, const QString &destinazione, const QString &password)
@@ -200,17 +210,7 @@ void rifaiInLocale(const QString &archivio, const QString &destinazione, const Q
     const QString backup = destinazione + QStringLiteral(".fbk");
     if (QFileInfo::exists(destinazione) || QFileInfo::exists(backup))
         throw ErroreDatabase(QStringLiteral("Il file esiste già."));
-    try {
-        backupInLocale(archivio, backup, password);
-        ripristinaInLocale(backup, destinazione, password);
-    } catch (...) {
-        QFile::remove(backup);
-        QFile::remove(destinazione);
-        throw;
-    }
-    QFile::remove(backup);
-    if (!QFileInfo(destinazione).isFile())
-        throw ErroreDatabase(QStringLiteral("Il ripristino non ha scritto l'archivio."));
+    perBackup(backup, destinazione, password, [&] { backupInLocale(archivio, backup, password); });
 }
 
 } // namespace Servizi

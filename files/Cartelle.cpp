@@ -115,9 +115,10 @@ bool Cartelle::prepara(QString *errore) const
 
 namespace {
 
-// A folder of this user's own, `sotto` below `base`, made with mode 0700 at once and set again
-// for a folder an older release left open; below the user's cache folder, else below the user's
-// runtime folder, last a private one in the temporary folder. Empty when none can be had.
+// A folder of this user's own named after `nome`, made with mode 0700 at once and set again for a
+// folder an older release left open: contabrio/<nome> below the user's cache folder, else
+// contabrio-<nome> below the user's runtime folder, last a private one in the temporary folder.
+// Empty when none can be had.
 QString cartellaPrivata(const QString &nome)
 {
     const auto soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;

@@ -113,9 +113,10 @@ int registra(TDM &dm, QVector<DaRegistrare> movimenti, const QString &conto, con
     QStringList nomi, segni;
     int colonnaId = -1;
     for (const Campo &c : ColonnePNota::campi()) {
-        if (c.nome == QLatin1String(ColonnePNota::ID))
+        const bool identita = c.nome == QLatin1String(ColonnePNota::ID);
+        if (identita)
             colonnaId = int(nomi.size());
-        segni << (c.nome == QLatin1String(ColonnePNota::ID) ? Identita::nuova(QStringLiteral("TPNOTA")) : QStringLiteral("?"));
+        segni << (identita ? Identita::nuova(QStringLiteral("TPNOTA")) : QStringLiteral("?"));
         nomi << c.nome;
     }
     if (!db.transaction())

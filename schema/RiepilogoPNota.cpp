@@ -168,10 +168,6 @@ QString riempimento(const QString &dim, const QString &valore)
         .arg(dim, valore, somme.join(QStringLiteral(", ")), colonne.join(QStringLiteral(", ")));
 }
 
-} // namespace
-
-namespace {
-
 // Complete: one row saying so; a save that met an amount the summary cannot hold adds a row of its
 // own, and a build under way marks it with one too.
 bool completoDa(const QVariant &righe, const QVariant &minimo) { return righe.toInt() == 1 && minimo.toInt() == 1; }
@@ -181,7 +177,8 @@ bool completoDa(const QVariant &righe, const QVariant &minimo) { return righe.to
 bool completo(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next() && completoDa(q.value(0), q.value(1));
+    return q.exec(QStringLiteral("SELECT COUNT(*), MIN(COMPLETO) FROM TRIEPILOGOSTATO")) && q.next()
+           && completoDa(q.value(0), q.value(1));
 }
 
 QString colonneStato()
@@ -278,17 +275,6 @@ bool fondi(QSqlDatabase db)
         // archive that cannot be written, a lost connection) the reader's own statements report.
         return false;
     }
-}
-
-bool fondiSeServe(QSqlDatabase db)
-{
-    try {
-        if (variazioni(db, sogliaVariazioni) < sogliaVariazioni)
-            return false;
-    } catch (const ErroreDatabase &) {
-        return false;
-    }
-    return fondi(db);
 }
 
 namespace {

@@ -48,10 +48,9 @@ bool completa(QSqlDatabase db, const std::function<void(int, int)> &avanzamento 
 bool fondi(QSqlDatabase db);
 // How many variation rows wait to be folded, counted up to `fino`.
 int variazioni(QSqlDatabase db, int fino);
-// For readers: folds when at least sogliaVariazioni rows wait (a few dozen saves), so that a refresh
-// rarely writes, and never sums more than a few hundred rows beyond the month rows. True when it folded.
+// Readers fold once at least this many rows wait (a few dozen saves, see Stato), so that a refresh
+// rarely writes, and never sums more than a few hundred rows beyond the month rows.
 constexpr int sogliaVariazioni = 256;
-bool fondiSeServe(QSqlDatabase db);
 
 // True while the summary holds every movement (a movement it cannot hold makes it incomplete until
 // it is built again at the next opening).
